@@ -1,0 +1,130 @@
+// The PC's inside: its state, the host it runs on and the devices plugged into
+// it. Only platform/ includes this header; the program sees platform/pc.h.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/options.h"
+#include "platform/pc.h"
+
+namespace pc {
+
+// What the PC runs on: a real window with real time, or headless with virtual
+// time and a script (design: "Hosts").
+class Host {
+ public:
+  virtual ~Host() = default;
+  virtual bool IsHeadless() const = 0;
+  // The host's clock reading, in microseconds.
+  virtual uint64_t Now() = 0;
+  // Lets time pass until the clock reads `until`: the window host sleeps and
+  // takes its input meanwhile; the headless host moves its clock, playing the
+  // script's events that fall due. Devices and interrupts are served by the PC
+  // (see PassTime), not here.
+  virtual void WaitUntil(uint64_t until) = 0;
+  // A key poll found nothing: idle briefly (about 1 ms).
+  virtual void Idle() = 0;
+  // The earliest time at which the host has something to hand in (a scripted
+  // event); UINT64_MAX when nothing is due.
+  virtual uint64_t NextEventTime() { return UINT64_MAX; }
+  // The speaker's pitch changed (0 = off).
+  virtual void Speaker(unsigned hz) = 0;
+  // The mouse driver moved the pointer (function 4).
+  virtual void WarpPointer(int x, int y) { (void)x, (void)y; }
+  // One line of the event log (headless: "TIME KIND TEXT").
+  virtual void Log(std::string_view kind, std::string_view text) = 0;
+  // The screen may have changed: the window host presents it.
+  virtual void Present() {}
+};
+
+// A card in an expansion slot, with I/O ports and a life in time.
+class Device {
+ public:
+  virtual ~Device() = default;
+  virtual bool Claims(uint16_t port) const = 0;
+  virtual uint8_t In(uint16_t port) = 0;
+  virtual void Out(uint16_t port, uint8_t value) = 0;
+  // Time has reached `now`: do what falls due (bytes leave or arrive).
+  virtual void Advance(uint64_t now) = 0;
+  // The next time at which the device has something to do; UINT64_MAX if none.
+  virtual uint64_t NextEventTime() const { return UINT64_MAX; }
+  // The run ends (the simulated module writes its state).
+  virtual void Shutdown() {}
+};
+
+// The 8259 interrupt controller as far as the program uses it.
+struct Pic {
+  uint8_t mask = 0xBC;  // as a BIOS leaves it: only the timer, keyboard and IRQ 6 (floppy) open
+  uint8_t inService = 0;     // a bit per line between delivery and end-of-interrupt
+  uint8_t requested = 0;     // raised and not yet delivered
+};
+
+struct Mouse {
+  bool present = true;  // the window host and headless both have a mouse
+  int counter = -1;     // the show/hide counter; the pointer is visible while it is 0
+  int x = 0, y = 0;
+  uint16_t buttons = 0;  // bit 0 left, bit 1 right
+  int maxX = 639, maxY = 199;
+};
+
+// The heap: one arena of kHeapBytes, handed out first-fit in 16-byte
+// paragraphs as DOS does; a free list of (offset, size) in address order.
+struct Heap {
+  std::vector<uint8_t> arena = std::vector<uint8_t>(kHeapBytes);
+  std::vector<std::pair<uint32_t, uint32_t>> freeList = {{0u, kHeapBytes}};
+};
+
+struct Console {
+  std::array<std::array<char, kConsoleColumns>, kConsoleRows> cells{};
+  int column = 0, row = 0;  // 0-based cursor
+};
+
+// The whole PC, one struct; a run starts with a fresh one.
+struct Machine {
+  Options options;
+  std::unique_ptr<Host> host;
+  std::unique_ptr<Device> card;            // the MPU-401 stand-in at 330h/331h, or none
+  std::deque<uint8_t> keyBuffer;           // BIOS key codes, extended keys as 0, scan code
+  std::array<InterruptHandler, 256> vectors{};
+  Pic pic;
+  Mouse mouse;
+  Console console;
+  Heap heap;
+  std::array<uint8_t, 256> biosData{};     // segment 0040h, offsets 00h..FFh
+  uint16_t ioResult = 0;
+  unsigned speakerHz = 0;
+  int nestedTime = 0;                      // PassTime calls in progress
+};
+
+Machine& TheMachine();
+
+// Time passes on the PC by `micros`: the host waits, devices advance, and a
+// raised, unmasked interrupt is delivered to its handler.
+void PassTime(uint64_t micros);
+
+// A device raises an interrupt line (IRQ 0..7 of the first 8259).
+void RaiseIrq(int line);
+
+// The exit path: thrown by Exit, caught by Run.
+struct ExitRequest {
+  int code;
+};
+
+// Builds a host for these options, runs `program` on the PC and returns its
+// exit code. Exit codes of the PC itself: 2 for bad options or a bad script,
+// 3 when a headless script is used up and the program keeps waiting.
+int Run(const std::vector<std::string>& args, const std::function<void()>& program);
+
+// Parts for Run, supplied by the host files.
+std::unique_ptr<Host> MakeHeadlessHost(const Options& options, std::string& error);
+std::unique_ptr<Host> MakeWindowHost(const Options& options, std::string& error);
+
+}  // namespace pc

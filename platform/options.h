@@ -1,0 +1,36 @@
+// The PC's set-up, read from the command line the way an emulator's set-up
+// picks its hardware. The program proper reads no option.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pc {
+
+struct Options {
+  std::string adapter = "vga";  // vga ega ega64 egamono cga mcga herc att400 pc3270
+  std::string midiOut;          // a port by number or by part of its name; empty: none
+  std::string midiIn;
+  bool listMidi = false;
+  std::string module;           // "sim": the simulated module behind the card
+  std::string moduleState;      // with sim: its memory written here at the end
+  std::string moduleInit;       // with sim: its memory loaded from here at the start
+  std::string moduleFault;      // with sim: noreply reject wrong truncate long
+  std::string printer = "LPT1.PRN";
+  bool headless = false;
+  std::string script;
+  std::string log;
+  std::string screens;
+  int scale = 2;
+  bool help = false;
+};
+
+// Parses argv[1..]; on an unknown option or a bad value, returns nothing and
+// sets `error` to a message naming it.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
+
+// The text of --help.
+std::string OptionsHelp();
+
+}  // namespace pc

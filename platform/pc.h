@@ -1,0 +1,154 @@
+// The DOS and PC services the program leans on: the BIOS keyboard, delays and
+// the clock, the speaker, the text console, ending the program, memory blocks,
+// the INT 33h mouse driver, the BIOS data area, the interrupt vector and the
+// 8259, the I/O ports, record files, directory search and the printer.
+//
+// This is the whole of the PC as the program sees it (with the graphics layer
+// of platform/bgi.h). The calls keep the results a DOS program relies on;
+// underneath they run on one of two hosts (platform/host.h).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace pc {
+
+// ---- Keyboard (BIOS INT 16h) -------------------------------------------------
+
+// A key code waits in the BIOS buffer (function 01h). Lets the host take its
+// input; while nothing waits, the PC idles briefly (about 1 ms of real time in
+// the window, of virtual time in headless) so that a polling loop costs no core.
+bool KeyPressed();
+
+// Takes one key code, waiting for it (function 00h as Turbo Pascal's ReadKey):
+// an ordinary key reads as its character code; an extended key as 0, and its
+// scan code on the next call.
+uint8_t ReadKey();
+
+// ---- Time ------------------------------------------------------------------------
+
+// Blocks for about `ms` milliseconds (1 ms to 10 s) of the PC's clock.
+void Delay(unsigned ms);
+
+// The PC's one clock, in microseconds since the PC was switched on.
+uint64_t Micros();
+
+// One counted poll of a status port or of the receive ring: 10 µs of the PC's
+// clock. The program's counted waits (30000 polls) were calibrated on a PC of
+// the 1980s; at 10 µs a poll they last about 0.3 s on any processor.
+void PollPause();
+inline constexpr unsigned kPollMicros = 10;
+
+// ---- Speaker -----------------------------------------------------------------------
+
+void Sound(unsigned hz);  // the speaker on at this pitch
+void NoSound();           // the speaker off
+
+// ---- Console (the 80 x 25 text screen) ----------------------------------------
+
+inline constexpr int kConsoleColumns = 80;
+inline constexpr int kConsoleRows = 25;
+
+void ConsoleWrite(std::string_view text);      // at the cursor; the cursor moves on
+void ConsoleWriteLine(std::string_view text);  // then to the start of the next line
+void ConsoleGotoXY(int column, int row);       // 1-based, as the BIOS cursor of Turbo Pascal
+void ConsoleClearEol();                        // from the cursor to the end of its line
+void ConsoleClearScreen();                     // blank, cursor to (1, 1)
+// What the console shows on one row (0-based), 80 characters.
+std::string ConsoleRowText(int row);
+
+// ---- Exit --------------------------------------------------------------------------
+
+// Ends the program with this exit code: unwinds to the host's Run (which
+// returns the code to main), so that a test can run the program again.
+[[noreturn]] void Exit(int code);
+
+// ---- Memory blocks ---------------------------------------------------------------
+
+// The heap of a 640 KB PC with DOS, the drivers and the program's code and data
+// loaded: 480 KB. Running out is possible, as it was.
+inline constexpr uint32_t kHeapBytes = 480u * 1024u;
+
+void* GetMem(uint32_t bytes);           // nullptr when no free block is large enough
+void FreeMem(void* block, uint32_t bytes);
+uint32_t MaxAvail();                    // the largest free block
+
+// ---- Mouse driver (INT 33h) -------------------------------------------------------
+
+struct MouseRegs {
+  uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
+};
+// Function in ax: 0 reset (ax = FFFFh and bx = buttons when a mouse is there,
+// the pointer hidden), 1 show, 2 hide (the driver's counter: the pointer shows
+// while it is 0), 3 buttons in bx (bit 0 left, bit 1 right) and the position in
+// cx, dx, 4 set the position to cx, dx. Positions are pixels of the screen.
+void MouseInt(MouseRegs& regs);
+
+// ---- BIOS data area (segment 0040h) ---------------------------------------------
+
+uint8_t PeekBios(uint16_t offset);  // 0049h is the video mode
+void PokeBios(uint16_t offset, uint8_t value);
+
+// ---- Interrupts ------------------------------------------------------------------
+
+using InterruptHandler = void (*)();
+InterruptHandler GetIntVec(uint8_t vector);  // DOS function 35h
+void SetIntVec(uint8_t vector, InterruptHandler handler);  // DOS function 25h
+
+// ---- I/O ports ------------------------------------------------------------------------
+
+// 20h and 21h are the 8259's command and mask ports; 330h and 331h the
+// MPU-401's data and command/status ports.
+uint8_t PortIn(uint16_t port);
+void PortOut(uint16_t port, uint8_t value);
+
+// ---- Files with 128-byte records -----------------------------------------------
+
+inline constexpr uint16_t kRecordBytes = 128;
+
+// One file variable. Names are 8.3 names of the current directory; "A:" and the
+// like in front choose a drive.
+struct RecordFile {
+  std::string name;
+  int handle = -1;    // the host's descriptor while open
+  bool writable = false;
+};
+
+// Each step leaves a result code, read and cleared by IoResult: 0 success,
+// 2 not found, 3 path not found, 4 too many open files, 5 access denied,
+// 100 read failed or past the end, 101 write failed or disk full, 103 not open,
+// 104 not open for input, 105 not open for output, 150 write-protected,
+// 151 unknown unit, 152 drive not ready, 156 seek error. A step after a failed
+// one does nothing until the code is read.
+void Assign(RecordFile& file, std::string_view name);
+void Reset(RecordFile& file);    // open an existing file
+void Rewrite(RecordFile& file);  // create or truncate
+int32_t FileSize(RecordFile& file);  // in whole records
+void BlockRead(RecordFile& file, void* buffer, uint16_t records);
+void BlockWrite(RecordFile& file, const void* buffer, uint16_t records);
+void Close(RecordFile& file);
+uint16_t IoResult();
+
+// ---- Directory search (DOS functions 1Ah, 4Eh, 4Fh) -----------------------------
+
+struct SearchRec {
+  uint8_t attr = 0;
+  uint32_t size = 0;
+  char name[13] = {};  // the 8.3 name ended by a 0 byte
+  // The host's place in the search.
+  size_t next = 0;
+  std::string pattern;
+  std::string directory;
+};
+inline constexpr uint8_t kAttrHidden = 0x02, kAttrSystem = 0x04, kAttrDirectory = 0x10;
+// 0 when a name was found, else the DOS error (18 no more files, 3 path not found).
+int FindFirst(std::string_view pattern, uint8_t attributes, SearchRec& rec);
+int FindNext(SearchRec& rec);
+
+// ---- Printer (LPT1) -------------------------------------------------------------
+
+void PrinterWriteLine(std::string_view text);  // ended by CR LF
+
+}  // namespace pc

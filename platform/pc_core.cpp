@@ -1,0 +1,100 @@
+// The PC's clock, its interrupt delivery, the exit path and Run.
+#include <cstdio>
+#include <exception>
+
+#include "platform/display.h"
+#include "platform/machine.h"
+
+namespace pc {
+
+namespace {
+Machine* machine = nullptr;  // the PC of the run in progress
+}
+
+Machine& TheMachine() {
+  static Machine idle;  // serves calls made outside a run (tests of single services)
+  return machine ? *machine : idle;
+}
+
+// Serves a raised interrupt when its line is unmasked and none of its own is
+// in service: the handler runs now, between two of the program's steps, and
+// ends it by writing 20h to port 20h.
+static void DeliverInterrupts() {
+  Machine& m = TheMachine();
+  for (int line = 0; line < 8; ++line) {
+    const uint8_t bit = static_cast<uint8_t>(1u << line);
+    if (!(m.pic.requested & bit) || (m.pic.mask & bit) || (m.pic.inService & bit)) continue;
+    InterruptHandler handler = m.vectors[0x08 + line];
+    if (!handler) continue;
+    m.pic.requested &= static_cast<uint8_t>(~bit);
+    m.pic.inService |= bit;
+    handler();
+  }
+}
+
+void RaiseIrq(int line) { TheMachine().pic.requested |= static_cast<uint8_t>(1u << line); }
+
+void PassTime(uint64_t micros) {
+  Machine& m = TheMachine();
+  if (!m.host) return;
+  const uint64_t until = m.host->Now() + micros;
+  ++m.nestedTime;
+  for (;;) {
+    uint64_t step = until;
+    if (m.card) step = std::min(step, std::max(m.card->NextEventTime(), m.host->Now()));
+    m.host->WaitUntil(step);
+    if (m.card) m.card->Advance(m.host->Now());
+    DeliverInterrupts();
+    if (m.host->Now() >= until) break;
+  }
+  --m.nestedTime;
+}
+
+uint64_t Micros() {
+  Machine& m = TheMachine();
+  return m.host ? m.host->Now() : 0;
+}
+
+void Delay(unsigned ms) {
+  PassTime(static_cast<uint64_t>(ms) * 1000);
+  if (Host* host = TheMachine().host.get()) host->Present();
+}
+
+void PollPause() { PassTime(kPollMicros); }
+
+void Exit(int code) { throw ExitRequest{code}; }
+
+int Run(const std::vector<std::string>& args, const std::function<void()>& program) {
+  std::string error;
+  std::optional<Options> options = ParseOptions(args, error);
+  if (!options) {
+    std::fprintf(stderr, "timbrist: %s\n", error.c_str());
+    return 2;
+  }
+  if (options->help) {
+    std::fputs(OptionsHelp().c_str(), stdout);
+    return 0;
+  }
+  Machine fresh;
+  fresh.options = *options;
+  fresh.host = options->headless ? MakeHeadlessHost(*options, error) : MakeWindowHost(*options, error);
+  if (!fresh.host) {
+    std::fprintf(stderr, "timbrist: %s\n", error.c_str());
+    return 2;
+  }
+  TheDisplay() = Display{};
+  Machine* previous = machine;
+  machine = &fresh;
+  int code = 0;
+  try {
+    program();
+  } catch (const ExitRequest& request) {
+    code = request.code;
+  }
+  if (fresh.card) fresh.card->Shutdown();
+  fresh.host->Log("exit", std::to_string(code));
+  machine = previous;
+  return code;
+}
+
+}  // namespace pc
