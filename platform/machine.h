@@ -123,6 +123,13 @@ struct ExitRequest {
 // 3 when a headless script is used up and the program keeps waiting.
 int Run(const std::vector<std::string>& args, const std::function<void()>& program);
 
+// The MPU-401 stand-in the options ask for (a MIDI port or the simulated
+// module behind it), or none: then the card is absent and the program runs in
+// DEMO mode. On a port that cannot be opened, `error` says why.
+std::unique_ptr<Device> MakeCard(const Options& options, std::string& error);
+// --list-midi: the MIDI ports, one a line, on standard output.
+void ListMidiPorts();
+
 // Parts for Run, supplied by the host files.
 std::unique_ptr<Host> MakeHeadlessHost(const Options& options, std::string& error);
 std::unique_ptr<Host> MakeWindowHost(const Options& options, std::string& error);

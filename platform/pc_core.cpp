@@ -75,10 +75,19 @@ int Run(const std::vector<std::string>& args, const std::function<void()>& progr
     std::fputs(OptionsHelp().c_str(), stdout);
     return 0;
   }
+  if (options->listMidi) {
+    ListMidiPorts();
+    return 0;
+  }
   Machine fresh;
   fresh.options = *options;
   fresh.host = options->headless ? MakeHeadlessHost(*options, error) : MakeWindowHost(*options, error);
   if (!fresh.host) {
+    std::fprintf(stderr, "timbrist: %s\n", error.c_str());
+    return 2;
+  }
+  fresh.card = MakeCard(*options, error);
+  if (!fresh.card && !error.empty()) {
     std::fprintf(stderr, "timbrist: %s\n", error.c_str());
     return 2;
   }
