@@ -67,9 +67,11 @@ std::string ConsoleRowText(int row);
 
 // ---- Memory blocks ---------------------------------------------------------------
 
-// The heap of a 640 KB PC with DOS, the drivers and the program's code and data
-// loaded: 480 KB. Running out is possible, as it was.
-inline constexpr uint32_t kHeapBytes = 480u * 1024u;
+// The heap: the 640 KB of a PC's conventional memory. The program's code and
+// data live outside it on this PC, and its page cache keeps every bit plane of
+// the saved screens (about 510 KB on VGA with the 32 KB timbre store), so the
+// heap is given all 640 KB. Running out is possible, as it was.
+inline constexpr uint32_t kHeapBytes = 640u * 1024u;
 
 void* GetMem(uint32_t bytes);           // nullptr when no free block is large enough
 void FreeMem(void* block, uint32_t bytes);
