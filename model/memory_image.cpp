@@ -1,0 +1,208 @@
+// The image records' byte access, the timbre store and its slots.
+#include "model/memory_image.h"
+
+#include <new>
+
+#include "model/tables.h"
+#include "platform/pc.h"
+
+MemoryImageState model;
+
+// ---- Byte i of each record --------------------------------------------------------
+// Each const form reads through the other so that the byte map exists once.
+
+uint8_t& PartSetup::operator[](int i) {
+  switch (i) {
+    case 0: return timbreGroup;
+    case 1: return timbreNumber;
+    case 2: return keyShift;
+    case 3: return fineTune;
+    case 4: return benderRange;
+    case 5: return assignMode;
+    case 6: return reverbSwitch;
+    case 7: return reserved7;
+    case 8: return outputLevel;
+    case 9: return panpot;
+    default: return reserved10[i - 10];
+  }
+}
+uint8_t PartSetup::operator[](int i) const { return const_cast<PartSetup&>(*this)[i]; }
+
+uint8_t& PatchRecord::operator[](int i) {
+  switch (i) {
+    case 0: return timbreGroup;
+    case 1: return timbreNumber;
+    case 2: return keyShift;
+    case 3: return fineTune;
+    case 4: return benderRange;
+    case 5: return assignMode;
+    case 6: return reverbSwitch;
+    default: return reserved7;
+  }
+}
+uint8_t PatchRecord::operator[](int i) const { return const_cast<PatchRecord&>(*this)[i]; }
+
+uint8_t& SystemArea::operator[](int i) {
+  switch (i) {
+    case 0: return masterTune;
+    case 1: return reverbMode;
+    case 2: return reverbTime;
+    case 3: return reverbLevel;
+    case 22: return masterVolume;
+    default: return i < 13 ? partialReserve[i - 4] : midiChannel[i - 13];
+  }
+}
+uint8_t SystemArea::operator[](int i) const { return const_cast<SystemArea&>(*this)[i]; }
+
+uint8_t& RhythmKey::operator[](int i) {
+  switch (i) {
+    case 0: return timbre;
+    case 1: return outputLevel;
+    case 2: return panpot;
+    default: return reverbSwitch;
+  }
+}
+uint8_t RhythmKey::operator[](int i) const { return const_cast<RhythmKey&>(*this)[i]; }
+
+uint8_t& TimbreCommon::operator[](int i) {
+  switch (i) {
+    case 10: return structure12;
+    case 11: return structure34;
+    case 12: return partialMute;
+    case 13: return envMode;
+    default: return name[i];
+  }
+}
+uint8_t TimbreCommon::operator[](int i) const { return const_cast<TimbreCommon&>(*this)[i]; }
+
+uint8_t& PartialParams::operator[](int i) {
+  switch (i) {
+    case 0: return wgPitchCoarse;
+    case 1: return wgPitchFine;
+    case 2: return wgPitchKeyFollow;
+    case 3: return wgPitchBenderSwitch;
+    case 4: return wgWaveform;
+    case 5: return wgPcmWave;
+    case 6: return wgPulseWidth;
+    case 7: return wgPulseWidthVeloSens;
+    case 8: return pitchEnvDepth;
+    case 9: return pitchEnvVeloSens;
+    case 10: return pitchEnvTimeKeyFollow;
+    case 11: case 12: case 13: case 14: return pitchEnvTime[i - 11];
+    case 15: case 16: case 17: return pitchEnvLevel[i - 15];
+    case 18: return pitchEnvSustainLevel;
+    case 19: return pitchEnvEndLevel;
+    case 20: return pitchLfoRate;
+    case 21: return pitchLfoDepth;
+    case 22: return pitchLfoModSens;
+    case 23: return tvfCutoff;
+    case 24: return tvfResonance;
+    case 25: return tvfKeyFollow;
+    case 26: return tvfBiasPoint;
+    case 27: return tvfBiasLevel;
+    case 28: return tvfEnvDepth;
+    case 29: return tvfEnvVeloSens;
+    case 30: return tvfEnvDepthKeyFollow;
+    case 31: return tvfEnvTimeKeyFollow;
+    case 32: case 33: case 34: case 35: case 36: return tvfEnvTime[i - 32];
+    case 37: case 38: case 39: return tvfEnvLevel[i - 37];
+    case 40: return tvfEnvSustainLevel;
+    case 41: return tvaLevel;
+    case 42: return tvaVeloSens;
+    case 43: return tvaBiasPoint1;
+    case 44: return tvaBiasLevel1;
+    case 45: return tvaBiasPoint2;
+    case 46: return tvaBiasLevel2;
+    case 47: return tvaEnvTimeKeyFollow;
+    case 48: return tvaEnvTimeVeloFollow;
+    case 49: case 50: case 51: case 52: case 53: return tvaEnvTime[i - 49];
+    case 54: case 55: case 56: return tvaEnvLevel[i - 54];
+    default: return tvaEnvSustainLevel;
+  }
+}
+uint8_t PartialParams::operator[](int i) const { return const_cast<PartialParams&>(*this)[i]; }
+
+uint8_t& TimbreRecord::operator[](int i) {
+  if (i < kTimbreCommonBytes) return common[i];
+  int p = (i - kTimbreCommonBytes) / kPartialBytes;
+  return partial[p][(i - kTimbreCommonBytes) % kPartialBytes];
+}
+uint8_t TimbreRecord::operator[](int i) const { return const_cast<TimbreRecord&>(*this)[i]; }
+
+uint8_t& TimbreSlot::operator[](int i) {
+  switch (i) {
+    case 0: return exclusiveStart;
+    case 1: return maker;
+    case 2: return deviceId;
+    case 3: return modelId;
+    case 4: return command;
+    case 5: case 6: case 7: return address[i - 5];
+    case 254: return checksum;
+    case 255: return exclusiveEnd;
+    default: return timbre[i - kSlotTimbreByte];
+  }
+}
+uint8_t TimbreSlot::operator[](int i) const { return const_cast<TimbreSlot&>(*this)[i]; }
+
+uint8_t& SystemImage::SystemAreaByte(int i) {
+  if (i < static_cast<int>(sizeof(SystemArea))) return systemArea[i];
+  return systemReserved[i - static_cast<int>(sizeof(SystemArea))];
+}
+uint8_t SystemImage::SystemAreaByte(int i) const { return const_cast<SystemImage&>(*this).SystemAreaByte(i); }
+
+// ---- Base names ---------------------------------------------------------------------
+
+std::string_view BaseName::text() const {
+  return std::string_view(chars, length < sizeof(chars) ? length : sizeof(chars));
+}
+
+void BaseName::assign(std::string_view name) {
+  length = static_cast<uint8_t>(name.size() < sizeof(chars) ? name.size() : sizeof(chars));
+  for (std::size_t i = 0; i < sizeof(chars); ++i) chars[i] = i < length ? name[i] : '\0';
+}
+
+// ---- The timbre store ---------------------------------------------------------------
+
+bool AllocateTimbreStore() {
+  if (model.TimbreStore != nullptr) return true;
+  void* block = pc::GetMem(kTimbreStoreBytes);
+  if (block == nullptr) return false;
+  model.TimbreStore = ::new (block) TimbreStoreBlock{};
+  return true;
+}
+
+void ReleaseTimbreStore() {
+  if (model.TimbreStore == nullptr) return;
+  pc::FreeMem(model.TimbreStore, kTimbreStoreBytes);
+  model.TimbreStore = nullptr;
+}
+
+uint16_t SlotOffset(uint8_t bank, uint8_t slot) {
+  return static_cast<uint16_t>((bank - 1) * kSlotsPerBank * kSlotBytes + (slot - 1) * kSlotBytes);
+}
+
+TimbreSlot& StoreSlot(uint8_t bank, uint8_t slot) {
+  return model.TimbreStore->slot[(bank - 1) * kSlotsPerBank + (slot - 1)];
+}
+
+uint8_t& StoreByte(uint16_t offset) {
+  return model.TimbreStore->slot[offset / kSlotBytes][offset % kSlotBytes];
+}
+
+bool SlotInUse(uint8_t bank, uint8_t slot) { return StoreSlot(bank, slot)[9] < kEmptySlotByte; }
+
+std::string SlotName(uint8_t bank, uint8_t slot) {
+  const TimbreSlot& s = StoreSlot(bank, slot);
+  std::string name(sizeof(s.timbre.common.name), ' ');
+  for (std::size_t i = 0; i < name.size(); ++i) name[i] = static_cast<char>(s.timbre.common.name[i]);
+  return name;
+}
+
+std::string TimbreName(uint8_t group, uint8_t number) {
+  // Out-of-range bytes clamp like every table lookup: a group above 3 is a
+  // memory timbre group, a preset number above 63 the group's last timbre.
+  if (group > 3) group = 3;
+  if (TimbreIsMemory(group)) return SlotName(2, static_cast<uint8_t>(number % kSlotsPerBank + 1));
+  int n = number < kSlotsPerBank ? number : kSlotsPerBank - 1;
+  return std::string(TableEntry(PresetTimbreNames, kSlotsPerBank * group + n));
+}
