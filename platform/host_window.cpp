@@ -1,12 +1,282 @@
-// The window host: SDL2, real time.
+// The window host: SDL2, real time. The monitor's picture in a resizable
+// window at a monitor's 4:3 aspect (letterboxed), the keyboard and mouse as
+// the PC's, the speaker as a square wave on the audio device (silent when
+// there is none).
+//
+// Time: the PC's clock is the real clock, except that a short wait (a counted
+// poll of the card, 10 us) does not sleep: the clock is moved on and may run
+// ahead of real time by up to kMaxLeadMicros, after which the host sleeps
+// until real time has caught up. So 30000 polls last 0.3 s of real time
+// without spinning the processor, and idle waiting costs a sleep per
+// millisecond. Events are taken every millisecond while time passes; the
+// picture is presented when it has changed, at most kFrameMicros apart.
+#include <SDL.h>
+#include <time.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "platform/host_window_keys.h"
+#include "platform/keys.h"
 #include "platform/machine.h"
+#include "platform/monitor.h"
 
 namespace pc {
 
+namespace {
+
+constexpr uint64_t kMaxLeadMicros = 500;
+constexpr uint64_t kPumpMicros = 1000;
+constexpr uint64_t kFrameMicros = 16'000;  // about 60 pictures a second
+constexpr int kAudioRate = 48'000;
+constexpr int16_t kSpeakerLevel = 3000;  // a quiet square wave
+
+uint64_t RealMicros() {
+  using namespace std::chrono;
+  return static_cast<uint64_t>(duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+void SleepMicros(uint64_t micros) {
+  timespec ts{static_cast<time_t>(micros / 1'000'000), static_cast<long>(micros % 1'000'000) * 1000};
+  while (nanosleep(&ts, &ts) != 0) {
+  }
+}
+
+class WindowHost final : public Host {
+ public:
+  ~WindowHost() override {
+    if (audio_) SDL_CloseAudioDevice(audio_);
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_Quit();
+  }
+
+  bool Open(const Options& options, std::string& error) {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+      error = std::string("cannot open the window: ") + SDL_GetError();
+      return false;
+    }
+    const int w = 640 * options.scale, h = 480 * options.scale;
+    window_ = SDL_CreateWindow("Timbrist", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                               SDL_WINDOW_RESIZABLE);
+    if (!window_) {
+      error = std::string("cannot open the window: ") + SDL_GetError();
+      return false;
+    }
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) {
+      error = std::string("cannot draw in the window: ") + SDL_GetError();
+      return false;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_StartTextInput();
+    OpenAudio();
+    start_ = RealMicros();
+    Present();
+    return true;
+  }
+
+  bool IsHeadless() const override { return false; }
+
+  uint64_t Now() override {
+    const uint64_t real = RealMicros() - start_;
+    if (real > clock_) clock_ = real;
+    return clock_;
+  }
+
+  void WaitUntil(uint64_t until) override {
+    if (until > Now()) clock_ = until;
+    for (;;) {
+      Pump(false);
+      const uint64_t real = RealMicros() - start_;
+      if (clock_ <= real + kMaxLeadMicros) break;
+      SleepMicros(std::min<uint64_t>(clock_ - real, kPumpMicros));
+    }
+  }
+
+  void Idle() override { Pump(true); }
+
+  void Speaker(unsigned hz) override { speakerHz_.store(hz); }
+
+  void WarpPointer(int x, int y) override {
+    const SDL_Rect r = PictureRect();
+    if (r.w <= 0 || r.h <= 0 || pictureW_ <= 0 || pictureH_ <= 0) return;
+    const int wx = r.x + (2 * x + 1) * r.w / (2 * pictureW_);
+    const int wy = r.y + (2 * y + 1) * r.h / (2 * pictureH_);
+    if (SDL_GetMouseFocus() == window_) SDL_WarpMouseInWindow(window_, wx, wy);
+  }
+
+  void Log(std::string_view, std::string_view) override {}  // the event log is headless only
+
+  void Present() override {
+    lastFrame_ = RealMicros();
+    shown_ = MonitorGeneration();
+    const Display& picture = MonitorPicture(scratch_);
+    if (!texture_ || picture.width != pictureW_ || picture.height != pictureH_) {
+      if (texture_) SDL_DestroyTexture(texture_);
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                   picture.width, picture.height);
+      pictureW_ = picture.width;
+      pictureH_ = picture.height;
+      rgb_.resize(static_cast<size_t>(pictureW_) * pictureH_);
+    }
+    if (!texture_) return;
+    ConvertToRgb(picture, rgb_.data());
+    SDL_UpdateTexture(texture_, nullptr, rgb_.data(), pictureW_ * 4);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    const SDL_Rect r = PictureRect();
+    SDL_RenderCopy(renderer_, texture_, nullptr, &r);
+    SDL_RenderPresent(renderer_);
+    ShowPointer();
+  }
+
+ private:
+  // Where the picture stands in the window: the largest 4:3 rectangle, centred.
+  SDL_Rect PictureRect() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    SDL_Rect r{0, 0, w, w * 3 / 4};
+    if (r.h > h) r = SDL_Rect{0, 0, h * 4 / 3, h};
+    r.x = (w - r.w) / 2;
+    r.y = (h - r.h) / 2;
+    return r;
+  }
+
+  // Window coordinates (SDL's, which may differ from the renderer's pixels on
+  // a high-density screen) to a pixel of the picture.
+  void ToPicture(int wx, int wy, int& px, int& py) const {
+    int ww = 1, wh = 1, ow = 1, oh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    const int ox = wx * ow / std::max(ww, 1), oy = wy * oh / std::max(wh, 1);
+    const SDL_Rect r = PictureRect();
+    px = std::clamp((ox - r.x) * pictureW_ / std::max(r.w, 1), 0, std::max(pictureW_ - 1, 0));
+    py = std::clamp((oy - r.y) * pictureH_ / std::max(r.h, 1), 0, std::max(pictureH_ - 1, 0));
+  }
+
+  // The system pointer stands for the driver's: shown while its counter is 0.
+  void ShowPointer() {
+    const bool visible = TheMachine().mouse.counter >= 0;
+    if (visible != pointerShown_) {
+      SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+      pointerShown_ = visible;
+    }
+  }
+
+  // Takes the window's events (at most every kPumpMicros unless `now`) and
+  // presents a changed picture.
+  void Pump(bool now) {
+    const uint64_t real = RealMicros();
+    if (!now && real - lastPump_ < kPumpMicros) return;
+    lastPump_ = real;
+    SDL_Event event;
+    bool redraw = false;
+    while (SDL_PollEvent(&event)) {
+      switch (event.type) {
+        case SDL_QUIT:
+          // Closing the window switches the PC off.
+          std::fprintf(stderr, "timbrist: the window was closed\n");
+          Exit(0);
+        case SDL_KEYDOWN:
+        case SDL_TEXTINPUT:
+          PushKeyCodes(BiosCodesForEvent(event, static_cast<uint16_t>(SDL_GetModState())));
+          break;
+        case SDL_MOUSEMOTION: {
+          int px = 0, py = 0;
+          ToPicture(event.motion.x, event.motion.y, px, py);
+          MouseMovedTo(px, py);
+          break;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+          int px = 0, py = 0;
+          ToPicture(event.button.x, event.button.y, px, py);
+          MouseMovedTo(px, py);
+          const uint16_t bit = event.button.button == SDL_BUTTON_LEFT    ? 1
+                               : event.button.button == SDL_BUTTON_RIGHT ? 2
+                                                                         : 0;
+          if (event.type == SDL_MOUSEBUTTONDOWN) {
+            buttons_ |= bit;
+          } else {
+            buttons_ &= static_cast<uint16_t>(~bit);
+          }
+          MouseButtonsChanged(buttons_);
+          break;
+        }
+        case SDL_WINDOWEVENT:
+          if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+              event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            redraw = true;
+          break;
+        default:
+          break;
+      }
+    }
+    ShowPointer();
+    if (redraw || (MonitorGeneration() != shown_ && real - lastFrame_ >= kFrameMicros)) Present();
+  }
+
+  void OpenAudio() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;  // no sound: the speaker is silent
+    SDL_AudioSpec want{}, have{};
+    want.freq = kAudioRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 512;
+    want.callback = &WindowHost::AudioCallback;
+    want.userdata = this;
+    audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (!audio_) return;
+    rate_ = have.freq;
+    SDL_PauseAudioDevice(audio_, 0);
+  }
+
+  // The audio thread: a square wave at the speaker's pitch, silence while off.
+  static void AudioCallback(void* self, Uint8* stream, int bytes) {
+    auto* host = static_cast<WindowHost*>(self);
+    auto* out = reinterpret_cast<int16_t*>(stream);
+    const int samples = bytes / 2;
+    const unsigned hz = host->speakerHz_.load();
+    for (int i = 0; i < samples; ++i) {
+      if (hz == 0) {
+        out[i] = 0;
+        continue;
+      }
+      host->phase_ += static_cast<double>(hz) / host->rate_;
+      if (host->phase_ >= 1.0) host->phase_ -= 1.0;
+      out[i] = host->phase_ < 0.5 ? kSpeakerLevel : static_cast<int16_t>(-kSpeakerLevel);
+    }
+  }
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int pictureW_ = 0, pictureH_ = 0;
+  std::vector<uint32_t> rgb_;
+  Display scratch_;
+  uint64_t shown_ = ~uint64_t{0};
+  uint64_t lastFrame_ = 0, lastPump_ = 0;
+  bool pointerShown_ = true;
+  uint16_t buttons_ = 0;  // bit 0 left, bit 1 right
+  uint64_t start_ = 0, clock_ = 0;
+  SDL_AudioDeviceID audio_ = 0;
+  int rate_ = kAudioRate;
+  double phase_ = 0;  // the audio thread's alone
+  std::atomic<unsigned> speakerHz_{0};
+};
+
+}  // namespace
+
 std::unique_ptr<Host> MakeWindowHost(const Options& options, std::string& error) {
-  (void)options;
-  error = "the window host is not built yet; use --headless";
-  return nullptr;
+  auto host = std::make_unique<WindowHost>();
+  if (!host->Open(options, error)) return nullptr;
+  return host;
 }
 
 }  // namespace pc

@@ -58,6 +58,9 @@ class Device {
   virtual uint64_t NextEventTime() const { return UINT64_MAX; }
   // The run ends (the simulated module writes its state).
   virtual void Shutdown() {}
+  // Bytes arriving at the card's MIDI input from outside (a headless script's
+  // `midi` line), as one burst at the present time.
+  virtual void MidiInput(const std::vector<uint8_t>& bytes) { (void)bytes; }
 };
 
 // The 8259 interrupt controller as far as the program uses it.
@@ -67,13 +70,25 @@ struct Pic {
   uint8_t requested = 0;     // raised and not yet delivered
 };
 
+// The INT 33h driver's state. Positions are in the driver's coordinates: the
+// pixels of the graphics screen, or in a text mode the 640 x 200 virtual screen
+// whose positions step by 8 (one character cell).
 struct Mouse {
   bool present = true;  // the window host and headless both have a mouse
   int counter = -1;     // the show/hide counter; the pointer is visible while it is 0
   int x = 0, y = 0;
   uint16_t buttons = 0;  // bit 0 left, bit 1 right
   int maxX = 639, maxY = 199;
+  bool textMode = true;  // the mode the last reset found
+  int pixelX = 0, pixelY = 0;  // where the host's pointer is, in pixels of the display
 };
+
+// The host's pointer moved to pixel (x, y) of the emulated display / its
+// buttons changed (bit 0 left, bit 1 right).
+void MouseMovedTo(int x, int y);
+void MouseButtonsChanged(uint16_t buttons);
+// Where function 4 put the pointer, in pixels of the display.
+void MouseDriverToPixels(int x, int y, int& pixelX, int& pixelY);
 
 // The heap: one arena of kHeapBytes, handed out first-fit in 16-byte
 // paragraphs as DOS does; a free list of (offset, size) in address order.
@@ -85,7 +100,13 @@ struct Heap {
 struct Console {
   std::array<std::array<char, kConsoleColumns>, kConsoleRows> cells{};
   int column = 0, row = 0;  // 0-based cursor
+  std::string pendingLine;  // written since the last line end, not yet logged
+  uint64_t generation = 0;  // bumped on every change, so that a host redraws only when needed
 };
+
+// Hands a line the console has written but not yet ended to standard output
+// and the log (before the program waits for a key, and at the end of a run).
+void FlushConsoleLine();
 
 // The whole PC, one struct; a run starts with a fresh one.
 struct Machine {
@@ -100,11 +121,18 @@ struct Machine {
   Heap heap;
   std::array<uint8_t, 256> biosData{};     // segment 0040h, offsets 00h..FFh
   uint16_t ioResult = 0;
+  std::vector<int> openFiles;              // descriptors of record files, closed at the end of a run
   unsigned speakerHz = 0;
   int nestedTime = 0;                      // PassTime calls in progress
 };
 
 Machine& TheMachine();
+
+// The BIOS data area's video mode byte (0040h:0049h).
+inline constexpr uint8_t kBiosVideoModeOffset = 0x49;
+
+// Closes the record files a program left open (the end of a run).
+void CloseAllFiles();
 
 // Time passes on the PC by `micros`: the host waits, devices advance, and a
 // raised, unmasked interrupt is delivered to its handler.

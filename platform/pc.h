@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pc {
 
@@ -139,18 +140,28 @@ struct SearchRec {
   uint8_t attr = 0;
   uint32_t size = 0;
   char name[13] = {};  // the 8.3 name ended by a 0 byte
-  // The host's place in the search.
+  // The host's place in the search: the host names of the matches found by
+  // FindFirst, in order, and the next one to give.
+  std::vector<std::string> matches;
   size_t next = 0;
-  std::string pattern;
-  std::string directory;
 };
-inline constexpr uint8_t kAttrHidden = 0x02, kAttrSystem = 0x04, kAttrDirectory = 0x10;
-// 0 when a name was found, else the DOS error (18 no more files, 3 path not found).
+inline constexpr uint8_t kAttrReadOnly = 0x01, kAttrHidden = 0x02, kAttrSystem = 0x04,
+                         kAttrDirectory = 0x10, kAttrArchive = 0x20;
+// 0 when a name was found, else the DOS error (18 no more files, 3 path not
+// found or no such drive, 152 drive not ready). The pattern is "[d:]name" with
+// DOS's wildcards; normal and read-only entries are always included, hidden,
+// system and directory entries only when `attributes` has their bits (16h:
+// directories too). Names come in order, upper-cased; host names that are not
+// valid 8.3 names are not listed (platform/dos_names.h).
 int FindFirst(std::string_view pattern, uint8_t attributes, SearchRec& rec);
 int FindNext(SearchRec& rec);
 
 // ---- Printer (LPT1) -------------------------------------------------------------
 
-void PrinterWriteLine(std::string_view text);  // ended by CR LF
+// The printer is a print file (--printer, default LPT1.PRN in the current
+// directory), opened for appending, so that a report adds to the paper already
+// printed. A line is the text and CR LF. When the file cannot be written the
+// step leaves 160 (device write fault) for IoResult, as DOS does for a printer.
+void PrinterWriteLine(std::string_view text);
 
 }  // namespace pc

@@ -1,4 +1,5 @@
 // The PC's clock, its interrupt delivery, the exit path and Run.
+#include <csignal>
 #include <cstdio>
 #include <exception>
 
@@ -92,17 +93,30 @@ int Run(const std::vector<std::string>& args, const std::function<void()>& progr
     return 2;
   }
   TheDisplay() = Display{};
-  Machine* previous = machine;
+  // The BIOS video mode at power-on: 80 x 25 text, colour (3) or monochrome (7).
+  const bool mono = options->adapter == "herc" || options->adapter == "egamono";
+  fresh.biosData[kBiosVideoModeOffset] = mono ? 7 : 3;
+  // A write beyond a size limit of the host (ulimit -f) fails like a full disk
+  // (result code 101) instead of ending the process.
+  std::signal(SIGXFSZ, SIG_IGN);
+  // The PC of the run is the current one until Run returns, however it ends.
+  struct Current {
+    Machine* previous;
+    ~Current() { machine = previous; }
+  } current{machine};
   machine = &fresh;
+  ConsoleClearScreen();  // a blank text screen, before the program runs
   int code = 0;
   try {
     program();
   } catch (const ExitRequest& request) {
     code = request.code;
   }
+  FlushConsoleLine();
+  NoSound();
+  CloseAllFiles();  // as DOS closes a program's files when it ends
   if (fresh.card) fresh.card->Shutdown();
   fresh.host->Log("exit", std::to_string(code));
-  machine = previous;
   return code;
 }
 

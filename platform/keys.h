@@ -1,0 +1,37 @@
+// The PC keyboard's codes as the BIOS hands them out, and the names by which a
+// headless script gives keys. Shared by both hosts.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace pc {
+
+// Scan codes of the PC/XT keyboard (the second byte of an extended key).
+namespace scan {
+inline constexpr uint8_t kF1 = 0x3B;  // F1..F10 are 3Bh..44h
+inline constexpr uint8_t kShiftF1 = 0x54, kCtrlF1 = 0x5E, kAltF1 = 0x68;  // ..+9 each
+inline constexpr uint8_t kHome = 0x47, kUp = 0x48, kPgUp = 0x49, kLeft = 0x4B, kRight = 0x4D,
+                         kEnd = 0x4F, kDown = 0x50, kPgDn = 0x51, kIns = 0x52, kDel = 0x53;
+inline constexpr uint8_t kShiftTab = 0x0F;
+inline constexpr uint8_t kCtrlLeft = 0x73, kCtrlRight = 0x74, kCtrlEnd = 0x75, kCtrlPgDn = 0x76,
+                         kCtrlHome = 0x77, kCtrlPgUp = 0x84;
+inline constexpr uint8_t kAlt1 = 0x78;  // Alt+1..Alt+9, Alt+0 are 78h..81h
+}  // namespace scan
+
+// The scan code of a letter's key (a..z or A..Z): Alt+letter reads as 0 and
+// this code, e.g. Alt+N 31h, Alt+R 13h, Alt+P 19h. 0 for anything else.
+uint8_t LetterScanCode(char letter);
+
+// The codes one key puts into the BIOS buffer, by its script name: a single
+// printable character as typed ("d", "D", "*"), or Esc Enter Space Backspace
+// Tab Ins Del Home End PgUp PgDn Up Down Left Right F1..F10, Alt+A..Alt+Z and
+// Ctrl+A..Ctrl+Z (names other than single characters in any letter case).
+// False when the name is not a key.
+bool KeyCodesForName(std::string_view name, std::vector<uint8_t>& codes);
+
+// Puts one key's codes into the BIOS buffer (the hosts' way in).
+void PushKeyCodes(const std::vector<uint8_t>& codes);
+
+}  // namespace pc
