@@ -1,4 +1,5 @@
 // The image's empty state and its built-in set-up.
+#include "midi/exclusive.h"
 #include <array>
 
 #include "model/memory_image.h"
@@ -126,7 +127,7 @@ void ClearMemoryImage() {
 }
 
 void ResetToDefaults() {
-  // ResetTarget goes here: the module resets all its parameters first.
+  ResetTarget();  // the module resets all its parameters first
   SystemImage& image = model.image;
   SetDefaultParts(image);
   for (int n = 0; n < kProgramCount; ++n) {

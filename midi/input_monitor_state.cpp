@@ -1,0 +1,4 @@
+// The MIDI input monitor's state.
+#include "midi/input_monitor.h"
+
+InputMonitorState monitor;

@@ -1,0 +1,58 @@
+// The JACK watch. The JACK library is the one RtMidi has loaded; its functions
+// are looked up at run time, so that the program needs no JACK headers and
+// runs where JACK is not installed.
+#include "platform/midiport/jack_watch.h"
+
+#include <dlfcn.h>
+
+namespace pc {
+
+namespace {
+
+using OpenFn = void* (*)(const char* name, int options, int* status, ...);
+using CloseFn = int (*)(void* client);
+using ActivateFn = int (*)(void* client);
+using ShutdownFn = void (*)(void* client, void (*callback)(void*), void* arg);
+using PortByNameFn = void* (*)(void* client, const char* name);
+
+constexpr int kJackNoStartServer = 0x01;
+
+template <typename Fn>
+Fn Lookup(const char* name) {
+  return reinterpret_cast<Fn>(dlsym(RTLD_DEFAULT, name));
+}
+
+}  // namespace
+
+bool JackWatch::Open(const std::string& clientName) {
+  auto open = Lookup<OpenFn>("jack_client_open");
+  auto activate = Lookup<ActivateFn>("jack_activate");
+  auto onShutdown = Lookup<ShutdownFn>("jack_on_shutdown");
+  if (!open || !activate || !onShutdown) return false;
+  int status = 0;
+  client_ = open(clientName.c_str(), kJackNoStartServer, &status);
+  if (!client_) return false;
+  onShutdown(client_, &JackWatch::OnShutdown, this);
+  if (activate(client_) != 0) {
+    if (auto close = Lookup<CloseFn>("jack_client_close")) close(client_);
+    client_ = nullptr;
+    return false;
+  }
+  return true;
+}
+
+JackWatch::~JackWatch() {
+  // A client whose server has gone is not closed: the call would talk to it.
+  if (client_ && !shutDown_.load())
+    if (auto close = Lookup<CloseFn>("jack_client_close")) close(client_);
+}
+
+void JackWatch::OnShutdown(void* self) { static_cast<JackWatch*>(self)->shutDown_.store(true); }
+
+bool JackWatch::PortExists(const std::string& fullName) const {
+  if (!ServerAlive()) return false;
+  auto byName = Lookup<PortByNameFn>("jack_port_by_name");
+  return byName && byName(client_, fullName.c_str()) != nullptr;
+}
+
+}  // namespace pc

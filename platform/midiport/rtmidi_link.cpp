@@ -1,0 +1,224 @@
+// MIDI ports through RtMidi. RtMidi's input callback runs on the MIDI
+// system's own thread (JACK's realtime thread): it only queues the bytes under
+// a mutex; the card takes them on the PC's thread, where SysEx that came in
+// pieces is joined again.
+#include <RtMidi.h>
+
+#include <algorithm>
+#include <cctype>
+#include <mutex>
+
+#include "platform/midiport/jack_watch.h"
+#include "platform/midiport/midi_port.h"
+
+namespace pc {
+
+namespace {
+
+constexpr const char* kClientName = "Timbrist";
+
+struct Apis {
+  RtMidi::Api api = RtMidi::UNSPECIFIED;
+  std::unique_ptr<RtMidiOut> out;
+  std::unique_ptr<RtMidiIn> in;
+  std::string why;
+};
+
+const char* ApiName(RtMidi::Api api) { return api == RtMidi::LINUX_ALSA ? "ALSA" : "JACK"; }
+
+// ALSA first; JACK when ALSA cannot be opened. RtMidi does not fall back by itself.
+Apis OpenApis() {
+  Apis apis;
+  for (RtMidi::Api api : {RtMidi::LINUX_ALSA, RtMidi::UNIX_JACK}) {
+    try {
+      auto out = std::make_unique<RtMidiOut>(api, kClientName);
+      auto in = std::make_unique<RtMidiIn>(api, kClientName);
+      apis.api = api;
+      apis.out = std::move(out);
+      apis.in = std::move(in);
+      return apis;
+    } catch (const RtMidiError& e) {
+      if (!apis.why.empty()) apis.why += "; ";
+      apis.why += std::string(ApiName(api)) + ": " + e.getMessage();
+    }
+  }
+  return apis;
+}
+
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
+
+// A port by its number in the list or by part of its name (letter case aside).
+template <typename Port>
+bool FindPort(Port& port, const std::string& name, unsigned& index, std::string& fullName) {
+  const unsigned count = port.getPortCount();
+  const bool number = !name.empty() && std::all_of(name.begin(), name.end(), ::isdigit);
+  for (unsigned i = 0; i < count; ++i) {
+    const std::string portName = port.getPortName(i);
+    if (number ? std::to_string(i) == name : Lower(portName).find(Lower(name)) != std::string::npos) {
+      index = i;
+      fullName = portName;
+      return true;
+    }
+  }
+  return false;
+}
+
+template <typename Port>
+bool FindExact(Port& port, const std::string& fullName, unsigned& index) {
+  const unsigned count = port.getPortCount();
+  for (unsigned i = 0; i < count; ++i)
+    if (port.getPortName(i) == fullName) return index = i, true;
+  return false;
+}
+
+class RtMidiLink final : public MidiLink {
+ public:
+  explicit RtMidiLink(Apis apis) : api_(apis.api), out_(std::move(apis.out)), in_(std::move(apis.in)) {
+    out_->setErrorCallback(&RtMidiLink::OnError, this);
+    in_->setErrorCallback(&RtMidiLink::OnError, this);
+  }
+  ~RtMidiLink() override {
+    // A server that has gone is not asked to close the ports.
+    if (api_ == RtMidi::UNIX_JACK && !watch_.ServerAlive()) {
+      out_.release();
+      in_.release();
+    }
+  }
+
+  bool Open(const std::string& outName, const std::string& inName, std::string& why) {
+    std::string inFull;
+    unsigned outIndex = 0, inIndex = 0;
+    if (!outName.empty() && !FindPort(*out_, outName, outIndex, outPort_)) {
+      why = std::string("no ") + ApiName(api_) + " MIDI output port '" + outName + "' (--list-midi lists them)";
+      return false;
+    }
+    if (!inName.empty() && !FindPort(*in_, inName, inIndex, inFull)) {
+      why = std::string("no ") + ApiName(api_) + " MIDI input port '" + inName + "' (--list-midi lists them)";
+      return false;
+    }
+    if (api_ == RtMidi::UNIX_JACK && !watch_.Open(std::string(kClientName) + "-watch")) {
+      why = "the JACK server cannot be reached";
+      return false;
+    }
+    if (!outName.empty()) {
+      out_->openPort(outIndex, "MPU-401 out");
+      if (!out_->isPortOpen() || failed_) {
+        why = "cannot open MIDI output port '" + outPort_ + "': " + lastError_;
+        return false;
+      }
+    }
+    if (!inName.empty()) {
+      // Our own output port is in the list now: find the input port again by name.
+      if (!FindExact(*in_, inFull, inIndex)) {
+        why = "MIDI input port '" + inFull + "' went away";
+        return false;
+      }
+      in_->ignoreTypes(false, true, true);  // keep SysEx; drop MIDI timing and active sensing
+      in_->setCallback(&RtMidiLink::OnInput, this);
+      in_->openPort(inIndex, "MPU-401 in");
+      if (!in_->isPortOpen() || failed_) {
+        why = "cannot open MIDI input port '" + inFull + "': " + lastError_;
+        return false;
+      }
+    }
+    return true;
+  }
+
+  bool Send(const MidiMessage& message, uint64_t) override {
+    if (lost_) return false;
+    if (outPort_.empty()) return true;  // no output port: what the card sends goes nowhere
+    // Only an open port on a running server is sent to: RtMidi's JACK output
+    // would wait for ever on a server that has gone.
+    if (!out_->isPortOpen() ||
+        (api_ == RtMidi::UNIX_JACK && (!watch_.ServerAlive() || !watch_.PortExists(outPort_)))) {
+      lost_ = true;
+      return false;
+    }
+    failed_ = false;
+    out_->sendMessage(&message);
+    if (failed_) lost_ = true;
+    return !lost_;
+  }
+
+  void Receive(uint64_t, std::vector<MidiMessage>& into) override {
+    {
+      std::lock_guard<std::mutex> lock(inboxMutex_);
+      taken_.swap(inbox_);
+    }
+    MidiMessage message;
+    for (uint8_t byte : taken_)
+      if (parser_.Feed(byte, message)) into.push_back(std::move(message));
+    taken_.clear();
+  }
+
+  bool Lost() const override { return lost_ || (api_ == RtMidi::UNIX_JACK && !watch_.ServerAlive()); }
+
+  void Shutdown() override {
+    if (!Lost()) {
+      if (in_->isPortOpen()) in_->closePort();
+      if (out_->isPortOpen()) out_->closePort();
+    }
+  }
+
+ private:
+  static void OnInput(double, std::vector<unsigned char>* message, void* self) {
+    auto* link = static_cast<RtMidiLink*>(self);
+    std::lock_guard<std::mutex> lock(link->inboxMutex_);
+    link->inbox_.insert(link->inbox_.end(), message->begin(), message->end());
+  }
+  // RtMidi reports a failed send or open only here (as a warning), and throws
+  // nothing once this is set.
+  static void OnError(RtMidiError::Type, const std::string& text, void* self) {
+    auto* link = static_cast<RtMidiLink*>(self);
+    link->failed_ = true;
+    link->lastError_ = text;
+  }
+
+  RtMidi::Api api_;
+  std::unique_ptr<RtMidiOut> out_;
+  std::unique_ptr<RtMidiIn> in_;
+  JackWatch watch_;
+  std::string outPort_;
+  bool lost_ = false;
+  bool failed_ = false;
+  std::string lastError_;
+  std::mutex inboxMutex_;
+  std::vector<uint8_t> inbox_, taken_;
+  MidiStreamParser parser_;
+};
+
+}  // namespace
+
+std::unique_ptr<MidiLink> OpenMidiPorts(const std::string& outName, const std::string& inName,
+                                        std::string& why) {
+  Apis apis = OpenApis();
+  if (!apis.out) {
+    why = "no MIDI system (" + apis.why + ")";
+    return nullptr;
+  }
+  auto link = std::make_unique<RtMidiLink>(std::move(apis));
+  if (!link->Open(outName, inName, why)) return nullptr;
+  return link;
+}
+
+void ListMidiPortsOn(std::FILE* to) {
+  Apis apis = OpenApis();
+  if (!apis.out) {
+    std::fprintf(to, "no MIDI system (%s)\n", apis.why.c_str());
+    return;
+  }
+  std::fprintf(to, "MIDI system: %s\n", ApiName(apis.api));
+  std::fprintf(to, "output ports (--midi-out):\n");
+  const unsigned outs = apis.out->getPortCount();
+  for (unsigned i = 0; i < outs; ++i) std::fprintf(to, "  %u  %s\n", i, apis.out->getPortName(i).c_str());
+  if (!outs) std::fprintf(to, "  none\n");
+  std::fprintf(to, "input ports (--midi-in):\n");
+  const unsigned ins = apis.in->getPortCount();
+  for (unsigned i = 0; i < ins; ++i) std::fprintf(to, "  %u  %s\n", i, apis.in->getPortName(i).c_str());
+  if (!ins) std::fprintf(to, "  none\n");
+}
+
+}  // namespace pc

@@ -1,0 +1,259 @@
+// The stand-in MPU-401: commands, the transmitter at MIDI speed, the receiver
+// feeding the program through IRQ 2.
+#include "platform/mpu401/mpu401_card.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace pc {
+
+namespace {
+
+constexpr uint8_t kAck = 0xFE;
+constexpr uint8_t kSystemMark = 0xFF;  // in front of an exclusive message to the host
+constexpr uint8_t kStatusBusy = 0x40;  // DRR: the card cannot take a byte now
+constexpr uint8_t kStatusEmpty = 0x80; // DSR: no byte waits to be read
+constexpr size_t kMaxGather = 4096;    // a system message the card still takes
+
+std::string Hex2(uint8_t value) {
+  char text[3];
+  std::snprintf(text, sizeof text, "%02X", value);
+  return text;
+}
+
+// A data set to address 7F xx xx: the module resets all its parameters.
+bool IsModuleReset(const MidiMessage& m) {
+  return m.size() >= 6 && m[0] == 0xF0 && m[1] == 0x41 && m[3] == 0x16 && m[4] == 0x12 && m[5] == 0x7F;
+}
+
+}  // namespace
+
+Mpu401Card::Mpu401Card(std::unique_ptr<MidiLink> link) : link_(std::move(link)) {}
+
+uint64_t Mpu401Card::Now() const {
+  Host* host = TheMachine().host.get();
+  return host ? host->Now() : 0;
+}
+
+bool Mpu401Card::Claims(uint16_t port) const { return port == kMpuData || port == kMpuCommandStatus; }
+
+uint8_t Mpu401Card::In(uint16_t port) {
+  if (lost_) return 0xFF;  // as an empty slot reads: busy, nothing to read
+  if (port == kMpuData) {
+    presented_ = false;
+    return dataRegister_;
+  }
+  uint8_t status = 0;
+  if (!presented_) status |= kStatusEmpty;
+  if (Busy(Now())) status |= kStatusBusy;
+  return status;
+}
+
+void Mpu401Card::Out(uint16_t port, uint8_t value) {
+  if (port == kMpuCommandStatus) {
+    if (Host* host = TheMachine().host.get()) host->Log("mpu-cmd", Hex2(value));
+    if (!lost_) Command(value);
+  } else if (!lost_) {
+    DataByte(value);
+  }
+}
+
+void Mpu401Card::Command(uint8_t command) {
+  const uint64_t now = Now();
+  if (gather_ != Gather::None) EndGather();  // a message left unfinished is dropped
+  commandBusyUntil_ = now + kMpuCommandMicros;
+  switch (command) {
+    case 0xFF:  // reset: the modes as at power-on; what waited for the program is gone
+      thru_ = true;
+      sysExToHost_ = dataInStop_ = benderToHost_ = false;
+      txRunningStatus_ = 0;
+      toHost_.clear();
+      commandBusyUntil_ = now + kMpuResetMicros;
+      break;
+    case 0xDF:
+      gather_ = Gather::System;
+      gathered_.clear();
+      break;
+    case 0x33: case 0x88: thru_ = false; break;
+    case 0x89: thru_ = true; break;
+    case 0x97: sysExToHost_ = true; break;
+    case 0x96: sysExToHost_ = false; break;
+    case 0x8B: dataInStop_ = true; break;
+    case 0x8A: dataInStop_ = false; break;
+    case 0x87: benderToHost_ = true; break;
+    case 0x86: benderToHost_ = false; break;
+    default:
+      if (command >= 0xD0 && command <= 0xD7) {  // want to send data (tracks 1..8)
+        gather_ = Gather::Channel;
+        gathered_.clear();
+      }
+      // Every other command (the metronome, clock and track settings among
+      // them) changes nothing that this card models; the card stays in its
+      // intelligent mode, so UART mode (3Fh) is acknowledged like any other.
+      break;
+  }
+  QueueAck(gather_ != Gather::None);
+}
+
+void Mpu401Card::QueueAck(bool sendAck) {
+  HostUnit ack{{kAck}, 0, sendAck};
+  // At the next message boundary: never inside a message partly handed over.
+  auto at = toHost_.begin();
+  if (at != toHost_.end() && at->next > 0) ++at;
+  toHost_.insert(at, std::move(ack));
+}
+
+void Mpu401Card::DataByte(uint8_t value) {
+  if (gather_ == Gather::None) return;  // data without a send command: nothing takes it
+  const uint64_t now = Now();
+  // The byte takes its 320 µs on the wire behind those before it.
+  const uint64_t departs = std::max(wireFreeAt_, now) + kMidiByteMicros;
+  wireFreeAt_ = departs;
+  departures_.push_back(departs);
+
+  if (gather_ == Gather::Channel) {
+    if (value >= 0xF0) return EndGather();
+    if (value >= 0x80) {
+      gathered_.assign(1, value);
+    } else {
+      if (gathered_.empty()) {
+        if (!txRunningStatus_) return EndGather();
+        gathered_.push_back(txRunningStatus_);
+      }
+      gathered_.push_back(value);
+    }
+    if (gathered_.size() == MidiMessageLength(gathered_[0])) {
+      txRunningStatus_ = gathered_[0];
+      QueueOnWire(std::move(gathered_), true);
+      EndGather();
+    }
+    return;
+  }
+  // A system message: an exclusive message from F0 to F7, or a system common one.
+  if (gathered_.empty()) {
+    if (value != 0xF0 && !(value > 0xF0 && MidiMessageLength(value) > 0)) return EndGather();
+    gathered_.push_back(value);
+  } else if (gathered_[0] == 0xF0) {
+    if (value >= 0x80 && value != 0xF7) return EndGather();
+    gathered_.push_back(value);
+    if (gathered_.size() > kMaxGather) return EndGather();
+    if (value != 0xF7) return;
+  } else {
+    if (value >= 0x80) return EndGather();
+    gathered_.push_back(value);
+  }
+  if (gathered_[0] != 0xF0 && gathered_.size() < MidiMessageLength(gathered_[0])) return;
+  const bool reset = IsModuleReset(gathered_);
+  QueueOnWire(std::move(gathered_), true);
+  EndGather();
+  // The module needs about 300 ms to reset all its parameters; the card keeps
+  // what follows back for that long.
+  if (reset) wireFreeAt_ += kModuleResetHoldMicros;
+}
+
+void Mpu401Card::EndGather() {
+  gather_ = Gather::None;
+  gathered_.clear();
+  holding_ = false;
+}
+
+void Mpu401Card::QueueOnWire(MidiMessage message, bool timed) {
+  if (!timed) {
+    // An echoed message: its bytes take their turn on the wire now.
+    const uint64_t now = Now();
+    for (size_t i = 0; i < message.size(); ++i) {
+      wireFreeAt_ = std::max(wireFreeAt_, now) + kMidiByteMicros;
+      departures_.push_back(wireFreeAt_);
+    }
+  }
+  // The program's own bytes were timed as they were written.
+  wire_.push_back({std::move(message), wireFreeAt_});
+}
+
+void Mpu401Card::Incoming(const MidiMessage& message) {
+  if (message.empty()) return;
+  const uint8_t status = message[0];
+  if (status == 0xF0) {
+    if (!sysExToHost_) return;
+    HostUnit unit;
+    unit.bytes.reserve(message.size() + 1);
+    unit.bytes.push_back(kSystemMark);
+    unit.bytes.insert(unit.bytes.end(), message.begin(), message.end());
+    if (unit.bytes.back() != 0xF7) unit.bytes.push_back(0xF7);
+    toHost_.push_back(std::move(unit));
+    return;
+  }
+  if (status < 0x80 || status >= 0xF0) return;  // system common and real time stay on the card
+  if (thru_) {
+    MidiMessage echo = message;
+    QueueOnWire(std::move(echo), false);
+  }
+  if (!dataInStop_) return;
+  const uint8_t kind = status & 0xF0;
+  const bool filtered = kind == 0xA0 || kind == 0xD0 || kind == 0xE0 ||
+                        (kind == 0xB0 && message.size() > 1 && message[1] < 64);
+  if (filtered && !benderToHost_) return;
+  toHost_.push_back({message, 0, false});
+}
+
+size_t Mpu401Card::BytesWaitingForWire(uint64_t now) const {
+  // Departures are in time order: count those still ahead.
+  auto first = std::upper_bound(departures_.begin(), departures_.end(), now);
+  return static_cast<size_t>(departures_.end() - first);
+}
+
+bool Mpu401Card::Busy(uint64_t now) const {
+  return now < commandBusyUntil_ || BytesWaitingForWire(now) > kMpuTxHolding;
+}
+
+void Mpu401Card::Deliver(uint64_t now) {
+  if (presented_ || holding_ || toHost_.empty() || now < nextDeliveryAt_) return;
+  HostUnit& unit = toHost_.front();
+  dataRegister_ = unit.bytes[unit.next++];
+  if (unit.sendAck && gather_ != Gather::None) holding_ = true;
+  if (unit.next >= unit.bytes.size()) toHost_.pop_front();
+  presented_ = true;
+  nextDeliveryAt_ = now + kMidiByteMicros;
+  RaiseIrq(kMpuIrq);
+}
+
+void Mpu401Card::Lose() {
+  if (lost_) return;
+  lost_ = true;
+  std::fprintf(stderr, "timbrist: the MIDI port behind the MPU-401 has gone away\n");
+}
+
+void Mpu401Card::Advance(uint64_t now) {
+  if (lost_) return;
+  while (!wire_.empty() && wire_.front().leavesAt <= now) {
+    if (Host* host = TheMachine().host.get()) host->Log("midi-out", HexBytes(wire_.front().bytes));
+    const bool sent = link_->Send(wire_.front().bytes, now);
+    wire_.pop_front();
+    if (!sent) return Lose();
+  }
+  while (!departures_.empty() && departures_.front() <= now) departures_.pop_front();
+  if (link_->Lost()) return Lose();
+  link_->Receive(now, arrived_);
+  for (const MidiMessage& message : arrived_) Incoming(message);
+  arrived_.clear();
+  Deliver(now);
+}
+
+uint64_t Mpu401Card::NextEventTime() const {
+  if (lost_) return UINT64_MAX;
+  uint64_t next = link_->NextArrival();
+  if (!wire_.empty()) next = std::min(next, wire_.front().leavesAt);
+  if (!presented_ && !holding_ && !toHost_.empty()) next = std::min(next, nextDeliveryAt_);
+  return next;
+}
+
+void Mpu401Card::MidiInput(const std::vector<uint8_t>& bytes) {
+  if (lost_) return;
+  MidiMessage message;
+  for (uint8_t byte : bytes)
+    if (scriptParser_.Feed(byte, message)) Incoming(message);
+}
+
+void Mpu401Card::Shutdown() { link_->Shutdown(); }
+
+}  // namespace pc

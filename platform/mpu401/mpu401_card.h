@@ -1,0 +1,104 @@
+// The stand-in Roland MPU-401 at ports 330h (data) and 331h (command and
+// status), in its intelligent mode, raising IRQ 2, with a MIDI link behind it.
+//
+// It behaves as far as the program can see like the real card: every command
+// is acknowledged with FEh; after D0h it takes one channel message and after
+// DFh one system message from the data port; bytes go out at MIDI's 31250 baud
+// (10 bits a byte: 320 µs) and status bit 40h holds the program's writes back
+// to that pace; received bytes reach the program through the interrupt, one at
+// a time, no faster than the wire brings them.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "platform/machine.h"
+#include "platform/mpu401/midi_link.h"
+
+namespace pc {
+
+inline constexpr uint16_t kMpuData = 0x330, kMpuCommandStatus = 0x331;
+inline constexpr int kMpuIrq = 2;
+inline constexpr uint64_t kMidiByteMicros = 320;  // 10 bits at 31250 baud
+inline constexpr uint64_t kMpuCommandMicros = 40;   // bit 40h while an ordinary command is taken
+inline constexpr uint64_t kMpuResetMicros = 3000;   // and while the card resets itself
+inline constexpr uint64_t kModuleResetHoldMicros = 300000;  // the MT-32 resetting all parameters
+// Bytes that may wait for the wire before bit 40h is set: the one in the
+// transmit holding register; the one being shifted out does not count.
+inline constexpr size_t kMpuTxHolding = 1;
+
+class Mpu401Card final : public Device {
+ public:
+  explicit Mpu401Card(std::unique_ptr<MidiLink> link);
+
+  bool Claims(uint16_t port) const override;
+  uint8_t In(uint16_t port) override;
+  void Out(uint16_t port, uint8_t value) override;
+  void Advance(uint64_t now) override;
+  uint64_t NextEventTime() const override;
+  void MidiInput(const std::vector<uint8_t>& bytes) override;
+  void Shutdown() override;
+
+  // The link went away: the card now reads as absent.
+  bool lost() const { return lost_; }
+  MidiLink& link() { return *link_; }
+
+ private:
+  enum class Gather { None, Channel, System };
+  // What the card has for the program: an acknowledge, or one received message
+  // (an exclusive message behind its FFh mark). Units are handed over whole,
+  // so an acknowledge never lands inside a message.
+  struct HostUnit {
+    std::vector<uint8_t> bytes;
+    size_t next = 0;
+    bool sendAck = false;  // the acknowledge of D0h/DFh: received bytes wait behind it
+  };
+  struct WireMessage {
+    MidiMessage bytes;
+    uint64_t leavesAt = 0;  // when its last byte has left the wire
+  };
+
+  uint64_t Now() const;
+  void Command(uint8_t command);
+  void DataByte(uint8_t value);
+  void EndGather();
+  void QueueOnWire(MidiMessage message, bool timed);
+  void Incoming(const MidiMessage& message);
+  void QueueAck(bool sendAck);
+  size_t BytesWaitingForWire(uint64_t now) const;
+  bool Busy(uint64_t now) const;
+  void Deliver(uint64_t now);
+  void Lose();
+
+  std::unique_ptr<MidiLink> link_;
+  bool lost_ = false;
+
+  // Modes, as a reset leaves them.
+  bool thru_ = true;            // 89h on, 88h/33h off: echo incoming channel messages
+  bool sysExToHost_ = false;    // 97h on, 96h off
+  bool dataInStop_ = false;     // 8Bh on, 8Ah off: incoming channel messages to the host
+  bool benderToHost_ = false;   // 87h on, 86h off: bend, aftertouch, controllers 0..63 too
+
+  uint64_t commandBusyUntil_ = 0;
+  Gather gather_ = Gather::None;
+  MidiMessage gathered_;
+  uint8_t txRunningStatus_ = 0;
+
+  // The transmitter: when each byte handed to it leaves the wire.
+  std::deque<uint64_t> departures_;
+  uint64_t wireFreeAt_ = 0;
+  std::deque<WireMessage> wire_;
+
+  // The receiver's side towards the program.
+  std::deque<HostUnit> toHost_;
+  bool holding_ = false;       // between a D0h/DFh acknowledge and the end of that message
+  bool presented_ = false;     // a byte waits in the data register, unread
+  uint8_t dataRegister_ = 0xFF;
+  uint64_t nextDeliveryAt_ = 0;
+  MidiStreamParser scriptParser_;  // bytes that a headless script hands in
+  std::vector<MidiMessage> arrived_;
+};
+
+}  // namespace pc
