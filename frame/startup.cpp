@@ -1,28 +1,80 @@
 // The main program: start-up in its fixed order, then shutdown in reverse.
 #include "frame/startup.h"
 
+#include "editing/message_line.h"
+#include "editing/panels.h"
+#include "editing/saved_areas.h"
+#include "frame/mouse.h"
+#include "frame/notice.h"
+#include "frame/page_build.h"
+#include "frame/screen_regions.h"
+#include "midi/exclusive.h"
+#include "midi/input_monitor.h"
+#include "midi/mpu_driver.h"
 #include "model/memory_image.h"
+#include "platform/bgi.h"
 #include "platform/pc.h"
+#include "toolkit/toolkit.h"
 
 void TimbristMain() {
   // 1. The run-time units: screen and keyboard, printer, graphics kernel.
   model = MemoryImageState{};
+  toolkit = ToolkitState{};  // graphics off, every window and world zero
+  mouseState = MouseState{};
+  panels = PanelState{};
+  messageLine = MessageLineState{};
+  pageBuild = PageBuildState{};
+  mpu = MpuDriverState{};
+  exclusive = ExclusiveState{};
+  monitor = InputMonitorState{};
   // 2. The text screen.
   pc::ConsoleClearScreen();
+
+  // 3. Graphics; on failure the program ends here with exit code 1.
+  InitGraphics();
+  // 4. Toolkit errors end the program; framed windows get title bars.
+  SetErrorsFatal();
+  TitleBarsOn();
+  // 5. Text is placed by its left end and its bottom line.
+  bgi::SetTextJustify(bgi::LeftText, bgi::BottomText);
+  // 6. The windows and worlds the pages rely on.
+  SetUpScreenRegions();
 
   // 7. The timbre store. Without it there is nothing to edit: the program
   //    stops in order, back on the text screen, with exit code 1.
   if (!AllocateTimbreStore()) {
-    // ReturnToTextScreen belongs here once graphics are up.
+    ReturnToTextScreen();
     pc::ConsoleWriteLine("Not enough memory for the timbre store (32768 bytes needed)");
     pc::Exit(1);
   }
   // 8. The memory image into its empty state.
   ClearMemoryImage();
+  // 9. The mouse, when a driver answers.
+  MouseDetect();
+  MouseReset();
+  MouseShow();
+  // 10. The notice.
+  ShowNotice();
+  // 11. The information screen.
+  ShowGraphicsInfo();
+  // 12. Every page drawn once and its screen bytes saved.
+  BuildPages();
+  // 13. The background over the whole screen.
+  ClearWholeScreen();
+  // 14. The MPU-401 interrupt handler.
+  MpuInstall();
 
   // Shutdown.
+  // 1. The MPU-401 handler out, the old vector back.
+  MpuRemove();
+  // 2. The graphics screen cleared.
+  ClearGraphicsScreen();
   // 3. The timbre store back to the heap.
   ReleaseTimbreStore();
+  // 4. The saved screen bytes of every window slot.
+  ReleaseAllUnder();
+  // 5. Back to the text screen.
+  ReturnToTextScreen();
   // 6. The text screen again; exit code 0.
   pc::ConsoleClearScreen();
   pc::Exit(0);

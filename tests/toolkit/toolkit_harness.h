@@ -1,0 +1,110 @@
+// Helpers for the toolkit's tests: a headless run on a chosen adapter with a
+// script and a log, and the toolkit started as the program starts it.
+#pragma once
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/bgi.h"
+#include "platform/display.h"
+#include "platform/machine.h"
+#include "toolkit/toolkit.h"
+
+namespace tktest {
+
+struct Outcome {
+  int code = -1;
+  std::vector<std::string> log;  // the event log, one line each
+  std::vector<uint8_t> pixels;   // the display as the run left it
+
+  // The console lines of the log, in order.
+  std::vector<std::string> Console() const {
+    std::vector<std::string> lines;
+    for (const std::string& line : log) {
+      const size_t at = line.find(" console ");
+      if (at != std::string::npos && line.find_first_not_of("0123456789") == at) lines.push_back(line.substr(at + 9));
+    }
+    return lines;
+  }
+  bool HasConsole(const std::string& text) const {
+    for (const std::string& line : Console())
+      if (line == text) return true;
+    return false;
+  }
+  std::string LogText() const {
+    std::string text;
+    for (const std::string& line : log) text += line + "\n";
+    return text;
+  }
+  // Times (ms) of the log lines of this kind.
+  std::vector<long> Times(const std::string& kind) const {
+    std::vector<long> times;
+    for (const std::string& line : log) {
+      const size_t space = line.find(' ');
+      if (space != std::string::npos && line.compare(space + 1, kind.size(), kind) == 0 &&
+          (line.size() == space + 1 + kind.size() || line[space + 1 + kind.size()] == ' '))
+        times.push_back(std::stol(line.substr(0, space)));
+    }
+    return times;
+  }
+};
+
+// A directory of its own for one run's files.
+inline std::filesystem::path RunDir() {
+  static std::atomic<int> counter{0};
+  auto dir = std::filesystem::temp_directory_path() /
+             ("timbrist-tk-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+// Runs `program` headless on `adapter` with this script; extra options after.
+inline Outcome Run(const std::string& adapter, const std::string& script, const std::function<void()>& program,
+                   std::vector<std::string> extra = {}) {
+  const auto dir = RunDir();
+  const std::string scriptPath = (dir / "script.txt").string(), logPath = (dir / "log.txt").string();
+  std::ofstream(scriptPath) << script;
+  std::vector<std::string> args = {"--headless", "--adapter", adapter, "--script", scriptPath, "--log", logPath};
+  args.insert(args.end(), extra.begin(), extra.end());
+  Outcome outcome;
+  outcome.code = pc::Run(args, program);
+  std::ifstream in(logPath);
+  for (std::string line; std::getline(in, line);) outcome.log.push_back(line);
+  outcome.pixels = pc::TheDisplay().pixels;
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
+  return outcome;
+}
+
+// The toolkit as the start-up leaves it before the screen regions: fresh
+// state, graphics on, errors fatal, title bars on, left/bottom text.
+inline void StartGraphics() {
+  toolkit = ToolkitState{};
+  InitGraphics();
+  SetErrorsFatal();
+  TitleBarsOn();
+  bgi::SetTextJustify(bgi::LeftText, bgi::BottomText);
+}
+
+// Toolkit errors only recorded in LastError, for checking several cases in one run.
+inline void ErrorsRecordedOnly() {
+  toolkit.ErrorsFatal = false;
+  toolkit.ReportErrors = false;
+}
+
+inline std::vector<uint8_t> Pixels() { return pc::TheDisplay().pixels; }
+inline int Pixel(int x, int y) { return pc::TheDisplay().Row(y)[x]; }
+
+// The screen line of a fatal toolkit error.
+inline std::string ErrorLine(int procedure, int code) {
+  return "Easel Graphix Error #" + std::to_string(code) + " in procedure #" + std::to_string(procedure);
+}
+
+}  // namespace tktest
