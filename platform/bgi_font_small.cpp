@@ -88,7 +88,7 @@ constexpr StrokeGlyph kSmall[95] = {
     {2, "0716"},                                      // '`'
     {5, "4542 4435150403123243"},                     // 'a'
     {5, "0702 0415354443321203"},                     // 'b'
-    {5, "4435150403123243"},                          // 'c'
+    {5, "451504031242"},                              // 'c'
     {5, "4742 4435150403123243"},                     // 'd'
     {5, "0444351504031242"},                          // 'e'
     {4, "37271612 0525"},                             // 'f'
@@ -137,7 +137,6 @@ int Advance(const StrokeGlyph& g, const StrokeScale& s) {
 
 }  // namespace
 
-int SmallFontHeight(const StrokeScale& s) { return std::max(1, 6 * s.multY / s.divY); }
 
 int SmallFontWidth(std::string_view text, const StrokeScale& s) {
   int w = 0;
@@ -147,12 +146,15 @@ int SmallFontWidth(std::string_view text, const StrokeScale& s) {
 
 void SmallFontDraw(const ClipRect& r, int x, int baseline, std::string_view text,
                    const StrokeScale& s, uint8_t c, bool vertical) {
-  // Grid row y lands at pixel row baseline - py(y): capitals' top row 5 on
-  // h - 1, so the text fills rows baseline - h + 1 .. baseline.
+  // Grid row y lands on pixel row baseline - py(y): the capitals' top (5) on
+  // h - 1, so that the text fills rows baseline - h + 1 .. baseline. The small
+  // letters' top (3) goes to row xh, rounded up so that small text keeps as
+  // many rows as it can, and the grid is scaled linearly below and above it.
   const int hm1 = SmallFontHeight(s) - 1;
+  const int xh = std::min(hm1, (3 * hm1 + 4) / 5);
   auto py = [&](int y) {
-    const int n = y * hm1 * 2;
-    return n >= 0 ? (n + 5) / 10 : -((-n + 5) / 10);
+    if (y >= 3) return xh + Scaled(y - 3, hm1 - xh, 2);
+    return Scaled(y, xh, 3);
   };
   // Horizontal text runs right from (x, baseline); vertical text runs up from
   // it, each glyph turned a quarter left.

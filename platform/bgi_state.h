@@ -51,10 +51,10 @@ inline void PlotIn(const ClipRect& r, int x, int y, uint8_t c) {
   if (x >= r.x1 && x <= r.x2 && y >= r.y1 && y <= r.y2) pc::TheDisplay().Row(y)[x] = c;
 }
 
-// The Small font's scale: x by multX / divX and y by multY / divY against its
-// natural size (text size 4).
-struct StrokeScale { int multX = 1, divX = 1, multY = 1, divY = 1; };
-int SmallFontHeight(const StrokeScale& s);  // rows of a capital
+// The Small font's scale: x by multX / divX against its natural size (text
+// size 4), and `height` rows for a capital (6 at the natural size).
+struct StrokeScale { int multX = 1, divX = 1, height = 6; };
+inline int SmallFontHeight(const StrokeScale& s) { return s.height; }
 int SmallFontWidth(std::string_view text, const StrokeScale& s);
 // Draws text with its grid baseline on pixel row `baseline` from column x
 // (vertical: on column x, running up from row baseline).

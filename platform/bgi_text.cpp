@@ -10,12 +10,15 @@ namespace bgi {
 
 namespace {
 
-// The Small font's scale for the current size: size n is n / 4 of the natural
-// size; the user size is SetUserCharSize's factors.
+// The Small font's scale for the current size. Size n is n / 4 of the natural
+// size, its height rounded half up (size 3: 5 rows, size 5: 8); the user size
+// applies SetUserCharSize's factors, its height rounded down, so that the
+// toolkit's 3/4-high titles (4 rows) leave a free row in a 7-row title bar.
 StrokeScale CurrentScale() {
   if (graph.charSize == UserCharSize)
-    return {graph.userMultX, graph.userDivX, graph.userMultY, graph.userDivY};
-  return {graph.charSize, 4, graph.charSize, 4};
+    return {graph.userMultX, graph.userDivX,
+            std::max(1, 6 * graph.userMultY / graph.userDivY)};
+  return {graph.charSize, 4, (6 * graph.charSize + 2) / 4};
 }
 
 int BitmapSize() { return std::max(1, graph.charSize); }
@@ -91,17 +94,20 @@ int TextHeight(std::string_view /*text*/) {
 }
 
 // Justification: the text's box is TextWidth x TextHeight. Left puts its left
-// edge on x, centre its middle, right its right edge just left of x; bottom
-// puts its lowest row just above y, centre its middle, top its top row on y.
-// The Small font's descenders hang below the box. Vertical text swaps the axes:
-// the run goes up from just above y, the box's bottom edge faces right.
+// edge on x, centre its middle, right its right edge just left of x; top puts
+// its top row on y, centre its middle, bottom its bottom on y: the PC font's
+// cells, which hold their descenders, end on the row above y, while the Small
+// font's capitals stand on row y itself, their descenders hanging below it.
+// Vertical text swaps the axes: the run goes up from just above y, the box's
+// bottom edge facing right.
 void DrawTextAt(int x, int y, std::string_view text) {
   if (text.empty()) return;
   const ClipRect r = CurrentClip();
   const uint8_t c = AdapterColor(graph.color);
   const int w = TextWidth(text), h = TextHeight(text);
   const int along = graph.justH == CenterText ? w / 2 : graph.justH == RightText ? w : 0;
-  const int across = graph.justV == CenterText ? h / 2 : graph.justV == TopText ? 0 : h;
+  const int standOn = graph.font == SmallFont ? 1 : 0;
+  const int across = graph.justV == CenterText ? h / 2 : graph.justV == TopText ? 0 : h - standOn;
   const bool vertical = graph.direction == VertDir;
   if (!vertical) {
     const int left = x - along, top = y - across;

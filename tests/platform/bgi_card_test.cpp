@@ -56,15 +56,16 @@ void DrawCard() {
   OutTextXY(300, cell * 6 - 2, "Size 2 \x0E\x10\x18\x19\x1A\x1B");
 
   // Small font at 3, 4, 5 and at the toolkit's user sizes.
-  int y = cell * 13;
+  int y = cell * 12 + 2;
+  const int gap = lowRes ? 3 : 6;
   for (int size : {3, 4, 5}) {
     SetTextStyle(SmallFont, HorizDir, size);
     OutTextXY(8, y, "Size " + std::to_string(size) + ": The quick brown fox jumps over the lazy dog 0123456789");
-    y += TextHeight("Q") + 6;
+    y += TextHeight("Q") + gap;
   }
   SetTextStyle(SmallFont, HorizDir, 4);
   OutTextXY(8, y, "!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~ ABCDEFGHIJKLMNOPQRSTUVWXYZ");
-  y += TextHeight("Q") + 6;
+  y += TextHeight("Q") + gap;
   // Fixed-pitch small text and a label, as the world drawing does them.
   for (int size : {4, 5}) {
     SetTextStyle(SmallFont, HorizDir, lowRes ? size - 1 : size);
@@ -85,29 +86,30 @@ void DrawCard() {
     SetColor(ink == 15 ? ink : 0);
     OutTextXY(lx, y, "Label Pitch");
     SetColor(ink);
-    y += TextHeight("Q") + 8;
+    y += TextHeight("Q") + gap + 2;
   }
 
   // Fills, lines, pixels.
-  const int fy = maxY - 40;
+  const int fh = maxY < 300 ? 14 : 30;
+  const int fy = maxY - fh - 8;
   const int fills[] = {EmptyFill, SolidFill, InterleaveFill, UserFill, LineFill, HatchFill, XHatchFill};
   const uint8_t checker[8] = {0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA};
   int x = 8;
   for (int f : fills) {
     if (f == UserFill) SetFillPattern(checker, ink);
     else SetFillStyle(f, ink);
-    Bar(x, fy, x + 40, fy + 30);
-    Rectangle(x - 1, fy - 1, x + 41, fy + 31);
+    Bar(x, fy, x + 40, fy + fh);
+    Rectangle(x - 1, fy - 1, x + 41, fy + fh + 1);
     x += 50;
   }
   SetLineStyle(SolidLn, 0, ThickWidth);
-  Rectangle(x, fy, x + 60, fy + 30);
-  Line(x + 70, fy, x + 130, fy + 30);
+  Rectangle(x, fy, x + 60, fy + fh);
+  Line(x + 70, fy, x + 130, fy + fh);
   SetLineStyle(SolidLn, 0, NormWidth);
-  Line(x + 70, fy + 30, x + 130, fy);
+  Line(x + 70, fy + fh, x + 130, fy);
   for (int c = 0; c <= ink; ++c) {
     SetFillStyle(SolidFill, c);
-    Bar(x + 140 + c * 8, fy, x + 146 + c * 8, fy + 30);
+    Bar(x + 140 + c * 8, fy, x + 146 + c * 8, fy + fh);
     PutPixel(x + 140 + c * 8, fy - 3, ink);
   }
 }
