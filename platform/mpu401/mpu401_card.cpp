@@ -133,6 +133,7 @@ void Mpu401Card::DataByte(uint8_t value) {
   if (gathered_.empty()) {
     if (value != 0xF0 && !(value > 0xF0 && MidiMessageLength(value) > 0)) return EndGather();
     gathered_.push_back(value);
+    if (value == 0xF0) return;
   } else if (gathered_[0] == 0xF0) {
     if (value >= 0x80 && value != 0xF7) return EndGather();
     gathered_.push_back(value);

@@ -1,0 +1,279 @@
+// The MPU-401 driver against the stand-in card.
+#include <gtest/gtest.h>
+
+#include "midi/input_monitor.h"
+#include "midi/mpu_driver.h"
+#include "platform/keys.h"
+#include "platform/pc.h"
+#include "tests/midi/midi_harness.h"
+
+namespace {
+
+using miditest::Bytes;
+using miditest::Hex;
+using miditest::HexText;
+
+const std::vector<std::string> kSim = {"--module", "sim"};
+
+TEST(MpuDriver, DetectsTheCardAndPutsItIntoChannelThruMode) {
+  uint8_t present = 0, fullThru = 1;
+  auto run = miditest::RunPc(
+      [&] {
+        miditest::FreshProgramState();
+        miditest::StartDriver();
+        present = mpu.MpuPresent;
+        fullThru = mpu.FullThruOn;
+      },
+      kSim);
+  EXPECT_EQ(present, 1);
+  EXPECT_EQ(fullThru, 0);
+  EXPECT_EQ(miditest::Commands(run), "FF FF 33 88 81 90 8B 97 87");
+}
+
+TEST(MpuDriver, F5AndF6SendTheirCommandsAndTheCardEchoesOnlyInFullThru) {
+  struct Mode {
+    const char* name;
+    void (*select)();
+    const char* commands;
+    uint8_t fullThru;
+    const char* echoed;  // what reaches MIDI out for an incoming note
+  };
+  const Mode modes[] = {
+      {"F6 full thru", &MpuFullThruMode, "89 82 91", 1, "90 3C 64"},
+      {"F5 channel thru", &MpuChannelThruMode, "33 88 81 90", 0, ""},
+  };
+  for (const Mode& mode : modes) {
+    uint8_t fullThru = 9;
+    std::string echoed;
+    auto run = miditest::RunPc(
+        [&] {
+          miditest::FreshProgramState();
+          miditest::StartDriver();
+          MpuFullThruMode();
+          mode.select();
+          fullThru = mpu.FullThruOn;
+          pc::TheMachine().card->MidiInput(Hex("90 3C 64"));
+          pc::Delay(20);
+        },
+        kSim);
+    const std::string commands = miditest::Commands(run);
+    EXPECT_EQ(commands.substr(commands.size() - std::string(mode.commands).size()), mode.commands) << mode.name;
+    EXPECT_EQ(fullThru, mode.fullThru) << mode.name;
+    const auto out = miditest::MidiOut(run);
+    EXPECT_EQ(out.empty() ? "" : HexText(out.back()), mode.echoed) << mode.name;
+  }
+}
+
+TEST(MpuDriver, ThruForwardResendsOnTheSelectedPartsChannelInChannelThruOnly) {
+  struct Case {
+    uint8_t fullThru, channel;
+    const char* sent;
+  };
+  const Case cases[] = {{0, 5, "95 3C 64"}, {0, 16, ""}, {1, 5, ""}};
+  for (const Case& c : cases) {
+    uint8_t inputChannel = 0;
+    auto run = miditest::RunPc(
+        [&] {
+          miditest::FreshProgramState();
+          miditest::StartDriver();
+          mpu.FullThruOn = c.fullThru;
+          mpu.CurrentChannel = c.channel;
+          monitor.RunningStatus = 0x93;
+          monitor.InputChannel = 3;
+          monitor.InputData1 = 0x3C;
+          mpu.LastMidiByte = 0x64;
+          MpuThruForward();
+          pc::Delay(5);
+          inputChannel = monitor.InputChannel;
+        },
+        kSim);
+    const auto out = miditest::MidiOut(run);
+    EXPECT_EQ(out.empty() ? "" : HexText(out.back()), c.sent) << "full thru " << int(c.fullThru) << " channel "
+                                                             << int(c.channel);
+    EXPECT_EQ(inputChannel, *c.sent ? c.channel : 3);
+  }
+}
+
+TEST(MpuDriver, TheFirstByteLandsInRing1AndTheRingWraps) {
+  uint8_t headAfterFirst = 0, firstCell = 0, headAfter256 = 1, cell0 = 0;
+  Bytes read;
+  bool readyAfterOverrun = true;
+  miditest::RunPc(
+      [&] {
+        miditest::FreshProgramState();
+        miditest::StartDriver();
+        // Drain the acknowledges.
+        while (MpuDataReady()) MpuReadByte();
+        mpu.RingHead = mpu.RingTail = 0;
+        // A 254-byte SysEx arrives as the card's mark and 255 bytes: 256 in all.
+        Bytes sysex = {0xF0};
+        for (int i = 0; i < 253; ++i) sysex.push_back(static_cast<uint8_t>(i % 100));
+        sysex.push_back(0xF7);
+        pc::TheMachine().card->MidiInput(sysex);
+        while (mpu.RingHead == 0) pc::PollPause();
+        headAfterFirst = mpu.RingHead;
+        firstCell = mpu.ReceiveRing[1];
+        while (read.size() < 256) {
+          MpuReadByte();
+          read.push_back(mpu.LastMidiByte);
+        }
+        headAfter256 = mpu.RingHead;
+        cell0 = mpu.ReceiveRing[0];
+        // 256 bytes left unread: the ring reads as empty, those bytes are lost.
+        pc::TheMachine().card->MidiInput(sysex);
+        pc::Delay(200);
+        readyAfterOverrun = MpuDataReady();
+      },
+      kSim);
+  EXPECT_EQ(headAfterFirst, 1);
+  EXPECT_EQ(firstCell, 0xFF) << "the card's mark first";
+  ASSERT_EQ(read.size(), 256u);
+  EXPECT_EQ(read[1], 0xF0);
+  EXPECT_EQ(headAfter256, 0) << "after 255 more it wraps to ring[0]";
+  EXPECT_EQ(cell0, 0xF7);
+  EXPECT_FALSE(readyAfterOverrun);
+}
+
+TEST(MpuDriver, ALargest256ByteMessageUsesTheWholeStackAndGoesFirstByteFirst) {
+  Bytes message = {0xF0, 0x41, 0x10, 0x16, 0x12, 0x04, 0x00, 0x00};
+  for (int i = 0; i < 246; ++i) message.push_back(static_cast<uint8_t>(i % 128));
+  message.push_back(0x00);
+  message.push_back(0xF7);
+  int16_t topFull = 0, topAfter = 0;
+  uint8_t cell255 = 0;
+  auto run = miditest::RunPc(
+      [&] {
+        miditest::FreshProgramState();
+        miditest::StartDriver();
+        mpu.StackTop = kMpuStackEmpty;
+        for (auto it = message.rbegin(); it != message.rend(); ++it) MpuPushByte(*it);
+        MpuPushByte(0x55);  // a 257th byte finds no room
+        topFull = mpu.StackTop;
+        cell255 = mpu.SendStack[255];
+        MpuSendStacked(kMpuSendSystem);
+        topAfter = mpu.StackTop;
+        pc::Delay(10);
+      },
+      kSim);
+  EXPECT_EQ(topFull, 255);
+  EXPECT_EQ(cell255, 0xF0);
+  EXPECT_EQ(topAfter, -1);
+  const auto out = miditest::MidiOut(run);
+  ASSERT_FALSE(out.empty());
+  EXPECT_EQ(out.back(), message);
+}
+
+// A spy in the card's slot that answers like an empty slot and counts every access.
+class EmptySlotSpy final : public pc::Device {
+ public:
+  bool Claims(uint16_t port) const override { return port == 0x330 || port == 0x331; }
+  uint8_t In(uint16_t) override { return ++ins, 0xFF; }
+  void Out(uint16_t, uint8_t) override { ++outs; }
+  void Advance(uint64_t) override {}
+  int ins = 0, outs = 0;
+};
+
+TEST(MpuDriver, DemoModeTouchesNoPortAfterDetection) {
+  uint8_t present = 1, transferError = 0;
+  int ins = -1, outs = -1, detectOuts = -1;
+  auto run = miditest::RunPc([&] {
+    miditest::FreshProgramState();
+    auto spy = std::make_unique<EmptySlotSpy>();
+    EmptySlotSpy* s = spy.get();
+    pc::TheMachine().card = std::move(spy);
+    MpuInstall();
+    MpuDetect();
+    present = mpu.MpuPresent;
+    detectOuts = s->outs;
+    s->ins = s->outs = 0;
+    MpuChannelThruMode();
+    MpuFullThruMode();
+    MpuCommand(0x8B);
+    mpu.StackTop = kMpuStackEmpty;
+    MpuPushByte(0x40);
+    MpuPushByte(0x90);
+    MpuSendStacked(kMpuSendData);
+    MpuReadByte();
+    exclusive.ExclusiveArea = 0x08;
+    RequestRq1(0, 246);
+    transferError = exclusive.TransferError;
+    ResetTarget();
+    SendDt1Byte(8, 80);
+    SendProgramChange(1, 0);
+    SendAllNotesOff();
+    ins = s->ins;
+    outs = s->outs;
+  });
+  EXPECT_EQ(present, 0);
+  EXPECT_EQ(detectOuts, 0) << "a busy status: nothing written";
+  EXPECT_EQ(ins, 0);
+  EXPECT_EQ(outs, 0);
+  EXPECT_EQ(transferError, 1);
+  EXPECT_FALSE(miditest::Beeped(run)) << "RQ1 fails silently in DEMO mode";
+}
+
+// A card that takes commands and then never answers again.
+class MuteCard final : public pc::Device {
+ public:
+  bool Claims(uint16_t port) const override { return port == 0x330 || port == 0x331; }
+  uint8_t In(uint16_t port) override { return port == 0x331 ? 0x80 : 0x00; }
+  void Out(uint16_t, uint8_t) override {}
+  void Advance(uint64_t) override {}
+};
+
+TEST(MpuDriver, ACardThatGoesSilentEndsTheProgramWithinTheBound) {
+  struct Case {
+    const char* name;
+    void (*exchange)();
+  };
+  const Case cases[] = {
+      {"command acknowledge", [] { MpuCommand(0x33); }},
+      {"send acknowledge", [] { SendDt1Byte(8, 80); }},
+  };
+  for (const Case& c : cases) {
+    uint64_t start = 0, end = 0;
+    auto run = miditest::RunPc([&] {
+      miditest::FreshProgramState();
+      MpuInstall();
+      pc::TheMachine().card = std::make_unique<MuteCard>();
+      pc::PushKeyCodes({0x0D});
+      start = pc::Micros();
+      struct Stamp {
+        uint64_t& at;
+        ~Stamp() { at = pc::Micros(); }
+      } stamp{end};
+      c.exchange();
+    });
+    EXPECT_EQ(run.code, 0) << c.name;
+    EXPECT_LE(end - start, 1'100'000u) << c.name << ": within the 1 s bound (and the 30 ms wait)";
+    EXPECT_GE(end - start, 900'000u) << c.name;
+    EXPECT_TRUE(run.HasConsole(" **  MPU-401 not found  **    ( press any key to exit ) ") ||
+                run.LogText().find("**  MPU-401 not found  **    ( press any key to exit ) ") != std::string::npos)
+        << run.LogText();
+  }
+}
+
+TEST(MpuDriver, APortThatGoesAwayMidReplyIsALostCard) {
+  uint64_t start = 0, end = 0;
+  auto run = miditest::RunPc([&] {
+    miditest::FreshProgramState();
+    auto link = miditest::PlugScriptedCard();
+    miditest::StartDriver();
+    pc::PushKeyCodes({0x00, 0x3B});  // an extended key: both codes are read
+    const uint64_t now = pc::Micros();
+    link->arriving.push_back({now + 5000, Hex("F0 41 10 16 12 08 00 00 01 02 03")});
+    link->lostAt = now + 6000;  // before the message could have ended
+    start = now;
+    struct Stamp {
+      uint64_t& at;
+      ~Stamp() { at = pc::Micros(); }
+    } stamp{end};
+    exclusive.ExclusiveArea = 0x08;
+    RequestRq1(0, 246);
+  });
+  EXPECT_EQ(run.code, 0);
+  EXPECT_LT(end - start, 1'500'000u);
+  EXPECT_NE(run.LogText().find("MPU-401 not found"), std::string::npos) << run.LogText();
+}
+
+}  // namespace
