@@ -180,7 +180,6 @@ void Mpu401Card::Incoming(const MidiMessage& message) {
     unit.bytes.reserve(message.size() + 1);
     unit.bytes.push_back(kSystemMark);
     unit.bytes.insert(unit.bytes.end(), message.begin(), message.end());
-    if (unit.bytes.back() != 0xF7) unit.bytes.push_back(0xF7);
     toHost_.push_back(std::move(unit));
     return;
   }

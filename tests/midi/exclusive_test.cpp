@@ -1,0 +1,211 @@
+// The exclusive and channel messages as the card sent them, and the request
+// with its reports against the simulated module.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "editing/message_line.h"
+#include "midi/exclusive.h"
+#include "model/addresses.h"
+#include "tests/midi/midi_harness.h"
+
+namespace {
+
+using miditest::Bytes;
+using miditest::Hex;
+using miditest::HexText;
+
+const std::vector<std::string> kSim = {"--module", "sim"};
+
+TEST(Exclusive, ChecksumBringsTheTotalToAMultipleOf128) {
+  struct Case {
+    unsigned total;
+    uint8_t sum;
+  };
+  for (const Case& c : {Case{0, 0}, Case{128, 0}, Case{256, 0}, Case{1, 127}, Case{127, 1}, Case{0x7F + 1, 0},
+                        Case{0x10 + 0x16 + 0x5A, 0}, Case{0x03 + 0x08 + 0x50, 0x25}})
+    EXPECT_EQ(RolandChecksumOf(c.total), c.sum) << "total " << c.total;
+}
+
+// Every message the program builds, byte for byte as the card sent it.
+TEST(Exclusive, MessagesGoOutByteForByte) {
+  struct Case {
+    const char* name;
+    std::function<void()> send;
+    const char* expected;  // the messages the card sent, one per line
+  };
+  const Case cases[] = {
+      {"module reset", [] { ResetTarget(); }, "F0 41 10 16 12 7F 00 00 00 01 F7"},
+      {"one byte to 7F 00 00",
+       [] {
+         exclusive.ExclusiveArea = 0x7F;
+         SendDt1Byte(0, 0);
+       },
+       "F0 41 10 16 12 7F 00 00 00 01 F7"},
+      {"part 1 output level 80",
+       [] {
+         exclusive.ExclusiveArea = 0x03;
+         SendDt1Byte(8, 80);
+       },
+       "F0 41 10 16 12 03 00 08 50 25 F7"},
+      {"offset 300 as 02 2C",
+       [] {
+         exclusive.ExclusiveArea = 0x03;
+         SendDt1Byte(300, 0);
+       },
+       "F0 41 10 16 12 03 02 2C 00 4F F7"},
+      {"a total of 128 gives checksum 00",
+       [] {
+         exclusive.ExclusiveArea = 0x10;
+         SendDt1Byte(0x16, 0x5A);
+       },
+       "F0 41 10 16 12 10 00 16 5A 00 F7"},
+      {"another device ID",
+       [] {
+         exclusive.DeviceId = 0x11;
+         exclusive.ExclusiveArea = 0x10;
+         SendDt1Byte(0x16, 0x5A);
+       },
+       "F0 41 11 16 12 10 00 16 5A 00 F7"},
+      {"request slot 1",
+       [] {
+         exclusive.ExclusiveArea = 0x08;
+         RequestRq1(0, 246);
+       },
+       "F0 41 10 16 11 08 00 00 00 01 76 01 F7"},
+      {"request slot 2",
+       [] {
+         exclusive.ExclusiveArea = 0x08;
+         RequestRq1(256, 246);
+       },
+       "F0 41 10 16 11 08 02 00 00 01 76 7F F7"},
+      {"partial reserve block",
+       [] {
+         for (int i = 0; i < 9; ++i) model.SendBuffer[i] = static_cast<uint8_t>(i + 1);
+         SendDt1Block(0x10, 4, 8);
+       },
+       "F0 41 10 16 12 10 00 04 01 02 03 04 05 06 07 08 09 3F F7"},
+      {"program change", [] { SendProgramChange(5, 2); }, "C2 05"},
+      {"no program change for a part switched off", [] { SendProgramChange(5, 16); }, ""},
+      {"all notes off",
+       [] {
+         mpu.CurrentChannel = 3;
+         SendAllNotesOff();
+       },
+       "B3 7B 00"},
+      {"no all notes off on channel OFF",
+       [] {
+         mpu.CurrentChannel = 16;
+         SendAllNotesOff();
+       },
+       ""},
+      {"the edited timbre to part 2",
+       [] {
+         model.CurrentPart = 2;
+         for (int i = 0; i < 256; ++i) model.CurrentTimbre[i] = static_cast<uint8_t>(i < 8 ? 0x7F : (i - 8) % 4);
+         SendEditTimbre();
+       },
+       nullptr},
+      {"no edited timbre for the rhythm part",
+       [] {
+         model.CurrentPart = 9;
+         SendEditTimbre();
+       },
+       ""},
+  };
+  for (const Case& c : cases) {
+    auto run = miditest::RunPc(
+        [&] {
+          miditest::FreshProgramState();
+          miditest::StartDriver();
+          c.send();
+          pc::Delay(10);
+        },
+        kSim);
+    std::string sent;
+    for (const Bytes& m : miditest::MidiOut(run)) sent += (sent.empty() ? "" : "\n") + HexText(m);
+    if (c.expected) {
+      EXPECT_EQ(sent, c.expected) << c.name;
+      continue;
+    }
+    // The timbre: 04 01 76 (part 2 at 246), its 246 bytes, the checksum.
+    Bytes expected = Hex("F0 41 10 16 12 04 01 76");
+    unsigned total = 0x04 + 0x01 + 0x76;
+    for (int i = 0; i < 246; ++i) expected.push_back(static_cast<uint8_t>(i % 4)), total += i % 4;
+    expected.push_back(RolandChecksumOf(total));
+    expected.push_back(0xF7);
+    EXPECT_EQ(sent, HexText(expected)) << c.name;
+  }
+}
+
+// The screen after a report of this text, to compare a run's screen with.
+std::vector<uint8_t> ScreenWithMessage(const std::string& text) {
+  return miditest::RunPc([&] {
+           tktest::StartGraphics();
+           if (!text.empty()) ShowMessage(text);
+         })
+      .pixels;
+}
+
+TEST(Exclusive, RequestsAgainstTheModuleInEachFaultModeGiveTheirReport) {
+  struct Case {
+    const char* fault;
+    const char* report;  // "" = accepted
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"noreply", "NO RESPONSE FROM TARGET !"},
+      {"reject", "REJECT or ERROR FROM TARGET !"},
+      {"wrong", "WRONG RESPONSE FROM TARGET !"},
+      {"truncate", "WRONG RESPONSE FROM TARGET !"},
+      {"long", "WRONG RESPONSE FROM TARGET !"},
+  };
+  ASSERT_NE(ScreenWithMessage("NO RESPONSE FROM TARGET !"), ScreenWithMessage("WRONG RESPONSE FROM TARGET !"))
+      << "the screens tell the reports apart";
+  for (const Case& c : cases) {
+    std::vector<std::string> options = kSim;
+    if (*c.fault) options.insert(options.end(), {"--module-fault", c.fault});
+    uint8_t error = 9, afterReply = 0;
+    Bytes reply, expectedReply, longReply;
+    uint64_t took = 0;
+    auto run = miditest::RunPc(
+        [&] {
+          miditest::FreshProgramState();
+          tktest::StartGraphics();
+          miditest::StartDriver();
+          for (int i = 0; i < 246; ++i) miditest::Sim().Write(0x08, static_cast<uint16_t>(256 + i), i % 128);
+          exclusive.ExclusiveArea = 0x08;
+          model.CurrentBank = 1;
+          const uint64_t start = pc::Micros();
+          RequestRq1(256, 246);
+          took = pc::Micros() - start;
+          error = exclusive.TransferError;
+          reply.assign(model.ReplyBuffer + 1, model.ReplyBuffer + kReplyBufferBytes);
+          afterReply = model.CurrentBank;  // the field behind the reply buffer
+          pc::SimModule clean;
+          for (int i = 0; i < 246; ++i) clean.Write(0x08, static_cast<uint16_t>(256 + i), i % 128);
+          expectedReply = clean.Receive(Hex("F0 41 10 16 11 08 02 00 00 01 76 7F F7")).at(0);
+          pc::SimModule longer(pc::SimFault::Long);
+          for (int i = 0; i < 246; ++i) longer.Write(0x08, static_cast<uint16_t>(256 + i), i % 128);
+          longReply = longer.Receive(Hex("F0 41 10 16 11 08 02 00 00 01 76 7F F7")).at(0);
+        },
+        options);
+    EXPECT_EQ(error, *c.report ? 1 : 0) << c.fault;
+    EXPECT_EQ(miditest::Beeped(run), *c.report != 0) << c.fault;
+    EXPECT_EQ(afterReply, 1) << c.fault << ": nothing written past the reply buffer";
+    if (!*c.report) {
+      ASSERT_EQ(expectedReply.size(), 256u);
+      EXPECT_EQ(Bytes(reply.begin(), reply.begin() + 256), expectedReply) << "the reply from ReplyBuffer[1]";
+    } else {
+      EXPECT_GE(took, 2'000'000u) << c.fault << ": the report's pause";
+      EXPECT_LT(took, 4'000'000u) << c.fault << ": within the bounds";
+    }
+    EXPECT_TRUE(run.pixels == ScreenWithMessage(c.report)) << c.fault << ": the report shows \"" << c.report << "\"";
+    if (std::string(c.fault) == "long") {
+      ASSERT_GT(longReply.size(), 270u);
+      EXPECT_EQ(reply, Bytes(longReply.begin(), longReply.begin() + 270)) << "the first 270 bytes are kept";
+    }
+  }
+}
+
+}  // namespace
