@@ -8,9 +8,14 @@
 // ahead of real time by up to kMaxLeadMicros, after which the host sleeps
 // until real time has caught up. So 30000 polls last 0.3 s of real time
 // without spinning the processor, and idle waiting costs a sleep per
-// millisecond. Events are taken every millisecond while time passes; the
-// picture is presented when it has changed, at most kFrameMicros apart.
+// millisecond. On X the host sleeps on the server's connection and takes
+// events when the server has sent some (and every kSafetyPumpMicros besides),
+// so that an idle millisecond costs one wake-up and no reading; elsewhere it
+// takes events every millisecond. The picture is presented when it has
+// changed, at most kFrameMicros apart.
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <poll.h>
 #include <time.h>
 
 #include <algorithm>
@@ -30,6 +35,7 @@ namespace {
 
 constexpr uint64_t kMaxLeadMicros = 500;
 constexpr uint64_t kPumpMicros = 1000;
+constexpr uint64_t kSafetyPumpMicros = 16'000;
 constexpr uint64_t kFrameMicros = 16'000;  // about 60 pictures a second
 constexpr int kAudioRate = 48'000;
 constexpr int16_t kSpeakerLevel = 3000;  // a quiet square wave
@@ -75,6 +81,10 @@ class WindowHost final : public Host {
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_StartTextInput();
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11)
+      xConnection_ = ConnectionNumber(info.info.x11.display);
     OpenAudio();
     start_ = RealMicros();
     Present();
@@ -84,24 +94,28 @@ class WindowHost final : public Host {
   bool IsHeadless() const override { return false; }
 
   uint64_t Now() override {
-    const uint64_t real = RealMicros() - start_;
-    if (real > clock_) clock_ = real;
+    clock_ = std::max(clock_, Real());
     return clock_;
   }
 
   void WaitUntil(uint64_t until) override {
-    if (until > Now()) clock_ = until;
+    uint64_t real = Real();
+    clock_ = std::max({clock_, real, until});
     for (;;) {
-      Pump(false);
-      const uint64_t real = RealMicros() - start_;
+      Pump(real);
       if (clock_ <= real + kMaxLeadMicros) break;
-      SleepMicros(std::min<uint64_t>(clock_ - real, kPumpMicros));
+      Sleep(std::min<uint64_t>(clock_ - real, kPumpMicros));
+      real = Real();
     }
   }
 
-  void Idle() override { Pump(true); }
+  // The idle millisecond that KeyPressed lets pass next takes the events.
+  void Idle() override {}
 
-  void Speaker(unsigned hz) override { speakerHz_.store(hz); }
+  void Speaker(unsigned hz) override {
+    speakerHz_.store(hz);
+    if (audio_) SDL_PauseAudioDevice(audio_, hz == 0);  // no callbacks while silent
+  }
 
   void WarpPointer(int x, int y) override {
     const SDL_Rect r = PictureRect();
@@ -109,12 +123,13 @@ class WindowHost final : public Host {
     const int wx = r.x + (2 * x + 1) * r.w / (2 * pictureW_);
     const int wy = r.y + (2 * y + 1) * r.h / (2 * pictureH_);
     if (SDL_GetMouseFocus() == window_) SDL_WarpMouseInWindow(window_, wx, wy);
+    pumpDue_ = true;
   }
 
   void Log(std::string_view, std::string_view) override {}  // the event log is headless only
 
   void Present() override {
-    lastFrame_ = RealMicros();
+    lastFrame_ = Real();
     shown_ = MonitorGeneration();
     const Display& picture = MonitorPicture(scratch_);
     if (!texture_ || picture.width != pictureW_ || picture.height != pictureH_) {
@@ -134,9 +149,13 @@ class WindowHost final : public Host {
     SDL_RenderCopy(renderer_, texture_, nullptr, &r);
     SDL_RenderPresent(renderer_);
     ShowPointer();
+    pumpDue_ = true;  // drawing may have read the server's events into Xlib's queue
   }
 
  private:
+  // Real time since the window opened, in microseconds.
+  uint64_t Real() const { return RealMicros() - start_; }
+
   // Where the picture stands in the window: the largest 4:3 rectangle, centred.
   SDL_Rect PictureRect() const {
     int w = 0, h = 0;
@@ -169,12 +188,25 @@ class WindowHost final : public Host {
     }
   }
 
-  // Takes the window's events (at most every kPumpMicros unless `now`) and
+  // Sleeps for at most `micros`; on X, wakes early when the server has sent
+  // something, and marks the events as due.
+  void Sleep(uint64_t micros) {
+    if (xConnection_ < 0) return SleepMicros(micros);
+    pollfd p{xConnection_, POLLIN, 0};
+    const timespec ts{0, static_cast<long>(micros) * 1000};
+    if (::ppoll(&p, 1, &ts, nullptr) > 0) pumpDue_ = true;
+  }
+
+  // Takes the window's events when they are due (see the top of the file) and
   // presents a changed picture.
-  void Pump(bool now) {
-    const uint64_t real = RealMicros();
-    if (!now && real - lastPump_ < kPumpMicros) return;
+  void Pump(uint64_t real) {
+    const uint64_t interval = xConnection_ >= 0 ? kSafetyPumpMicros : kPumpMicros;
+    if (!pumpDue_ && real - lastPump_ < interval) {
+      if (MonitorGeneration() != shown_ && real - lastFrame_ >= kFrameMicros) Present();
+      return;
+    }
     lastPump_ = real;
+    pumpDue_ = false;
     SDL_Event event;
     bool redraw = false;
     while (SDL_PollEvent(&event)) {
@@ -218,7 +250,7 @@ class WindowHost final : public Host {
           break;
       }
     }
-    ShowPointer();
+    if ((TheMachine().mouse.counter >= 0) != pointerShown_) ShowPointer(), pumpDue_ = true;
     if (redraw || (MonitorGeneration() != shown_ && real - lastFrame_ >= kFrameMicros)) Present();
   }
 
@@ -233,8 +265,7 @@ class WindowHost final : public Host {
     want.userdata = this;
     audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (!audio_) return;
-    rate_ = have.freq;
-    SDL_PauseAudioDevice(audio_, 0);
+    rate_ = have.freq;  // the device stays paused until the speaker sounds
   }
 
   // The audio thread: a square wave at the speaker's pitch, silence while off.
@@ -262,6 +293,8 @@ class WindowHost final : public Host {
   Display scratch_;
   uint64_t shown_ = ~uint64_t{0};
   uint64_t lastFrame_ = 0, lastPump_ = 0;
+  bool pumpDue_ = true;
+  int xConnection_ = -1;  // the X server's socket, when the window is on X
   bool pointerShown_ = true;
   uint16_t buttons_ = 0;  // bit 0 left, bit 1 right
   uint64_t start_ = 0, clock_ = 0;

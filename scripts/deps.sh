@@ -1,0 +1,28 @@
+# Installs the Debian packages named in the arguments that are not installed
+# yet (sourced by scripts/run and scripts/test). Quick when all are there: one
+# dpkg-query and nothing else.
+ensure_packages() {
+  local missing=()
+  local pkg
+  for pkg in "$@"; do
+    if [ "$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null)" != "install ok installed" ]; then
+      missing+=("$pkg")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing the Debian packages ${missing[*]}" >&2
+  local sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q &&
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" </dev/null
+}
+
+# What the program needs to build and run.
+BUILD_PACKAGES=(cmake g++ make pkg-config libsdl2-dev librtmidi-dev libstb-dev libgtest-dev libbenchmark-dev)
+# What the tests need besides: a private JACK server for the MIDI tests, an X
+# server and xdotool for the window host's tests.
+TEST_PACKAGES=(jackd2 xvfb xdotool)
+
+jobs_count() {
+  nproc 2>/dev/null || echo 2
+}
