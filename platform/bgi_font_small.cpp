@@ -131,8 +131,9 @@ int Scaled(int units, int mult, int div) {
   return n >= 0 ? (n + div) / (2 * div) : -((-n + div) / (2 * div));
 }
 
+// The ink's columns and one free column before the next glyph.
 int Advance(const StrokeGlyph& g, const StrokeScale& s) {
-  return std::max(Scaled(g.width, s.multX, s.divX), Scaled(g.width - 1, s.multX, s.divX) + 1) + 1;
+  return Scaled(g.width - 1, s.multX, s.divX) + 2;
 }
 
 }  // namespace
