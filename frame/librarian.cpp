@@ -1,0 +1,4 @@
+// The timbre librarian's state.
+#include "frame/librarian.h"
+
+LibrarianState librarian;
