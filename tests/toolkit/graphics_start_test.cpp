@@ -190,6 +190,7 @@ TEST(ToolkitErrors, DuringStartUpTheReportWaitsForEnterOrCtrlC) {
   for (const PromptCase& c : cases) {
     bool returned = false, graphicsAfter = false;
     int16_t lastError = 0;
+    int litOnRow24 = 0, litOnRow25 = 0;
     const Outcome run = tktest::Run("ega", c.keys, [&] {
       tktest::StartGraphics();
       toolkit.ErrorsFatal = false;
@@ -197,6 +198,12 @@ TEST(ToolkitErrors, DuringStartUpTheReportWaitsForEnterOrCtrlC) {
       returned = true;
       lastError = toolkit.LastError;
       graphicsAfter = pc::TheDisplay().graphicsOn;
+      // The report and the prompt show over the graphics screen, on the
+      // console's lines 24 and 25.
+      for (int x = 0; x < 14 * 8; ++x) {
+        for (int y = 23 * 14; y < 24 * 14; ++y) litOnRow24 += tktest::Pixel(x, y) != 0;
+        for (int y = 24 * 14; y < 25 * 14; ++y) litOnRow25 += tktest::Pixel(x, y) != 0;
+      }
       pc::Exit(5);
     });
     SCOPED_TRACE(c.keys);
@@ -206,6 +213,8 @@ TEST(ToolkitErrors, DuringStartUpTheReportWaitsForEnterOrCtrlC) {
     if (c.returned) {
       EXPECT_EQ(lastError, 3);
       EXPECT_TRUE(graphicsAfter) << "graphics stay on after Enter";
+      EXPECT_GT(litOnRow24, 50);
+      EXPECT_GT(litOnRow25, 20);
     } else {
       EXPECT_FALSE(pc::TheDisplay().graphicsOn) << "Ctrl-C returns to the text screen";
     }
