@@ -16,27 +16,48 @@ namespace {
 using tktest::Outcome;
 
 // The notice holds each page 10 seconds and then reads one key code; the
-// information screen holds 4 seconds more.
+// information screen holds 4 seconds more. (The start-up's steps from the
+// graphics to the information screen, as the main program runs them.)
 TEST(StartUp, NoticePagesWaitTenSecondsAndAKeyEachThenTheInformationScreen) {
   struct Case {
     const char* adapter;
     const char* script;
-    long exitAt;
+    uint64_t doneAt;  // ms
+    bool keyLeft;     // a key code still waits afterwards
   };
   const Case cases[] = {
-      {"vga", "wait 2000\nkey a\nkey b\n", 24000},           // keys typed early wait in the buffer
-      {"ega", "wait 15000\nkey a\nwait 15000\nkey b\n", 34000},
-      {"cga", "wait 1000\nkey F1\n", 24000},                 // an extended key: its two codes, one a page
-      {"herc", "wait 12000\nkey Enter\nwait 9000\nkey Esc\n", 26000},
+      {"vga", "wait 2000\nkey a\nkey b\n", 24000, false},  // keys typed early wait in the buffer
+      {"ega", "wait 15000\nkey a\nwait 15000\nkey b\n", 34000, false},
+      {"cga", "wait 1000\nkey F1\n", 24000, false},  // an extended key: its two codes, one a page
+      {"herc", "wait 12000\nkey Enter\nwait 9000\nkey Esc\nkey x\n", 26000, true},
   };
   for (const Case& c : cases) {
-    const Outcome run = tktest::Run(c.adapter, c.script, TimbristMain);
+    uint64_t doneAt = 0;
+    bool keyLeft = false;
+    const Outcome run = tktest::Run(c.adapter, c.script, [&] {
+      tktest::StartGraphics();
+      SetUpScreenRegions();
+      MouseDetect();
+      MouseReset();
+      MouseShow();
+      ShowNotice();
+      ShowGraphicsInfo();
+      doneAt = pc::Micros() / 1000;
+      keyLeft = pc::KeyPressed();
+    });
     SCOPED_TRACE(std::string(c.adapter) + ": " + c.script);
     EXPECT_EQ(run.code, 0) << run.LogText();
-    const auto exits = run.Times("exit");
-    ASSERT_EQ(exits.size(), 1u) << run.LogText();
-    EXPECT_EQ(exits[0], c.exitAt);
+    EXPECT_EQ(doneAt, c.doneAt);
+    EXPECT_EQ(keyLeft, c.keyLeft);
   }
+}
+
+// The main program goes through both notice pages and the information
+// screen before anything after them.
+TEST(StartUp, TheMainProgramShowsTheScreensFirst) {
+  const Outcome run = tktest::Run("ega", "key a\nkey b\n", TimbristMain);
+  ASSERT_EQ(run.Times("exit").size(), 1u) << run.LogText();
+  EXPECT_GE(run.Times("exit")[0], 24000) << run.LogText();
 }
 
 TEST(StartUp, TheNoticeShowsTheTitleLabelShadowsAndThePrompt) {
