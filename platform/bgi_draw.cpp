@@ -74,6 +74,12 @@ void FillRect(const ClipRect& r, int x1, int y1, int x2, int y2) {
   const uint8_t* pattern = graph.fillStyle == UserFill ? graph.userFill.data()
                                                        : kFillPatterns[graph.fillStyle];
   const size_t n = static_cast<size_t>(x2 - x1 + 1);
+  // Whole rows of a plain fill are one block of display memory.
+  const bool plain = graph.fillStyle == SolidFill || graph.fillStyle == EmptyFill;
+  if (plain && x1 == 0 && x2 == d.width - 1) {
+    std::memset(d.Row(y1), graph.fillStyle == SolidFill ? ink : 0, n * (y2 - y1 + 1));
+    return;
+  }
   for (int y = y1; y <= y2; ++y) {
     uint8_t* row = d.Row(y) + x1;
     const uint8_t bits = pattern[y & 7];
@@ -81,13 +87,16 @@ void FillRect(const ClipRect& r, int x1, int y1, int x2, int y2) {
       std::memset(row, bits ? ink : 0, n);
       continue;
     }
-    // One period of the row's 8-pixel pattern, then copied along the row.
+    // One period of the row's 8-pixel pattern, then copied along the row
+    // 8 pixels at a time.
     uint8_t period[8];
     for (int k = 0; k < 8; ++k) {
       const int x = x1 + k;
       period[k] = (bits & (0x80 >> (x & 7))) ? ink : 0;
     }
-    for (size_t i = 0; i < n; ++i) row[i] = period[i & 7];
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) std::memcpy(row + i, period, 8);
+    for (; i < n; ++i) row[i] = period[i & 7];
   }
 }
 
