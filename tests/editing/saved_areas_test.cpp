@@ -133,6 +133,30 @@ TEST(SavedAreas, ANegativeSlotRestoresAndReleasesSoTheNextRestoreFails) {
   EXPECT_TRUE(run.HasConsole(tktest::ErrorLine(16, 2))) << run.LogText();
 }
 
+// On the 200-line screens a bar at the bottom of row 199 is a row shorter,
+// so its saved rows reach one below the screen: that row is not touched.
+TEST(SavedAreas, ABottomBarOnTheLastRowComesBack) {
+  std::vector<uint8_t> saved, restored;
+  int16_t lastError = 0;
+  tktest::Run("cga", "", [&] {
+    tktest::StartGraphics();
+    PaintNoise(9);
+    TitleBarsAtBottom();
+    DefineWindow(3, 10, 150, 30, 199);
+    SetWindowTitle(3, "BOTTOM");
+    SelectWindow(3);
+    FrameWindow();
+    saved = Area(80, 150, 247, 199);
+    SaveUnder(3);
+    bgi::ClearDevice();
+    RestoreUnder(3, 0, 0);
+    restored = Area(80, 150, 247, 199);
+    lastError = toolkit.LastError;
+  });
+  EXPECT_EQ(lastError, -1);
+  EXPECT_TRUE(restored == saved);
+}
+
 TEST(SavedAreas, SavingAgainReleasesTheOlderBuffer) {
   uint32_t afterFirst = 0, afterSecond = 0;
   tktest::Run("vga", "", [&] {
