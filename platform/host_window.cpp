@@ -3,20 +3,23 @@
 // the PC's, the speaker as a square wave on the audio device (silent when
 // there is none).
 //
-// Time: the PC's clock is the real clock, except that a short wait (a counted
-// poll of the card, 10 us) does not sleep: the clock is moved on and may run
-// ahead of real time by up to kMaxLeadMicros, after which the host sleeps
-// until real time has caught up. So 30000 polls last 0.3 s of real time
-// without spinning the processor, and idle waiting costs a sleep per
-// millisecond. On X the host sleeps on the server's connection and takes
-// events when the server has sent some (and every kSafetyPumpMicros besides),
-// so that an idle millisecond costs one wake-up and no reading; elsewhere it
-// takes events every millisecond. The picture is presented when it has
-// changed, at most kFrameMicros apart.
+// Time: the PC's clock follows the real clock, but a wait does not sleep at
+// once: the clock is moved on and may run ahead of real time by up to
+// kMaxLeadMicros; beyond that the host sleeps until real time has caught up.
+// So 30000 counted polls of the card (10 us each) last 0.3 s of real time
+// without spinning the processor, and a program polling for a key every
+// millisecond wakes the host once per kMaxLeadMicros, not every millisecond.
+// Input ends a sleep early (the clock is still within its lead), so a key or
+// a click is seen at once: on X the host sleeps on the server's connection;
+// a MIDI port wakes it through Wake. Without X (another video driver) it takes
+// events every millisecond. The picture is presented when it has changed, at
+// most kFrameMicros apart.
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -33,7 +36,7 @@ namespace pc {
 
 namespace {
 
-constexpr uint64_t kMaxLeadMicros = 500;
+constexpr uint64_t kMaxLeadMicros = 2000;
 constexpr uint64_t kPumpMicros = 1000;
 constexpr uint64_t kSafetyPumpMicros = 16'000;
 constexpr uint64_t kFrameMicros = 16'000;  // about 60 pictures a second
@@ -45,15 +48,10 @@ uint64_t RealMicros() {
   return static_cast<uint64_t>(duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-void SleepMicros(uint64_t micros) {
-  timespec ts{static_cast<time_t>(micros / 1'000'000), static_cast<long>(micros % 1'000'000) * 1000};
-  while (nanosleep(&ts, &ts) != 0) {
-  }
-}
-
 class WindowHost final : public Host {
  public:
   ~WindowHost() override {
+    if (wakeFd_ >= 0) ::close(wakeFd_);
     if (audio_) SDL_CloseAudioDevice(audio_);
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -85,6 +83,7 @@ class WindowHost final : public Host {
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11)
       xConnection_ = ConnectionNumber(info.info.x11.display);
+    wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     OpenAudio();
     start_ = RealMicros();
     Present();
@@ -101,12 +100,22 @@ class WindowHost final : public Host {
   void WaitUntil(uint64_t until) override {
     uint64_t real = Real();
     clock_ = std::max({clock_, real, until});
-    for (;;) {
-      Pump(real);
-      if (clock_ <= real + kMaxLeadMicros) break;
-      Sleep(std::min<uint64_t>(clock_ - real, kPumpMicros));
+    Pump(real);
+    if (clock_ <= real + kMaxLeadMicros) return;
+    // Too far ahead: sleep until real time has caught up, or until input
+    // arrives while the lead is within bounds again.
+    inputArrived_ = false;
+    while (clock_ > real && !(inputArrived_ && clock_ <= real + kMaxLeadMicros)) {
+      const uint64_t chunk = xConnection_ >= 0 ? kSafetyPumpMicros : kPumpMicros;
+      Sleep(std::min(clock_ - real, chunk));
       real = Real();
+      Pump(real);
     }
+  }
+
+  void Wake() override {
+    const uint64_t one = 1;
+    if (wakeFd_ >= 0 && ::write(wakeFd_, &one, sizeof one) < 0) return;  // a full counter wakes too
   }
 
   // The idle millisecond that KeyPressed lets pass next takes the events.
@@ -188,13 +197,17 @@ class WindowHost final : public Host {
     }
   }
 
-  // Sleeps for at most `micros`; on X, wakes early when the server has sent
-  // something, and marks the events as due.
+  // Sleeps for at most `micros`; wakes early when the X server has sent
+  // something (the events are then due) or a MIDI port called Wake.
   void Sleep(uint64_t micros) {
-    if (xConnection_ < 0) return SleepMicros(micros);
-    pollfd p{xConnection_, POLLIN, 0};
-    const timespec ts{0, static_cast<long>(micros) * 1000};
-    if (::ppoll(&p, 1, &ts, nullptr) > 0) pumpDue_ = true;
+    pollfd p[2] = {{wakeFd_, POLLIN, 0}, {xConnection_, POLLIN, 0}};
+    const timespec ts{static_cast<time_t>(micros / 1'000'000), static_cast<long>(micros % 1'000'000) * 1000};
+    if (::ppoll(p, xConnection_ >= 0 ? 2 : 1, &ts, nullptr) <= 0) return;
+    if (p[0].revents & POLLIN) {
+      uint64_t count = 0;
+      if (::read(wakeFd_, &count, sizeof count) >= 0) inputArrived_ = true;
+    }
+    if (p[1].revents & POLLIN) pumpDue_ = true;
   }
 
   // Takes the window's events when they are due (see the top of the file) and
@@ -218,11 +231,13 @@ class WindowHost final : public Host {
         case SDL_KEYDOWN:
         case SDL_TEXTINPUT:
           PushKeyCodes(BiosCodesForEvent(event, static_cast<uint16_t>(SDL_GetModState())));
+          inputArrived_ = true;
           break;
         case SDL_MOUSEMOTION: {
           int px = 0, py = 0;
           ToPicture(event.motion.x, event.motion.y, px, py);
           MouseMovedTo(px, py);
+          inputArrived_ = true;
           break;
         }
         case SDL_MOUSEBUTTONDOWN:
@@ -239,6 +254,7 @@ class WindowHost final : public Host {
             buttons_ &= static_cast<uint16_t>(~bit);
           }
           MouseButtonsChanged(buttons_);
+          inputArrived_ = true;
           break;
         }
         case SDL_WINDOWEVENT:
@@ -294,6 +310,8 @@ class WindowHost final : public Host {
   uint64_t shown_ = ~uint64_t{0};
   uint64_t lastFrame_ = 0, lastPump_ = 0;
   bool pumpDue_ = true;
+  bool inputArrived_ = false;  // a key, the mouse or a MIDI port since the sleep began
+  int wakeFd_ = -1;            // an eventfd that Wake writes to
   int xConnection_ = -1;  // the X server's socket, when the window is on X
   bool pointerShown_ = true;
   uint16_t buttons_ = 0;  // bit 0 left, bit 1 right

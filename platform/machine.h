@@ -43,6 +43,10 @@ class Host {
   virtual void Log(std::string_view kind, std::string_view text) = 0;
   // The screen may have changed: the window host presents it.
   virtual void Present() {}
+  // May be called from any thread (a MIDI port's input callback): input has
+  // arrived, so the window host ends an idle sleep at once instead of letting
+  // it run its course (up to 2 ms).
+  virtual void Wake() {}
 };
 
 // A card in an expansion slot, with I/O ports and a life in time.
