@@ -75,18 +75,20 @@ inline std::vector<uint8_t> Area(int x1, int y1, int x2, int y2) {
 }
 
 // The PC-font character whose 8 x 8 cell has its top left pixel at (x, top),
-// lit pixels taken as ink; '?' when no code matches.
-inline char CharAt(int x, int top) {
-  uint8_t rows[8];
+// lit pixels taken as ink, matched by its first `rows` rows; '?' when no code
+// matches. Text whose descenders' row lies on a frame line is read by its
+// upper seven rows.
+inline char CharAt(int x, int top, int rows = 8) {
+  uint8_t seen[8];
   for (int r = 0; r < 8; ++r) {
-    rows[r] = 0;
+    seen[r] = 0;
     for (int b = 0; b < 8; ++b)
-      if (Pixel(x + b, top + r) != 0) rows[r] = static_cast<uint8_t>(rows[r] | (0x80 >> b));
+      if (Pixel(x + b, top + r) != 0) seen[r] = static_cast<uint8_t>(seen[r] | (0x80 >> b));
   }
   for (int code = 32; code < 256; ++code) {
     const uint8_t* glyph = pc::PcFontGlyph(static_cast<uint8_t>(code));
     bool same = true;
-    for (int r = 0; r < 8 && same; ++r) same = glyph[r] == rows[r];
+    for (int r = 0; r < rows && same; ++r) same = glyph[r] == seen[r];
     if (same) return static_cast<char>(code);
   }
   return '?';
@@ -94,9 +96,10 @@ inline char CharAt(int x, int top) {
 
 // `length` characters of default-font text drawn with its bottom on pixel
 // row `baseline`, from layout column `column` on.
-inline std::string TextAtBaseline(int column, int baseline, int length) {
+inline std::string TextAtBaseline(int column, int baseline, int length, int rows = 8) {
   std::string text;
-  for (int i = 0; i < length; ++i) text += CharAt((ScreenColumn(static_cast<int16_t>(column)) + i) * 8, baseline - 8);
+  for (int i = 0; i < length; ++i)
+    text += CharAt((ScreenColumn(static_cast<int16_t>(column)) + i) * 8, baseline - 8, rows);
   return text;
 }
 
