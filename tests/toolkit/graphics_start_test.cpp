@@ -234,6 +234,30 @@ TEST(ToolkitErrors, WithReportsOffAnErrorIsOnlyRecorded) {
   EXPECT_TRUE(run.Console().empty()) << run.LogText();
 }
 
+TEST(ToolkitErrors, ClearToLineEndClearsTheConsoleLineOrWritesBlanks) {
+  std::string textRow, graphicsRow;
+  int movedBy = 0;
+  tktest::Run("vga", "", [&] {
+    toolkit = ToolkitState{};  // text mode
+    pc::ConsoleGotoXY(1, 5);
+    pc::ConsoleWrite("ABCDEFGH");
+    pc::ConsoleGotoXY(4, 5);
+    ClearToLineEnd();
+    textRow = pc::ConsoleRowText(4);
+    tktest::StartGraphics();
+    pc::ConsoleGotoXY(1, 6);
+    pc::ConsoleWrite("ABCDEFGH");
+    pc::ConsoleGotoXY(4, 6);
+    bgi::MoveTo(0, 100);
+    ClearToLineEnd();
+    graphicsRow = pc::ConsoleRowText(5);
+    movedBy = bgi::GetX();
+  });
+  EXPECT_EQ(textRow, "ABC" + std::string(77, ' '));
+  EXPECT_EQ(graphicsRow.substr(0, 8), "ABCDEFGH") << "in graphics the console line is left alone";
+  EXPECT_EQ(movedBy, 640) << "80 blanks of the 8-pixel font";
+}
+
 TEST(GraphicsStart, ScanLineOffsetFollowsEachAdaptersMemoryLayout) {
   struct Case {
     int driver;
