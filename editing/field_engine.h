@@ -1,0 +1,157 @@
+// The field engine shared by every editor: the editing state, the blinking
+// field cursor (an inverted heading in a panel's title bar), the mouse hit
+// test, the key dispatcher, the parameter step that stores a value and sends
+// it to the module at once, and the field loop in which every editor runs.
+//
+// Only one editor runs at a time, so all of them share the one EditingState.
+// The part whose set-up the part-level kinds change is model.CurrentPart
+// (model/memory_image.h); the area byte of the one-byte send is
+// exclusive.ExclusiveArea (midi/exclusive.h).
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "model/tables.h"
+
+struct EditingState {
+  int16_t CurrentField = 0;   // the field under the field cursor
+  int16_t FirstField = 0;     // the range the cursor keys move CurrentField in;
+  int16_t LastField = 0;      //   the editor sets both before every wait
+  int16_t ShownField = 100;   // where the cursor was last drawn; 100 = nowhere yet
+  // The change asked for: +1 Up, -1 Down, +10 PgUp, -10 PgDn, or the pixels
+  // the mouse moved up while dragging (negative: down). 0 = nothing pending;
+  // whoever applies it sets it back to 0.
+  int16_t PendingStep = 0;
+  bool ExitRequest = false;   // Esc or Backspace, or both mouse buttons
+  bool SpaceRequest = false;  // the Space bar, or the right mouse button
+  bool KeysEnabled = false;   // the key dispatcher may run (the menus set and clear it)
+  bool RedrawAll = false;     // the editor is drawing the values of all its fields
+  bool CursorShown = false;   // the cursor's rectangle is inverted on the screen now
+  int16_t BlinkCount = 0;     // BlinkFieldCursor calls since the last toggle
+  int16_t WorkValue = 0;      // the value being stepped
+  uint16_t AddressBase = 0;   // added to a field's byte index to form the address offset
+  // Set by the mouse poll on a left click that is not a drag: the text cell
+  // of the pointer (column already without the Hercules shift).
+  bool MouseClick = false;
+  int16_t ClickColumn = 0;
+  int16_t ClickRow = 0;
+  // Set when a click hit a field; while it is set and the left button stays
+  // down the mouse poll turns vertical movement into PendingStep.
+  bool DragMode = false;
+  // The field the RedrawAll walk of the field loop returns to; the loop sets
+  // it to the entry field, editors set it before they ask for a full redraw.
+  int16_t RememberedField = 0;
+};
+extern EditingState editing;
+
+// The field cursor's window slot.
+inline constexpr int16_t kFieldCursorWindow = 21;
+// ShownField when no cursor has been placed yet.
+inline constexpr int16_t kNoFieldShown = 100;
+// BlinkFieldCursor calls (1 ms each) after which the cursor toggles.
+inline constexpr int16_t kBlinkCalls = 150;
+
+// ---- The field cursor ------------------------------------------------------------------
+
+// Inverts the heading of the field whose value starts at (column, row): the
+// title-bar band of the panel whose top edge lies on row - 2, columns
+// column - 1 to column + width - 1, `lift` pixels lower. The old cursor is
+// hidden first; the new one ends shown, in window 21.
+void PlaceFieldCursor(int16_t column, int16_t row, int16_t width, int16_t lift);
+// Takes the cursor of `window` off the screen if it is shown.
+void HideFieldCursor(int16_t window);
+// One tick of the blink: waits 1 ms; every 151st call toggles the cursor of
+// `window`.
+void BlinkFieldCursor(int16_t window);
+
+// ---- Field layouts and the mouse hit test ------------------------------------------------
+
+// Where an editor's fields stand: the text cell of each field's value, either
+// one table of cells or one table of columns on a single row.
+struct FieldLayout {
+  std::span<const FieldPosition> Cells{};
+  std::span<const uint8_t> Columns{};
+  uint8_t FixedRow = 0;  // the row of every field when Columns is used
+
+  int16_t Count() const;
+  // The value cell of a field; column and row 0 for a field not in the table.
+  int16_t Column(int16_t field) const;
+  int16_t Row(int16_t field) const;
+};
+
+// The click in ClickColumn/ClickRow against every field in table order: a
+// click on the mouse row above a value (the value's text band), in the three
+// cells from its first column, selects the field and starts a drag. The last
+// field that matches wins; a click elsewhere changes nothing.
+void HitTestFields(const FieldLayout& layout);
+
+// ---- Keys ------------------------------------------------------------------------------------
+
+// Consumes one waiting key and turns it into editing state: cursor moves in
+// FirstField..LastField, a pending step, an exit or Space request, or the
+// thru and send actions of the function keys. Never waits.
+void DispatchKey();
+
+// ---- The parameter step --------------------------------------------------------------------
+
+// WorkValue + PendingStep, limited to min..max (signed 16-bit).
+void ClampStep(int16_t min, int16_t max);
+// Applies PendingStep to the parameter byte that `kind` (1..30) and `index`
+// select: clamps it to the kind's range 0..limit, stores it in the image and
+// sends it as one DT1 byte. Kinds 16 to 19 and unknown kinds do nothing.
+// PendingStep is 0 afterwards on every path.
+void StepParameter(int16_t kind, int16_t index);
+// The upper limit of a kind's range; -1 for a kind that changes nothing.
+int16_t KindLimit(int16_t kind);
+
+// ---- The field loop ---------------------------------------------------------------------------
+
+// A field's parameter for the plain step: StepParameter(Kind, Index).
+struct FieldStep {
+  uint8_t Kind;
+  uint8_t Index;
+};
+
+// What an editor gives the field loop. The hooks that may be left empty say
+// so; the loop does everything else.
+struct FieldEditor {
+  FieldLayout Layout;
+  std::string_view Prompt;     // shown with ShowMessage on entry
+  int16_t EntryField = 0;      // CurrentField on entry
+  int16_t FirstField = 0;      // set again before every wait
+  int16_t LastField = 0;
+  int16_t CursorWidth = 5;     // 3 in the reserve editor
+  uint8_t ExclusiveArea = 0;   // set on entry for the editor's parameters
+  uint16_t AddressBase = 0;
+  bool RedrawAllOnEntry = false;
+  // Draws the editor's page; runs first on entry. May be empty.
+  void (*ShowPage)() = nullptr;
+  // Extra settings of every pass, after FirstField/LastField. May be empty.
+  void (*BeginPass)() = nullptr;
+  // Draws the value of one field at its cell.
+  void (*DrawValue)(int16_t field) = nullptr;
+  // The field the RedrawAll walk draws after `field`; empty: field + 1.
+  int16_t (*NextRedrawField)(int16_t field) = nullptr;
+  // After the input pass of each wait step; true leaves the wait for a new
+  // pass without a step. May be empty.
+  bool (*AfterInput)() = nullptr;
+  // After the cursor was placed, before the blink; true as for AfterInput.
+  bool (*BeforeBlink)() = nullptr;
+  // Applies PendingStep to a field. Empty: StepParameter with Steps[field].
+  void (*ApplyStep)(int16_t field) = nullptr;
+  std::span<const FieldStep> Steps{};
+  // Runs when the editor is left, after the cursor was hidden. May be empty.
+  void (*Leave)() = nullptr;
+};
+
+// Runs an editor until ExitRequest: draws its page, then in every pass sets
+// the range, draws the current value (all values while RedrawAll is set),
+// waits with the input pass, the hit test and the blinking cursor, and
+// applies a step. Returns with the cursor hidden and ExitRequest still set.
+void RunFieldLoop(const FieldEditor& editor);
+
+// One input pass of a wait loop: the keys the dispatcher takes while
+// KeysEnabled is set.
+void FieldInputPass();

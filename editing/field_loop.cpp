@@ -1,0 +1,119 @@
+// The field loop every editor runs in, and the mouse hit test on its fields.
+// The cursor moves without any value being redrawn; only a step redraws, and
+// only the stepped field.
+#include "editing/field_engine.h"
+#include "editing/message_line.h"
+#include "frame/mouse.h"
+#include "midi/exclusive.h"
+#include "platform/pc.h"
+
+int16_t FieldLayout::Count() const {
+  return static_cast<int16_t>(Cells.empty() ? Columns.size() : Cells.size());
+}
+
+int16_t FieldLayout::Column(int16_t field) const {
+  if (field < 0 || field >= Count()) return 0;
+  return Cells.empty() ? Columns[field] : Cells[field].column;
+}
+
+int16_t FieldLayout::Row(int16_t field) const {
+  if (field < 0 || field >= Count()) return 0;
+  return Cells.empty() ? FixedRow : Cells[field].row;
+}
+
+void HitTestFields(const FieldLayout& layout) {
+  EditingState& e = editing;
+  for (int16_t i = 0; i < layout.Count(); ++i) {
+    // A value of row r fills the pixel band of mouse row r - 1.
+    const int16_t column = layout.Column(i);
+    if (e.ClickRow == layout.Row(i) - 1 && e.ClickColumn >= column && e.ClickColumn <= column + 2) {
+      e.CurrentField = i;
+      e.DragMode = true;
+    }
+  }
+}
+
+void FieldInputPass() {
+  // The key step of the MIDI input monitor; the monitor's mouse poll and its
+  // MIDI input belong here as well.
+  if (pc::KeyPressed() && editing.KeysEnabled) DispatchKey();
+}
+
+namespace {
+
+// Draws the current field's value; while RedrawAll is set, every field in
+// the editor's walk, and then the cursor goes back to the remembered field.
+void DrawValues(const FieldEditor& ed) {
+  EditingState& e = editing;
+  for (;;) {
+    ed.DrawValue(e.CurrentField);
+    if (!e.RedrawAll) return;
+    const int16_t next = ed.NextRedrawField ? ed.NextRedrawField(e.CurrentField)
+                                            : static_cast<int16_t>(e.CurrentField + 1);
+    if (next > e.LastField) {
+      e.RedrawAll = false;
+      e.CurrentField = e.RememberedField;
+      return;
+    }
+    e.CurrentField = next;
+  }
+}
+
+enum class WaitEnd { Step, NewPass, Exit };
+
+WaitEnd Wait(const FieldEditor& ed) {
+  EditingState& e = editing;
+  for (;;) {
+    FieldInputPass();
+    if (ed.AfterInput && ed.AfterInput()) return WaitEnd::NewPass;
+    if (mouseState.MousePresent && e.MouseClick) {
+      HitTestFields(ed.Layout);
+      e.MouseClick = false;
+    }
+    if (e.ShownField != e.CurrentField)
+      PlaceFieldCursor(ed.Layout.Column(e.CurrentField), ed.Layout.Row(e.CurrentField), ed.CursorWidth, 0);
+    if (ed.BeforeBlink && ed.BeforeBlink()) return WaitEnd::NewPass;
+    BlinkFieldCursor(kFieldCursorWindow);
+    e.ShownField = e.CurrentField;
+    if (e.PendingStep != 0) return WaitEnd::Step;
+    if (e.ExitRequest) {
+      HideFieldCursor(kFieldCursorWindow);
+      return WaitEnd::Exit;
+    }
+  }
+}
+
+}  // namespace
+
+void RunFieldLoop(const FieldEditor& ed) {
+  EditingState& e = editing;
+  if (ed.ShowPage) ed.ShowPage();
+  ShowMessage(ed.Prompt);
+  e.CurrentField = ed.EntryField;
+  e.RememberedField = ed.EntryField;
+  e.ShownField = kNoFieldShown;
+  exclusive.ExclusiveArea = ed.ExclusiveArea;
+  e.AddressBase = ed.AddressBase;
+  if (ed.RedrawAllOnEntry) e.RedrawAll = true;
+  for (;;) {
+    // A nested editor may have changed the range: set it on every pass.
+    e.FirstField = ed.FirstField;
+    e.LastField = ed.LastField;
+    if (ed.BeginPass) ed.BeginPass();
+    DrawValues(ed);
+    MouseShow();
+    const WaitEnd end = Wait(ed);
+    if (end == WaitEnd::Exit) break;
+    MouseHide();
+    if (end == WaitEnd::Step) {
+      if (ed.ApplyStep) {
+        ed.ApplyStep(e.CurrentField);
+      } else if (e.CurrentField >= 0 && static_cast<size_t>(e.CurrentField) < ed.Steps.size()) {
+        const FieldStep& step = ed.Steps[e.CurrentField];
+        StepParameter(step.Kind, step.Index);
+      }
+      e.PendingStep = 0;
+    }
+  }
+  if (ed.Leave) ed.Leave();
+}
