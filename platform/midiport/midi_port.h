@@ -16,6 +16,10 @@ namespace pc {
 std::unique_ptr<MidiLink> OpenMidiPorts(const std::string& outName, const std::string& inName,
                                         std::string& why);
 
+// Ports of our own that other programs connect to (the simulated module as a
+// program of its own): an input and an output port named after `clientName`.
+std::unique_ptr<MidiLink> OpenVirtualMidiPorts(const std::string& clientName, std::string& why);
+
 // The ports of the MIDI system, numbered as --midi-out and --midi-in take them.
 void ListMidiPortsOn(std::FILE* to);
 

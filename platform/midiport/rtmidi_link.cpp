@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <atomic>
 #include <mutex>
 
+#include "platform/machine.h"
 #include "platform/midiport/jack_watch.h"
 #include "platform/midiport/midi_port.h"
 
@@ -27,12 +29,12 @@ struct Apis {
 const char* ApiName(RtMidi::Api api) { return api == RtMidi::LINUX_ALSA ? "ALSA" : "JACK"; }
 
 // ALSA first; JACK when ALSA cannot be opened. RtMidi does not fall back by itself.
-Apis OpenApis() {
+Apis OpenApis(const std::string& clientName = kClientName) {
   Apis apis;
   for (RtMidi::Api api : {RtMidi::LINUX_ALSA, RtMidi::UNIX_JACK}) {
     try {
-      auto out = std::make_unique<RtMidiOut>(api, kClientName);
-      auto in = std::make_unique<RtMidiIn>(api, kClientName);
+      auto out = std::make_unique<RtMidiOut>(api, clientName);
+      auto in = std::make_unique<RtMidiIn>(api, clientName);
       apis.api = api;
       apis.out = std::move(out);
       apis.in = std::move(in);
@@ -127,13 +129,32 @@ class RtMidiLink final : public MidiLink {
     return true;
   }
 
+  // Ports of our own, for others to connect to.
+  bool OpenVirtual(const std::string& clientName, std::string& why) {
+    if (api_ == RtMidi::UNIX_JACK && !watch_.Open(clientName + "-watch")) {
+      why = "the JACK server cannot be reached";
+      return false;
+    }
+    virtual_ = true;
+    out_->openVirtualPort("MIDI out");
+    in_->ignoreTypes(false, true, true);
+    in_->setCallback(&RtMidiLink::OnInput, this);
+    in_->openVirtualPort("MIDI in");
+    if (failed_) {
+      why = "cannot open the MIDI ports: " + lastError_;
+      return false;
+    }
+    return true;
+  }
+
   bool Send(const MidiMessage& message, uint64_t) override {
     if (lost_) return false;
-    if (outPort_.empty()) return true;  // no output port: what the card sends goes nowhere
+    if (outPort_.empty() && !virtual_) return true;  // no output port: what the card sends goes nowhere
     // Only an open port on a running server is sent to: RtMidi's JACK output
     // would wait for ever on a server that has gone.
-    if (!out_->isPortOpen() ||
-        (api_ == RtMidi::UNIX_JACK && (!watch_.ServerAlive() || !watch_.PortExists(outPort_)))) {
+    const bool open = virtual_ || out_->isPortOpen();
+    if (!open || (api_ == RtMidi::UNIX_JACK &&
+                  (!watch_.ServerAlive() || (!virtual_ && !watch_.PortExists(outPort_))))) {
       lost_ = true;
       return false;
     }
@@ -144,6 +165,7 @@ class RtMidiLink final : public MidiLink {
   }
 
   void Receive(uint64_t, std::vector<MidiMessage>& into) override {
+    waker_.store(TheMachine().host.get());  // the PC's thread: the host the callback wakes
     {
       std::lock_guard<std::mutex> lock(inboxMutex_);
       taken_.swap(inbox_);
@@ -166,8 +188,11 @@ class RtMidiLink final : public MidiLink {
  private:
   static void OnInput(double, std::vector<unsigned char>* message, void* self) {
     auto* link = static_cast<RtMidiLink*>(self);
-    std::lock_guard<std::mutex> lock(link->inboxMutex_);
-    link->inbox_.insert(link->inbox_.end(), message->begin(), message->end());
+    {
+      std::lock_guard<std::mutex> lock(link->inboxMutex_);
+      link->inbox_.insert(link->inbox_.end(), message->begin(), message->end());
+    }
+    if (Host* host = link->waker_.load()) host->Wake();  // a sleeping window host takes it at once
   }
   // RtMidi reports a failed send or open only here (as a warning), and throws
   // nothing once this is set.
@@ -182,9 +207,11 @@ class RtMidiLink final : public MidiLink {
   std::unique_ptr<RtMidiIn> in_;
   JackWatch watch_;
   std::string outPort_;
+  bool virtual_ = false;
   bool lost_ = false;
   bool failed_ = false;
   std::string lastError_;
+  std::atomic<Host*> waker_{nullptr};
   std::mutex inboxMutex_;
   std::vector<uint8_t> inbox_, taken_;
   MidiStreamParser parser_;
@@ -201,6 +228,17 @@ std::unique_ptr<MidiLink> OpenMidiPorts(const std::string& outName, const std::s
   }
   auto link = std::make_unique<RtMidiLink>(std::move(apis));
   if (!link->Open(outName, inName, why)) return nullptr;
+  return link;
+}
+
+std::unique_ptr<MidiLink> OpenVirtualMidiPorts(const std::string& clientName, std::string& why) {
+  Apis apis = OpenApis(clientName);
+  if (!apis.out) {
+    why = "no MIDI system (" + apis.why + ")";
+    return nullptr;
+  }
+  auto link = std::make_unique<RtMidiLink>(std::move(apis));
+  if (!link->OpenVirtual(clientName, why)) return nullptr;
   return link;
 }
 

@@ -1,0 +1,281 @@
+// End to end through a real JACK server (its dummy back end, started and
+// stopped here by process id): the program's card on RtMidi's JACK ports on
+// one side, mt32sim as a process of its own on the other.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "midi/exclusive.h"
+#include "platform/midiport/midi_port.h"
+#include "model/addresses.h"
+#include "tests/midi/midi_harness.h"
+
+namespace {
+
+using miditest::Bytes;
+using miditest::Hex;
+
+uint64_t Monotonic() {
+  using namespace std::chrono;
+  return static_cast<uint64_t>(duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+std::string FindOnPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path ? path : "");
+  for (std::string dir; std::getline(dirs, dir, ':');) {
+    const std::string candidate = dir + "/" + name;
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return "";
+}
+
+// A child process, its standard output on a pipe.
+class Child {
+ public:
+  bool Start(const std::vector<std::string>& argv) {
+    int fds[2];
+    if (::pipe(fds) != 0) return false;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::dup2(fds[1], 1);
+      ::close(fds[0]);
+      ::close(fds[1]);
+      std::vector<char*> args;
+      for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+      args.push_back(nullptr);
+      ::execv(args[0], args.data());
+      ::_exit(127);
+    }
+    ::close(fds[1]);
+    out_ = fds[0];
+    return pid_ > 0;
+  }
+  // Reads its output until a line holds `text`; false after `ms` or at its end.
+  bool WaitFor(const std::string& text, int ms) {
+    const uint64_t end = Monotonic() + static_cast<uint64_t>(ms) * 1000;
+    while (seen_.find(text) == std::string::npos) {
+      const uint64_t now = Monotonic();
+      if (now >= end) return false;
+      pollfd p{out_, POLLIN, 0};
+      if (::poll(&p, 1, static_cast<int>((end - now) / 1000) + 1) <= 0) continue;
+      char buffer[256];
+      const ssize_t n = ::read(out_, buffer, sizeof buffer);
+      if (n <= 0) return false;
+      seen_.append(buffer, static_cast<size_t>(n));
+    }
+    return true;
+  }
+  // SIGTERM by its process id, then its exit status.
+  int Stop() {
+    if (pid_ <= 0) return -1;
+    ::kill(pid_, SIGTERM);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+    ::close(out_);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  ~Child() { Stop(); }
+
+ private:
+  pid_t pid_ = -1;
+  int out_ = -1;
+  std::string seen_;
+};
+
+// An environment variable set for the test's life.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old, had_ = true;
+    ::setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnv() { had_ ? (void)::setenv(name_, old_.c_str(), 1) : (void)::unsetenv(name_); }
+
+ private:
+  const char* name_;
+  std::string old_;
+  bool had_ = false;
+};
+
+bool JackReady(const std::string& lsp) {
+  return std::system((lsp + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// The module's memory as its state file has it: (area, offset) -> byte.
+std::map<std::pair<int, int>, int> ReadState(const std::string& path) {
+  std::map<std::pair<int, int>, int> bytes;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::string area, offset, b;
+    words >> area >> offset;
+    const int a = std::stoi(area, nullptr, 16), o = std::stoi(offset, nullptr, 16);
+    for (int i = 0; words >> b; ++i) bytes[{a, o + i}] = std::stoi(b, nullptr, 16);
+  }
+  return bytes;
+}
+
+// A link that notes when each message is handed to RtMidi.
+class StampedLink final : public pc::MidiLink {
+ public:
+  StampedLink(std::unique_ptr<pc::MidiLink> inner, std::vector<uint64_t>& leaves)
+      : inner_(std::move(inner)), leaves_(leaves) {}
+  bool Send(const pc::MidiMessage& m, uint64_t now) override {
+    const bool sent = inner_->Send(m, now);
+    if (m.size() == 11) leaves_.push_back(Monotonic());
+    return sent;
+  }
+  void Receive(uint64_t now, std::vector<pc::MidiMessage>& into) override { inner_->Receive(now, into); }
+  bool Lost() const override { return inner_->Lost(); }
+  void Shutdown() override { inner_->Shutdown(); }
+
+ private:
+  std::unique_ptr<pc::MidiLink> inner_;
+  std::vector<uint64_t>& leaves_;
+};
+
+uint64_t Median(std::vector<uint64_t> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void FillSlot(uint8_t slot) {
+  TimbreSlot& s = StoreSlot(2, slot);
+  for (int i = 0; i < 256; ++i) s[i] = static_cast<uint8_t>((slot * 5 + i) % 100);
+}
+
+TEST(JackEndToEnd, ASetUpGoesToTheModuleProgramAndABankComesBackByteForByte) {
+  const std::string jackd = FindOnPath("jackd"), lsp = FindOnPath("jack_lsp");
+  if (jackd.empty() || lsp.empty()) GTEST_SKIP() << "jackd is not installed (Debian: jackd2)";
+  const std::string sim = std::string(TIMBRIST_BINARY_DIR) + "/mt32sim";
+  ASSERT_EQ(::access(sim.c_str(), X_OK), 0) << sim;
+
+  const std::string server = "timbrist-test-" + std::to_string(::getpid());
+  ScopedEnv serverName("JACK_DEFAULT_SERVER", server);
+  ScopedEnv video("SDL_VIDEODRIVER", "dummy");
+  ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
+  const auto dir = tktest::RunDir();
+  const std::string state = (dir / "module-state.txt").string(), arrivals = (dir / "arrivals.txt").string();
+
+  Child jack;
+  ASSERT_TRUE(jack.Start({jackd, "-n", server, "-d", "dummy", "-r", "48000", "-p", "256"}));
+  bool ready = false;
+  for (int i = 0; i < 100 && !(ready = JackReady(lsp)); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(ready) << "the JACK server did not come up";
+
+  Child module;
+  ASSERT_TRUE(module.Start({sim, "--module-state", state, "--arrivals", arrivals}));
+  ASSERT_TRUE(module.WaitFor("mt32sim: ready", 5000));
+
+  uint8_t present = 0, error = 9;
+  SystemImage image{};
+  std::vector<Bytes> bank(64);
+  const int code = pc::Run({"--midi-out", "mt32sim", "--midi-in", "mt32sim"}, [&] {
+    miditest::FreshProgramState();
+    miditest::StartDriver();
+    present = mpu.MpuPresent;
+    ResetToDefaults();
+    for (uint8_t s = 1; s <= 8; ++s) FillSlot(s);
+    SendSystem();
+    // One edit: master volume 64, as the system editor sends it.
+    pc::Delay(100);
+    model.image.systemArea.masterVolume = 64;
+    exclusive.ExclusiveArea = kAreaSystem;
+    SendDt1Byte(22, 64);
+    pc::Delay(100);
+    exclusive.TransferError = 0;
+    ReceiveBank();
+    error = exclusive.TransferError;
+    image = model.image;
+    for (int s = 0; s < 64; ++s) {
+      const TimbreSlot& slot = StoreSlot(2, static_cast<uint8_t>(s + 1));
+      for (int i = 0; i < 256; ++i) bank[s].push_back(slot[i]);
+    }
+  });
+
+  // The one-byte edit again, timed where it leaves RtMidi: a card of our own
+  // on the same ports, its link stamped.
+  std::vector<uint64_t> calls, leaves;
+  pc::Run({}, [&] {
+    std::string why;
+    auto ports = pc::OpenMidiPorts("mt32sim", "mt32sim", why);
+    ASSERT_TRUE(ports) << why;
+    pc::TheMachine().card = std::make_unique<pc::Mpu401Card>(std::make_unique<StampedLink>(std::move(ports), leaves));
+    miditest::FreshProgramState();
+    miditest::StartDriver();
+    exclusive.ExclusiveArea = kAreaSystem;
+    for (int i = 0; i < 20; ++i) {
+      calls.push_back(Monotonic());
+      SendDt1Byte(22, 64);
+      pc::Delay(30);
+    }
+  });
+
+  EXPECT_EQ(module.Stop(), 0);
+  EXPECT_EQ(jack.Stop(), 0);
+  ASSERT_EQ(code, 0);
+  ASSERT_EQ(present, 1) << "the card found on the JACK ports";
+  EXPECT_EQ(error, 0);
+
+  // The set-up, byte for byte in the module's memory.
+  const auto memory = ReadState(state);
+  int differ = 0;
+  auto expect = [&](int area, int offset, int value) {
+    auto it = memory.find({area, offset});
+    if (it == memory.end() || it->second != value) ++differ;
+  };
+  for (int i = 0; i < 144; ++i) expect(0x03, i, image.partSetup[i / 16][i % 16]);
+  for (int i = 0; i < 256; ++i) expect(0x03, 144 + i, image.rhythmSetup[i / 4][i % 4]);
+  for (int i = 0; i < 1024; ++i) expect(0x05, i, image.patchMemory[i / 8][i % 8]);
+  for (int i = 0; i < 23; ++i) expect(0x10, i, image.systemArea[i]);
+  EXPECT_EQ(differ, 0) << "bytes of the set-up that the module does not hold";
+
+  // The bank, as the module's messages: timbres 1..8 as sent, the rest as reset (zeros).
+  for (int s = 0; s < 64; ++s) {
+    const uint16_t offset = static_cast<uint16_t>(s * 256);
+    Bytes expected = {0xF0, 0x41, 0x10, 0x16, 0x12, 0x08, AddressMiddle(offset), AddressLow(offset)};
+    unsigned total = 0x08 + AddressMiddle(offset) + AddressLow(offset);
+    for (int i = 0; i < 246; ++i) {
+      const uint8_t b = s < 8 ? static_cast<uint8_t>(((s + 1) * 5 + 8 + i) % 100) : 0;
+      expected.push_back(b);
+      total += b;
+    }
+    expected.push_back(RolandChecksumOf(total));
+    expected.push_back(0xF7);
+    EXPECT_EQ(bank[s], expected) << "slot " << s + 1;
+  }
+
+  // How long the one-byte edits took to leave RtMidi and to reach the module.
+  std::ifstream in(arrivals);
+  std::vector<uint64_t> arrived;
+  for (std::string line; std::getline(in, line);)
+    if (line.find("F0 41 10 16 12 10 00 16 40") != std::string::npos) arrived.push_back(std::stoull(line));
+  ASSERT_EQ(arrived.size(), 21u) << "the edit of the first run and 20 timed ones";
+  arrived.erase(arrived.begin());
+  ASSERT_EQ(leaves.size(), 20u);
+  std::vector<uint64_t> toLeave, toArrive;
+  for (size_t i = 0; i < 20; ++i) {
+    toLeave.push_back(leaves[i] - calls[i]);
+    toArrive.push_back(arrived[i] - calls[i]);
+  }
+  std::printf("SendDt1Byte to RtMidi's send: median %.2f ms; to the module process: median %.2f ms; "
+              "the message's wire time 3.52 ms\n",
+              Median(toLeave) / 1000.0, Median(toArrive) / 1000.0);
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
+}
+
+}  // namespace
