@@ -2,6 +2,9 @@
 // state. An ordinary key is compared upper-cased; an extended key is a 0
 // followed by its scan code.
 #include "editing/field_engine.h"
+#include "editing/pages.h"
+#include "midi/exclusive.h"
+#include "midi/mpu_driver.h"
 #include "platform/pc.h"
 
 namespace {
@@ -12,6 +15,7 @@ constexpr uint8_t kExtendedPrefix = 0;
 // Scan codes of the extended keys.
 constexpr uint8_t kHome = 0x47, kUp = 0x48, kPgUp = 0x49, kLeft = 0x4B, kRight = 0x4D, kEnd = 0x4F,
                   kDown = 0x50, kPgDn = 0x51;
+constexpr uint8_t kF5 = 0x3F, kF6 = 0x40, kF10 = 0x44;
 
 void OrdinaryKey(uint8_t key) {
   switch (key) {
@@ -50,6 +54,19 @@ void ExtendedKey(uint8_t scan) {
     case kEnd:
       e.CurrentField = static_cast<int16_t>(e.CurrentField + jump);
       if (e.CurrentField > e.LastField) e.CurrentField = e.FirstField;
+      break;
+    // The thru modes, shown at once on the status panel's THRU column.
+    case kF5:
+      MpuChannelThruMode();
+      ShowStatusPanel();
+      break;
+    case kF6:
+      MpuFullThruMode();
+      ShowStatusPanel();
+      break;
+    // The edited timbre to the current part, whole.
+    case kF10:
+      SendEditTimbre();
       break;
     default:  // any other scan code does nothing
       break;

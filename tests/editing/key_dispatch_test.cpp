@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "editing/editing_harness.h"
+#include "editing/pages.h"
+#include "frame/page_build.h"
 
 namespace {
 
@@ -110,6 +112,74 @@ TEST(KeyDispatch, TakesOneKeyAndNeverWaits) {
   EXPECT_EQ(idle.CurrentField, 1);
   EXPECT_FALSE(idle.ExitRequest);
   EXPECT_FALSE(idle.SpaceRequest);
+}
+
+// The commands of a log's "mpu-cmd" lines, in order.
+std::vector<std::string> Commands(const edtest::Outcome& run) {
+  std::vector<std::string> commands;
+  for (const std::string& line : run.log) {
+    const size_t at = line.find(" mpu-cmd ");
+    if (at != std::string::npos) commands.push_back(line.substr(at + 9));
+  }
+  return commands;
+}
+
+TEST(KeyDispatch, FunctionKeysSwitchTheThruModesAndSendTheTimbre) {
+  std::vector<uint8_t> thruState;
+  std::vector<bool> panelCurrent;
+  std::vector<bool> redrawn;
+  std::vector<uint8_t> timbre(246);
+  edtest::Outcome run = edtest::Run(
+      "vga", "wait 50\nkey F6\nwait 50\nkey F5\nwait 50\nkey F10\n",
+      [&] {
+        edtest::StartGraphics();
+        edtest::StartCard();
+        pageBuild.BuildingPages = 1;
+        ShowStatusPanel();
+        pageBuild.BuildingPages = 0;
+        mpu.CurrentChannel = 2;
+        ShowStatusPanel();
+        model.CurrentPart = 2;
+        for (int i = 0; i < 246; ++i) model.CurrentTimbre[8 + i] = timbre[i] = static_cast<uint8_t>(i % 128);
+        edtest::DrainCard();
+        for (int k = 0; k < 3; ++k) {
+          edtest::AwaitKey();
+          const std::vector<uint8_t> before = pc::TheDisplay().pixels;
+          DispatchKey();
+          thruState.push_back(mpu.FullThruOn);
+          const std::vector<uint8_t> after = pc::TheDisplay().pixels;
+          // The panel shows the mode now in force: drawing it again changes nothing.
+          ShowStatusPanel();
+          panelCurrent.push_back(pc::TheDisplay().pixels == after);
+          redrawn.push_back(before != after);
+        }
+        edtest::DrainCard();
+      },
+      {"--module", "sim"});
+  ASSERT_EQ(run.code, 0) << run.LogText();
+  EXPECT_EQ(thruState, (std::vector<uint8_t>{1, 0, 0}));
+  EXPECT_EQ(panelCurrent, (std::vector<bool>{true, true, true}));
+  EXPECT_EQ(redrawn, (std::vector<bool>{true, true, false})) << "F6 and F5 redraw the THRU column, F10 does not";
+  const std::vector<std::string> commands = Commands(run);
+  ASSERT_GE(commands.size(), 8u);
+  // The last commands: full thru, channel thru, then the send of the timbre.
+  const std::vector<std::string> tail(commands.end() - 8, commands.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"89", "82", "91", "33", "88", "81", "90", "DF"}));
+  // F10: CurrentTimbre's 246 bytes to part 2's timbre temporary area, 04 01 76.
+  const std::vector<std::string> sent = run.MidiOut();
+  ASSERT_EQ(sent.size(), 1u) << run.LogText();
+  std::string expected = "F0 41 10 16 12 04 01 76";
+  unsigned total = 0x04 + 0x01 + 0x76;
+  char cell[4];
+  for (uint8_t b : timbre) {
+    std::snprintf(cell, sizeof cell, " %02X", b);
+    expected += cell;
+    total += b;
+  }
+  std::snprintf(cell, sizeof cell, " %02X", (128 - total % 128) % 128);
+  expected += cell;
+  expected += " F7";
+  EXPECT_EQ(sent[0], expected);
 }
 
 }  // namespace
