@@ -189,7 +189,7 @@ TEST(WindowHost, KeysAndMouseFromXdotoolUnderXvfb) {
   } reap{child};
   std::string buffer;
   ASSERT_EQ(WaitForLine(out[0], buffer, "ready"), "ready");
-  const std::string x = "DISPLAY=" + server.display() + " xdotool ";
+  const std::string x = "DISPLAY=" + server.display() + " timeout 10 xdotool ";
   std::string window;
   for (auto end = Clock::now() + std::chrono::seconds(10); window.empty() && Clock::now() < end;) {
     std::istringstream(Shell(x + "search --name '^Timbrist$' 2>/dev/null")) >> window;
