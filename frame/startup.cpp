@@ -1,6 +1,7 @@
 // The main program: start-up in its fixed order, then shutdown in reverse.
 #include "frame/startup.h"
 
+#include "editing/field_engine.h"
 #include "editing/message_line.h"
 #include "editing/panels.h"
 #include "editing/saved_areas.h"
@@ -23,6 +24,7 @@ void TimbristMain() {
   mouseState = MouseState{};
   panels = PanelState{};
   messageLine = MessageLineState{};
+  editing = EditingState{};
   pageBuild = PageBuildState{};
   mpu = MpuDriverState{};
   exclusive = ExclusiveState{};
