@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/bgi.h"
 #include "platform/display.h"
@@ -110,8 +111,27 @@ void DrawCard() {
   for (int c = 0; c <= ink; ++c) {
     SetFillStyle(SolidFill, c);
     Bar(x + 140 + c * 8, fy, x + 146 + c * 8, fy + fh);
-    PutPixel(x + 140 + c * 8, fy - 3, ink);
+    PutPixel(x + 140 + c * 8, fy - 3, GetPixel(x + 140, fy) == 0 ? ink : 0);
   }
+
+  // Screen bytes: the title bar copied to the right and inverted there, and the
+  // colour squares' row read back into a line of its own.
+  const int columns = 300 / 8 + 1;
+  std::vector<uint8_t> saved(static_cast<size_t>(columns) * BitsPerPixel());
+  for (int row = 4; row < 4 + barH; ++row) {
+    ReadScreenBytes(row, 1, columns, saved.data());
+    WriteScreenBytes(row, 42, columns, saved.data());
+    InvertScreenBytes(row, 42, columns);
+  }
+  SetTextStyle(DefaultFont, HorizDir, 1);
+  SetColor(GetMaxColor());
+  int driver = ATT400, mode = 0;
+  InitGraph(driver, mode, "");  // fails, and leaves this screen alone
+  MoveTo(300, cell * 9 - 2);
+  OutText("ATT400: " + GraphErrorMsg(GraphResult()));
+  MoveTo(300, cell * 10 - 2);
+  OutText("colour " + std::to_string(GetColor()) + " at " + std::to_string(GetX()) + "," +
+          std::to_string(GetY()));
 }
 
 TEST(BgiCard, DrawsATestCardOnEachAdapterFamily) {
@@ -119,6 +139,8 @@ TEST(BgiCard, DrawsATestCardOnEachAdapterFamily) {
   const std::string dir = env != nullptr ? env : testing::TempDir();
   for (const char* adapter : {"cga", "mcga", "ega", "ega64", "egamono", "herc", "vga"}) {
     pc::TheMachine().options.adapter = adapter;
+    for (int d : {int{CGA}, int{EGA}, int{HercMono}}) ASSERT_GE(RegisterBGIdriver(d), 0);
+    ASSERT_GE(RegisterBGIfont(SmallFont), 0);
     int driver = Detect, mode = 0;
     InitGraph(driver, mode, "");
     ASSERT_EQ(GraphResult(), grOk) << adapter;
