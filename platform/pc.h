@@ -112,7 +112,8 @@ void PortOut(uint16_t port, uint8_t value);
 inline constexpr uint16_t kRecordBytes = 128;
 
 // One file variable. Names are 8.3 names of the current directory; "A:" and the
-// like in front choose a drive.
+// like in front choose a drive. This PC's drives and how DOS names meet the
+// host's (letter case, names DOS cannot see): platform/dos_names.h.
 struct RecordFile {
   std::string name;
   int handle = -1;    // the host's descriptor while open
@@ -120,11 +121,12 @@ struct RecordFile {
 };
 
 // Each step leaves a result code, read and cleared by IoResult: 0 success,
-// 2 not found, 3 path not found, 4 too many open files, 5 access denied,
-// 100 read failed or past the end, 101 write failed or disk full, 103 not open,
-// 104 not open for input, 105 not open for output, 150 write-protected,
-// 151 unknown unit, 152 drive not ready, 156 seek error. A step after a failed
-// one does nothing until the code is read.
+// 2 not found, 3 path not found (a name DOS forbids), 4 too many open files,
+// 5 access denied (also a directory opened as a file), 15 invalid drive,
+// 100 read failed or past the end, 101 write failed or disk full, 103 not
+// open, 105 not open for output (written after Reset), 150 write-protected
+// (a read-only host file system), 152 drive not ready (A: and B:). A step
+// after a failed one does nothing until the code is read.
 void Assign(RecordFile& file, std::string_view name);
 void Reset(RecordFile& file);    // open an existing file
 void Rewrite(RecordFile& file);  // create or truncate

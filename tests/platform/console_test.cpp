@@ -29,6 +29,12 @@ TEST(Console, WritesLinesMovesTheCursorAndClears) {
       << result.LogText();
 }
 
+TEST(Console, LinesReachTheLogInUtf8) {
+  pctest::ScratchDir dir;
+  const auto result = pctest::RunHeadless("", [] { pc::ConsoleWriteLine("\xC9\xCD\xBB 440.0\xF8 \xE1"); });
+  EXPECT_TRUE(result.Logged("0 console \u2554\u2550\u2557 440.0\u00B0 \u00DF")) << result.LogText();
+}
+
 TEST(Console, ScrollsAtTheBottomAndClearsTheScreen) {
   pctest::ScratchDir dir;
   std::string top, bottom, afterClear;
