@@ -5,6 +5,8 @@
 
 #include <dlfcn.h>
 
+#include <vector>
+
 namespace pc {
 
 namespace {
@@ -42,9 +44,15 @@ bool JackWatch::Open(const std::string& clientName) {
 }
 
 JackWatch::~JackWatch() {
-  // A client whose server has gone is not closed: the call would talk to it.
-  if (client_ && !shutDown_.load())
+  if (!client_) return;
+  if (!shutDown_.load()) {
     if (auto close = Lookup<CloseFn>("jack_client_close")) close(client_);
+    return;
+  }
+  // A client whose server has gone is not closed (the call would talk to
+  // it); it is kept aside until the process ends.
+  static auto* orphans = new std::vector<void*>;
+  orphans->push_back(client_);
 }
 
 void JackWatch::OnShutdown(void* self) { static_cast<JackWatch*>(self)->shutDown_.store(true); }

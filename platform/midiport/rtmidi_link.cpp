@@ -83,10 +83,12 @@ class RtMidiLink final : public MidiLink {
     in_->setErrorCallback(&RtMidiLink::OnError, this);
   }
   ~RtMidiLink() override {
-    // A server that has gone is not asked to close the ports.
+    // A server that has gone is not asked to close the ports: RtMidi would
+    // wait for it. They are kept aside, never destroyed, until the process ends.
     if (api_ == RtMidi::UNIX_JACK && !watch_.ServerAlive()) {
-      out_.release();
-      in_.release();
+      static auto* orphans = new std::vector<RtMidi*>;
+      orphans->push_back(out_.release());
+      orphans->push_back(in_.release());
     }
   }
 

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "midi/exclusive.h"
+#include "platform/keys.h"
 #include "platform/midiport/midi_port.h"
 #include "model/addresses.h"
 #include "tests/midi/midi_harness.h"
@@ -157,28 +158,35 @@ void FillSlot(uint8_t slot) {
   for (int i = 0; i < 256; ++i) s[i] = static_cast<uint8_t>((slot * 5 + i) % 100);
 }
 
-TEST(JackEndToEnd, ASetUpGoesToTheModuleProgramAndABankComesBackByteForByte) {
-  const std::string jackd = FindOnPath("jackd"), lsp = FindOnPath("jack_lsp");
-  if (jackd.empty() || lsp.empty()) GTEST_SKIP() << "jackd is not installed (Debian: jackd2)";
-  const std::string sim = std::string(TIMBRIST_BINARY_DIR) + "/mt32sim";
-  ASSERT_EQ(::access(sim.c_str(), X_OK), 0) << sim;
+// A private JACK server (its name in JACK_DEFAULT_SERVER for the test's life)
+// with mt32sim on it.
+struct JackRig {
+  std::string jackd = FindOnPath("jackd"), lsp = FindOnPath("jack_lsp");
+  std::string server = "timbrist-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+  ScopedEnv serverName{"JACK_DEFAULT_SERVER", server};
+  ScopedEnv video{"SDL_VIDEODRIVER", "dummy"};
+  ScopedEnv audio{"SDL_AUDIODRIVER", "dummy"};
+  Child jack, module;
+  static inline int counter = 0;
 
-  const std::string server = "timbrist-test-" + std::to_string(::getpid());
-  ScopedEnv serverName("JACK_DEFAULT_SERVER", server);
-  ScopedEnv video("SDL_VIDEODRIVER", "dummy");
-  ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
+  bool Installed() const { return !jackd.empty() && !lsp.empty(); }
+  bool Start(std::vector<std::string> simArgs = {}) {
+    if (!jack.Start({jackd, "-n", server, "-d", "dummy", "-r", "48000", "-p", "256"})) return false;
+    bool ready = false;
+    for (int i = 0; i < 100 && !(ready = JackReady(lsp)); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (!ready) return false;
+    simArgs.insert(simArgs.begin(), std::string(TIMBRIST_BINARY_DIR) + "/mt32sim");
+    return module.Start(simArgs) && module.WaitFor("mt32sim: ready", 5000);
+  }
+};
+
+TEST(JackEndToEnd, ASetUpGoesToTheModuleProgramAndABankComesBackByteForByte) {
+  JackRig rig;
+  if (!rig.Installed()) GTEST_SKIP() << "jackd is not installed (Debian: jackd2)";
   const auto dir = tktest::RunDir();
   const std::string state = (dir / "module-state.txt").string(), arrivals = (dir / "arrivals.txt").string();
-
-  Child jack;
-  ASSERT_TRUE(jack.Start({jackd, "-n", server, "-d", "dummy", "-r", "48000", "-p", "256"}));
-  bool ready = false;
-  for (int i = 0; i < 100 && !(ready = JackReady(lsp)); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  ASSERT_TRUE(ready) << "the JACK server did not come up";
-
-  Child module;
-  ASSERT_TRUE(module.Start({sim, "--module-state", state, "--arrivals", arrivals}));
-  ASSERT_TRUE(module.WaitFor("mt32sim: ready", 5000));
+  ASSERT_TRUE(rig.Start({"--module-state", state, "--arrivals", arrivals})) << "JACK and mt32sim up";
 
   uint8_t present = 0, error = 9;
   SystemImage image{};
@@ -224,8 +232,8 @@ TEST(JackEndToEnd, ASetUpGoesToTheModuleProgramAndABankComesBackByteForByte) {
     }
   });
 
-  EXPECT_EQ(module.Stop(), 0);
-  EXPECT_EQ(jack.Stop(), 0);
+  EXPECT_EQ(rig.module.Stop(), 0);
+  EXPECT_EQ(rig.jack.Stop(), 0);
   ASSERT_EQ(code, 0);
   ASSERT_EQ(present, 1) << "the card found on the JACK ports";
   EXPECT_EQ(error, 0);
@@ -276,6 +284,49 @@ TEST(JackEndToEnd, ASetUpGoesToTheModuleProgramAndABankComesBackByteForByte) {
               Median(toLeave) / 1000.0, Median(toArrive) / 1000.0);
   std::error_code ignored;
   std::filesystem::remove_all(dir, ignored);
+}
+
+TEST(JackEndToEnd, TheModulesPortsAreListed) {
+  JackRig rig;
+  if (!rig.Installed()) GTEST_SKIP() << "jackd is not installed (Debian: jackd2)";
+  ASSERT_TRUE(rig.Start());
+  std::FILE* list = std::tmpfile();
+  pc::ListMidiPortsOn(list);
+  std::rewind(list);
+  std::string text;
+  for (int c; (c = std::fgetc(list)) != EOF;) text += static_cast<char>(c);
+  std::fclose(list);
+  EXPECT_NE(text.find("MIDI system: JACK"), std::string::npos) << text;
+  EXPECT_NE(text.find("  0  mt32sim"), std::string::npos) << text;
+  EXPECT_NE(text.find("input ports (--midi-in):\n  0  mt32sim"), std::string::npos) << text;
+}
+
+TEST(JackEndToEnd, AServerThatGoesAwayIsALostCardNotAHang) {
+  JackRig rig;
+  if (!rig.Installed()) GTEST_SKIP() << "jackd is not installed (Debian: jackd2)";
+  ASSERT_TRUE(rig.Start());
+  bool present = false, sentOn = false;
+  uint64_t stopped = 0, ended = 0;
+  const int code = pc::Run({"--midi-out", "mt32sim", "--midi-in", "mt32sim"}, [&] {
+    miditest::FreshProgramState();
+    miditest::StartDriver();
+    present = mpu.MpuPresent;
+    pc::PushKeyCodes({0x0D});  // the key that MpuNotFound waits for
+    struct Stamp {
+      uint64_t& at;
+      ~Stamp() { at = Monotonic(); }
+    } stamp{ended};
+    rig.jack.Stop();
+    stopped = Monotonic();
+    exclusive.ExclusiveArea = kAreaSystem;
+    for (int i = 0; i < 2000; ++i) SendDt1Byte(22, 64);
+    sentOn = true;
+  });
+  EXPECT_TRUE(present);
+  EXPECT_EQ(code, 0);
+  EXPECT_FALSE(sentOn) << "the lost card ends the program (MpuNotFound)";
+  EXPECT_LT(ended - stopped, 3'000'000u) << "within the driver's 1 s bound, with room";
+  EXPECT_EQ(rig.module.Stop(), 1) << "mt32sim ends too: its MIDI system has gone";
 }
 
 }  // namespace
