@@ -42,12 +42,13 @@ class HeadlessHost final : public Host {
     if (until > now_) now_ = until;
   }
 
-  // A key poll found nothing. Once the script is used up, the program has
-  // 60 s of waiting for input before the run is ended.
+  // A key poll found nothing. Once the script is used up, no key can come any
+  // more: from the first such poll on, the program has 60 s of waiting for
+  // input before the run is ended.
   void Idle() override {
-    const uint64_t usedUp = script_.endMs * 1000;
-    if (next_ < script_.events.size() || now_ < usedUp) return;
-    if (now_ - usedUp >= kExhaustedMicros) {
+    if (next_ < script_.events.size() || now_ < script_.endMs * 1000) return;
+    if (!waiting_) waiting_ = true, waitingSince_ = now_;
+    if (now_ - waitingSince_ >= kExhaustedMicros) {
       Log("end", "script-exhausted");
       Exit(3);
     }
@@ -110,6 +111,8 @@ class HeadlessHost final : public Host {
   size_t next_ = 0;
   std::string screens_;
   uint64_t now_ = 0;
+  bool waiting_ = false;  // the program has polled for a key since the script was used up
+  uint64_t waitingSince_ = 0;
   std::ofstream log_;
 };
 

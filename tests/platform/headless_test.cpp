@@ -101,6 +101,16 @@ TEST(Headless, AUsedUpScriptEndsTheRunAfter60sOfWaiting) {
 
   // Without a script at all, the same.
   EXPECT_EQ(pctest::RunHeadless("", [] { pc::ReadKey(); }).code, 3);
+
+  // The 60 s are counted from the first wait for input, not from the end of
+  // the script: a long piece of work in between does not count.
+  const auto later = pctest::RunHeadless("", [] {
+    pc::Delay(10000);
+    pc::Delay(10000);
+    pc::ReadKey();
+  });
+  EXPECT_EQ(later.code, 3);
+  EXPECT_EQ(later.log[later.log.size() - 2], "80000 end script-exhausted") << later.LogText();
 }
 
 TEST(Headless, ADelayPassesVirtualTimeAndEventsFallDueOnTheWay) {
