@@ -35,7 +35,7 @@ inline constexpr int16_t kPageScratchSlot = 33;       // the page builders' scra
 
 // The bottom title of the "CURRENT SYSTEM" panel: the program's name and
 // version, two blanks, and the makers' credit.
-inline constexpr std::string_view kSystemPanelCredit = "Timbrist v3.4  by its makers";
+inline constexpr std::string_view kSystemPanelCredit = "Timbrist v3.4  Timbrist Team";
 
 // ---- The pages' state ---------------------------------------------------------------
 
