@@ -42,7 +42,7 @@ struct EditingState {
   bool DragMode = false;
   // The field the RedrawAll walk of the field loop returns to; the loop sets
   // it to the entry field, editors set it before they ask for a full redraw.
-  int16_t RememberedField = 0;
+  int16_t RedrawReturnField = 0;
 };
 extern EditingState editing;
 
@@ -152,6 +152,6 @@ struct FieldEditor {
 // applies a step. Returns with the cursor hidden and ExitRequest still set.
 void RunFieldLoop(const FieldEditor& editor);
 
-// One input pass of a wait loop: the keys the dispatcher takes while
-// KeysEnabled is set.
+// One input pass of an editor's wait loop (the MIDI input monitor's): a
+// waiting key goes to DispatchKey while KeysEnabled is set.
 void FieldInputPass();

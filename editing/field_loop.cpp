@@ -34,8 +34,9 @@ void HitTestFields(const FieldLayout& layout) {
 }
 
 void FieldInputPass() {
-  // The key step of the MIDI input monitor; the monitor's mouse poll and its
-  // MIDI input belong here as well.
+  // The MIDI input monitor's pass as the editors' waits run it: a waiting key
+  // goes to the dispatcher while KeysEnabled is set. The monitor's mouse poll
+  // and its handling of incoming MIDI data take their places here.
   if (pc::KeyPressed() && editing.KeysEnabled) DispatchKey();
 }
 
@@ -52,7 +53,7 @@ void DrawValues(const FieldEditor& ed) {
                                             : static_cast<int16_t>(e.CurrentField + 1);
     if (next > e.LastField) {
       e.RedrawAll = false;
-      e.CurrentField = e.RememberedField;
+      e.CurrentField = e.RedrawReturnField;
       return;
     }
     e.CurrentField = next;
@@ -90,7 +91,7 @@ void RunFieldLoop(const FieldEditor& ed) {
   if (ed.ShowPage) ed.ShowPage();
   ShowMessage(ed.Prompt);
   e.CurrentField = ed.EntryField;
-  e.RememberedField = ed.EntryField;
+  e.RedrawReturnField = ed.EntryField;
   e.ShownField = kNoFieldShown;
   exclusive.ExclusiveArea = ed.ExclusiveArea;
   e.AddressBase = ed.AddressBase;
