@@ -276,4 +276,23 @@ TEST(MpuDriver, APortThatGoesAwayMidReplyIsALostCard) {
   EXPECT_NE(run.LogText().find("MPU-401 not found"), std::string::npos) << run.LogText();
 }
 
+TEST(MpuDriver, AScriptsMidiLineReachesTheRingThroughTheCard) {
+  Bytes read;
+  auto run = tktest::Run(
+      "vga", "wait 1000\nmidi 90 3C 64\nmidi F0 41 10 16 4F F7\n",
+      [&] {
+        miditest::FreshProgramState();
+        miditest::StartDriver();
+        while (MpuDataReady()) MpuReadByte();  // the acknowledges
+        for (int i = 0; i < 200000 && read.size() < 10; ++i)
+          if (MpuDataReady()) {
+            MpuReadByte();
+            read.push_back(mpu.LastMidiByte);
+          }
+      },
+      kSim);
+  EXPECT_EQ(HexText(read), "90 3C 64 FF F0 41 10 16 4F F7");
+  EXPECT_EQ(run.Times("midi-out").size(), 0u) << "channel-thru mode: the card echoes nothing";
+}
+
 }  // namespace
