@@ -14,6 +14,9 @@ constexpr uint8_t kSystemMark = 0xFF;  // in front of an exclusive message to th
 constexpr uint8_t kStatusBusy = 0x40;  // DRR: the card cannot take a byte now
 constexpr uint8_t kStatusEmpty = 0x80; // DSR: no byte waits to be read
 constexpr size_t kMaxGather = 4096;    // a system message the card still takes
+// Messages waiting for a program that does not read them (its interrupt
+// masked); beyond these the card's buffer is full and new ones are lost.
+constexpr size_t kMaxWaitingUnits = 1024;
 
 std::string Hex2(uint8_t value) {
   char text[3];
@@ -173,9 +176,10 @@ void Mpu401Card::QueueOnWire(MidiMessage message, bool timed) {
 
 void Mpu401Card::Incoming(const MidiMessage& message) {
   if (message.empty()) return;
+  const bool full = toHost_.size() >= kMaxWaitingUnits;
   const uint8_t status = message[0];
   if (status == 0xF0) {
-    if (!sysExToHost_) return;
+    if (!sysExToHost_ || full) return;
     HostUnit unit;
     unit.bytes.reserve(message.size() + 1);
     unit.bytes.push_back(kSystemMark);
@@ -192,7 +196,7 @@ void Mpu401Card::Incoming(const MidiMessage& message) {
   const uint8_t kind = status & 0xF0;
   const bool filtered = kind == 0xA0 || kind == 0xD0 || kind == 0xE0 ||
                         (kind == 0xB0 && message.size() > 1 && message[1] < 64);
-  if (filtered && !benderToHost_) return;
+  if ((filtered && !benderToHost_) || full) return;
   toHost_.push_back({message, 0, false});
 }
 

@@ -232,24 +232,32 @@ TEST(MpuDriver, ACardThatGoesSilentEndsTheProgramWithinTheBound) {
   };
   for (const Case& c : cases) {
     uint64_t start = 0, end = 0;
+    std::string row1;
+    size_t keysLeft = 9;
     auto run = miditest::RunPc([&] {
       miditest::FreshProgramState();
       MpuInstall();
       pc::TheMachine().card = std::make_unique<MuteCard>();
-      pc::PushKeyCodes({0x0D});
+      pc::PushKeyCodes({0x00, 0x3B, 0x0D});  // an extended key (both codes read), then another
       start = pc::Micros();
       struct Stamp {
         uint64_t& at;
         ~Stamp() { at = pc::Micros(); }
       } stamp{end};
-      c.exchange();
+      try {
+        c.exchange();
+      } catch (const pc::ExitRequest&) {
+        row1 = pc::ConsoleRowText(0);
+        keysLeft = pc::TheMachine().keyBuffer.size();
+        throw;
+      }
     });
     EXPECT_EQ(run.code, 0) << c.name;
     EXPECT_LE(end - start, 1'100'000u) << c.name << ": within the 1 s bound (and the 30 ms wait)";
     EXPECT_GE(end - start, 900'000u) << c.name;
-    EXPECT_TRUE(run.HasConsole(" **  MPU-401 not found  **    ( press any key to exit ) ") ||
-                run.LogText().find("**  MPU-401 not found  **    ( press any key to exit ) ") != std::string::npos)
-        << run.LogText();
+    EXPECT_EQ(row1, std::string(" **  MPU-401 not found  **    ( press any key to exit ) ") + std::string(24, ' '))
+        << c.name << ": at column 2 of line 1";
+    EXPECT_EQ(keysLeft, 1u) << c.name << ": one key read, with its second code";
   }
 }
 
