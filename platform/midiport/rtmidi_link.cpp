@@ -95,16 +95,16 @@ class RtMidiLink final : public MidiLink {
   bool Open(const std::string& outName, const std::string& inName, std::string& why) {
     std::string inFull;
     unsigned outIndex = 0, inIndex = 0;
+    if (api_ == RtMidi::UNIX_JACK && !watch_.Open(std::string(kClientName) + "-watch")) {
+      why = "ALSA cannot be opened and no JACK server is running";
+      return false;
+    }
     if (!outName.empty() && !FindPort(*out_, outName, outIndex, outPort_)) {
       why = std::string("no ") + ApiName(api_) + " MIDI output port '" + outName + "' (--list-midi lists them)";
       return false;
     }
     if (!inName.empty() && !FindPort(*in_, inName, inIndex, inFull)) {
       why = std::string("no ") + ApiName(api_) + " MIDI input port '" + inName + "' (--list-midi lists them)";
-      return false;
-    }
-    if (api_ == RtMidi::UNIX_JACK && !watch_.Open(std::string(kClientName) + "-watch")) {
-      why = "the JACK server cannot be reached";
       return false;
     }
     if (!outName.empty()) {
@@ -248,6 +248,10 @@ void ListMidiPortsOn(std::FILE* to) {
   Apis apis = OpenApis();
   if (!apis.out) {
     std::fprintf(to, "no MIDI system (%s)\n", apis.why.c_str());
+    return;
+  }
+  if (apis.api == RtMidi::UNIX_JACK && !JackWatch().Open(std::string(kClientName) + "-list")) {
+    std::fprintf(to, "no MIDI system (ALSA cannot be opened and no JACK server is running)\n");
     return;
   }
   std::fprintf(to, "MIDI system: %s\n", ApiName(apis.api));
