@@ -5,12 +5,15 @@
 #include "model/memory_image.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
+#include "platform/pc_harness.h"
 
 namespace {
 
 TEST(StartupHooks, TheImageStartsEmptyAndTheStoreIsGivenBack) {
+  pctest::ScratchDir dir;
   uint32_t freeAtEnd = 0;
-  int code = pc::Run({"--headless"}, [&] {
+  // A key for each of the notice's two pages.
+  const int code = pctest::RunHeadless("key a\nkey b\n", [&] {
     const uint32_t freeAtStart = pc::MaxAvail();
     try {
       TimbristMain();
@@ -19,7 +22,7 @@ TEST(StartupHooks, TheImageStartsEmptyAndTheStoreIsGivenBack) {
       EXPECT_EQ(freeAtEnd, freeAtStart) << "the store is released at shutdown";
       throw;
     }
-  });
+  }).code;
   EXPECT_EQ(code, 0);
   EXPECT_EQ(model.TimbreStore, nullptr);
   // Nothing was loaded: the image is as ClearMemoryImage left it.
