@@ -55,9 +55,8 @@ TEST(Transfers, SendSystemWithBank2EmptySendsTwelveBlocksAndTheProgramChanges) {
   }
   std::string changes;
   for (size_t i = 12; i < out.size(); ++i) changes += (changes.empty() ? "" : " | ") + HexText(out[i]);
-  // The defaults' channels are 1..8 for parts 1..8 (01..08); part 3 is off.
-  EXPECT_EQ(changes.substr(0, 5), "C1 00");
-  EXPECT_EQ(changes.find("C3 06"), std::string::npos) << "no program change for the part switched off: " << changes;
+  // The defaults put parts 1..8 on channels 2..9 (01..08); part 3 is off.
+  EXPECT_EQ(changes, "C1 00 | C2 03 | C4 09 | C5 0C | C6 0F | C7 12 | C8 15");
   const auto times = run.Times("midi-out");
   for (size_t i = 2; i + 1 < times.size() && i <= 12; ++i)
     EXPECT_GE(times[i + 1] - times[i], 40) << "the pause after block " << i;
