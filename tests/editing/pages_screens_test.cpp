@@ -47,7 +47,7 @@ void ShowEveryPage(const std::string& adapter) {
 }
 
 TEST(PagesScreens, EveryPageOnEveryAdapterWithoutToolkitError) {
-  for (const std::string& adapter : kAdapters) {
+  for (const std::string adapter : {"vga", "ega", "ega64", "egamono", "cga", "mcga", "herc"}) {
     int16_t lastError = 0;
     const int code = RunOnPages(adapter, [&] {
       ShowEveryPage(adapter);
