@@ -4,6 +4,9 @@
 // run. Moving should cost little more than the two inversions it is made of.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <string>
+
 #include "editing/field_engine.h"
 #include "editing/saved_areas.h"
 #include "frame/mouse.h"
@@ -57,5 +60,33 @@ void BM_InvertCursorWindow(benchmark::State& state) {
   state.SetLabel(kAdapters[state.range(0)]);
 }
 BENCHMARK(BM_InvertCursorWindow)->DenseRange(0, 2);
+
+// Both in one run, block by block in turn, so that a busy machine slows both
+// alike: the counter "ratio" is the time of a move over that of one inversion.
+void BM_MoveOverInvertRatio(benchmark::State& state) {
+  StartOn(kAdapters[state.range(0)], state.range(1) != 0);
+  PlaceFieldCursor(kColumnA, kRow, kWidth, 0);
+  constexpr int kBlock = 1000;  // even: the inversions leave the screen as it was
+  using Clock = std::chrono::steady_clock;
+  Clock::duration moving{}, inverting{};
+  bool atA = true;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    for (int i = 0; i < kBlock; ++i) {
+      PlaceFieldCursor(atA ? kColumnB : kColumnA, kRow, kWidth, 0);
+      atA = !atA;
+    }
+    benchmark::ClobberMemory();
+    const auto t1 = Clock::now();
+    SelectWindow(kFieldCursorWindow);
+    for (int i = 0; i < kBlock; ++i) InvertWindowArea();
+    benchmark::ClobberMemory();
+    inverting += Clock::now() - t1;
+    moving += t1 - t0;
+  }
+  state.counters["ratio"] = static_cast<double>(moving.count()) / static_cast<double>(inverting.count());
+  state.SetLabel(std::string(kAdapters[state.range(0)]) + (state.range(1) ? " mouse" : ""));
+}
+BENCHMARK(BM_MoveOverInvertRatio)->ArgsProduct({{0, 1, 2}, {0, 1}});
 
 }  // namespace
