@@ -61,7 +61,8 @@ class WindowHost final : public Host {
 
   bool Open(const Options& options, std::string& error) {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-      error = std::string("cannot open the window: ") + SDL_GetError();
+      error = std::string("cannot open the window: ") + SDL_GetError() +
+              " (--headless runs the PC without a window)";
       return false;
     }
     const int w = 640 * options.scale, h = 480 * options.scale;

@@ -116,13 +116,21 @@ void WindowProgram() {
   r = pc::MouseRegs{4, 0, 100, 50};
   pc::MouseInt(r);
   pc::ConsoleWriteLine("warped");
-  for (;;) {
-    r = pc::MouseRegs{3, 0, 0, 0};
-    pc::MouseInt(r);
-    if (r.bx & 1) break;
-    pc::KeyPressed();
+  // Two clicks: the second after the window has been made wider.
+  for (int click = 0; click < 2; ++click) {
+    for (;;) {
+      r = pc::MouseRegs{3, 0, 0, 0};
+      pc::MouseInt(r);
+      if (r.bx & 1) break;
+      pc::KeyPressed();
+    }
+    pc::ConsoleWriteLine("click " + std::to_string(r.cx) + " " + std::to_string(r.dx));
+    while (r.bx & 1) {
+      r = pc::MouseRegs{3, 0, 0, 0};
+      pc::MouseInt(r);
+      pc::KeyPressed();
+    }
   }
-  pc::ConsoleWriteLine("click " + std::to_string(r.cx) + " " + std::to_string(r.dx));
 }
 
 // Reads the child's lines until one starts with `prefix`.
@@ -236,6 +244,13 @@ TEST(WindowHost, KeysAndMouseFromXdotoolUnderXvfb) {
 
   Shell(x + "mousemove --window " + window + " 320 240 mousedown 1 sleep 0.3 mouseup 1");
   EXPECT_EQ(WaitForLine(out[0], buffer, "click"), "click 320 240");
+
+  // A window of 1000 x 480 shows the 4:3 picture 640 x 480 in its middle,
+  // with black bars of 180 on each side.
+  Shell(x + "windowsize --sync " + window + " 1000 480");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  Shell(x + "mousemove --window " + window + " 500 120 mousedown 1 sleep 0.3 mouseup 1");
+  EXPECT_EQ(WaitForLine(out[0], buffer, "click"), "click 320 120");
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
