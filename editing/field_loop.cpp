@@ -47,7 +47,7 @@ namespace {
 void DrawValues(const FieldEditor& ed) {
   EditingState& e = editing;
   for (;;) {
-    ed.DrawValue(e.CurrentField);
+    if (ed.DrawValue) ed.DrawValue(e.CurrentField);
     if (!e.RedrawAll) return;
     const int16_t next = ed.NextRedrawField ? ed.NextRedrawField(e.CurrentField)
                                             : static_cast<int16_t>(e.CurrentField + 1);

@@ -69,7 +69,9 @@ void StepParameter(int16_t kind, int16_t index) {
       StepByte(model.CurrentTimbre[kSlotTimbreByte + index], limit,
                static_cast<uint16_t>(editing.AddressBase + index));
       break;
-    case Group::Reserve:  // the partial reserve editor takes this step over
+    // Kind 4 is the partial reserve editor's step (the editor itself, with
+    // this index); the engine alone changes nothing for it.
+    case Group::Reserve:
     case Group::None:
       break;
   }
