@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "midi/mpu_driver.h"
 #include "model/addresses.h"
 #include "model/memory_image.h"
 #include "platform/machine.h"
@@ -14,6 +15,8 @@ class DefaultsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     pc::TheMachine().heap = pc::Heap{};
+    mpu = MpuDriverState{};
+    mpu.MpuPresent = 0;  // no card (DEMO mode): the module reset goes nowhere
     model = MemoryImageState{};
     ASSERT_TRUE(AllocateTimbreStore());
     ClearMemoryImage();
