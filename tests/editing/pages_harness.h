@@ -33,7 +33,8 @@ namespace pagestest {
 inline const std::vector<std::string> kAdapters = {"vga", "ega", "cga", "herc"};
 
 // Fresh program state, graphics started as the start-up starts them, the
-// screen regions, and the page-build pass; the screen then cleared to the
+// screen regions, the timbre store taken from the heap and the image
+// emptied, and the page-build pass; the screen then cleared to the
 // background pattern.
 inline void StartAndBuildPages() {
   toolkit = ToolkitState{};
@@ -50,6 +51,8 @@ inline void StartAndBuildPages() {
   TitleBarsOn();
   bgi::SetTextJustify(bgi::LeftText, bgi::BottomText);
   SetUpScreenRegions();
+  ASSERT_TRUE(AllocateTimbreStore());
+  ClearMemoryImage();
   BuildPages();
   ClearWholeScreen();
 }

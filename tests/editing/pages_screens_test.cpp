@@ -55,6 +55,7 @@ TEST(PagesScreens, EveryPageOnEveryAdapterWithoutToolkitError) {
     });
     EXPECT_EQ(code, 0) << adapter;
     EXPECT_EQ(lastError, -1) << adapter;
+
   }
 }
 
