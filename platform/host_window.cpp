@@ -229,9 +229,19 @@ class WindowHost final : public Host {
           // Closing the window switches the PC off.
           std::fprintf(stderr, "timbrist: the window was closed\n");
           Exit(0);
+        // The modifiers as they were at the key, not as they are now: a text
+        // event follows its key-down, and Alt may be up again by the time a
+        // batch of events is taken.
+        case SDL_KEYUP:
+          eventMods_ = event.key.keysym.mod;
+          break;
         case SDL_KEYDOWN:
+          eventMods_ = event.key.keysym.mod;
+          PushKeyCodes(BiosCodesForEvent(event, eventMods_));
+          inputArrived_ = true;
+          break;
         case SDL_TEXTINPUT:
-          PushKeyCodes(BiosCodesForEvent(event, static_cast<uint16_t>(SDL_GetModState())));
+          PushKeyCodes(BiosCodesForEvent(event, eventMods_));
           inputArrived_ = true;
           break;
         case SDL_MOUSEMOTION: {
@@ -315,7 +325,8 @@ class WindowHost final : public Host {
   int wakeFd_ = -1;            // an eventfd that Wake writes to
   int xConnection_ = -1;  // the X server's socket, when the window is on X
   bool pointerShown_ = true;
-  uint16_t buttons_ = 0;  // bit 0 left, bit 1 right
+  uint16_t buttons_ = 0;    // bit 0 left, bit 1 right
+  uint16_t eventMods_ = 0;  // the modifiers of the last key event taken
   uint64_t start_ = 0, clock_ = 0;
   SDL_AudioDeviceID audio_ = 0;
   int rate_ = kAudioRate;

@@ -105,14 +105,23 @@ void WindowProgram() {
   r.ax = 1;
   pc::MouseInt(r);
   pc::ConsoleWriteLine("ready");
-  std::string keys = "keys";
-  for (uint8_t code = 0; code != 0x1B;) {
-    code = pc::ReadKey();
-    char hex[4];
-    std::snprintf(hex, sizeof hex, " %02X", code);
-    keys += hex;
+  auto readKeys = [] {
+    std::string keys = "keys";
+    for (uint8_t code = 0; code != 0x1B;) {
+      code = pc::ReadKey();
+      char hex[4];
+      std::snprintf(hex, sizeof hex, " %02X", code);
+      keys += hex;
+    }
+    pc::ConsoleWriteLine(keys);
+  };
+  readKeys();
+  // Busy for a moment without taking events: the next keys arrive in one
+  // batch, Alt released long before they are taken.
+  pc::ConsoleWriteLine("busy");
+  for (auto end = Clock::now() + std::chrono::milliseconds(700); Clock::now() < end;) {
   }
-  pc::ConsoleWriteLine(keys);
+  readKeys();
   r = pc::MouseRegs{4, 0, 100, 50};
   pc::MouseInt(r);
   pc::ConsoleWriteLine("warped");
@@ -218,6 +227,9 @@ TEST(WindowHost, KeysAndMouseFromXdotoolUnderXvfb) {
 
   Shell(x + "key a F1 alt+n Up shift+Tab Escape");
   EXPECT_EQ(WaitForLine(out[0], buffer, "keys"), "keys 61 00 3B 00 31 00 48 00 0F 1B");
+  ASSERT_EQ(WaitForLine(out[0], buffer, "busy"), "busy");
+  Shell(x + "key --delay 0 alt+n alt+r b Escape");
+  EXPECT_EQ(WaitForLine(out[0], buffer, "keys"), "keys 00 31 00 13 62 1B");
 
   ASSERT_EQ(WaitForLine(out[0], buffer, "warped"), "warped");
   // Function 4 put the system pointer on pixel (100, 50): the window shows
