@@ -87,11 +87,12 @@ struct Mouse {
   int pixelX = 0, pixelY = 0;  // where the host's pointer is, in pixels of the display
 };
 
-// The host's pointer moved to pixel (x, y) of the emulated display / its
-// buttons changed (bit 0 left, bit 1 right).
+// The host's pointer moved to pixel (x, y) of the monitor's picture (the
+// graphics screen, or the text screen's 640 x 200) / its buttons changed
+// (bit 0 left, bit 1 right).
 void MouseMovedTo(int x, int y);
 void MouseButtonsChanged(uint16_t buttons);
-// Where function 4 put the pointer, in pixels of the display.
+// Where the driver's position (x, y) is in pixels of the picture.
 void MouseDriverToPixels(int x, int y, int& pixelX, int& pixelY);
 
 // The heap: one arena of kHeapBytes, handed out first-fit in 16-byte

@@ -21,11 +21,19 @@ constexpr uint16_t kButtonCount = 2;
 constexpr uint8_t kBiosVideoMode = 0x49;
 constexpr uint8_t kHerculesPageZero = 6;
 
-// The driver's position for a pixel of the display.
-void PixelsToDriver(int px, int py, int& x, int& y) {
+// The size of the monitor's picture, in whose pixels the hosts give the
+// pointer: the graphics screen, or the text screen's 640 x 200.
+void PictureSize(int& w, int& h) {
   const Display& d = TheDisplay();
+  w = d.graphicsOn ? std::max(d.width, 1) : kConsoleColumns * 8;
+  h = d.graphicsOn ? std::max(d.height, 1) : kConsoleRows * 8;
+}
+
+// The driver's position for a pixel of the picture.
+void PixelsToDriver(int px, int py, int& x, int& y) {
   const Mouse& mouse = TheMachine().mouse;
-  const int w = std::max(d.width, 1), h = std::max(d.height, 1);
+  int w = 1, h = 1;
+  PictureSize(w, h);
   x = static_cast<int>(static_cast<int64_t>(std::clamp(px, 0, w - 1)) * (mouse.maxX + 1) / w);
   y = static_cast<int>(static_cast<int64_t>(std::clamp(py, 0, h - 1)) * (mouse.maxY + 1) / h);
   if (mouse.textMode) x -= x % 8, y -= y % 8;
@@ -55,10 +63,11 @@ void Reset(MouseRegs& regs) {
 }  // namespace
 
 void MouseDriverToPixels(int x, int y, int& pixelX, int& pixelY) {
-  const Display& d = TheDisplay();
   const Mouse& mouse = TheMachine().mouse;
-  pixelX = static_cast<int>(static_cast<int64_t>(x) * d.width / (mouse.maxX + 1));
-  pixelY = static_cast<int>(static_cast<int64_t>(y) * d.height / (mouse.maxY + 1));
+  int w = 1, h = 1;
+  PictureSize(w, h);
+  pixelX = static_cast<int>(static_cast<int64_t>(x) * w / (mouse.maxX + 1));
+  pixelY = static_cast<int>(static_cast<int64_t>(y) * h / (mouse.maxY + 1));
 }
 
 void MouseMovedTo(int x, int y) {

@@ -103,6 +103,22 @@ TEST(Mouse, HerculesIsAGraphicsScreenOnlyWithVideoModeSixAtTheReset) {
   EXPECT_EQ(page0.dx, 347);
 }
 
+// Back on the text screen the pointer moves over its 640 x 200 picture,
+// whatever size the graphics screen had.
+TEST(Mouse, OnTheTextScreenPositionsStepByCells) {
+  pctest::ScratchDir dir;
+  pc::MouseRegs at;
+  pctest::RunHeadless("mouse 639 199\n", [&] {
+    Graphics(640, 480);
+    pc::TheDisplay().graphicsOn = false;
+    Call(0);
+    pc::Delay(1);
+    at = Call(3);
+  });
+  EXPECT_EQ(at.cx, 632);
+  EXPECT_EQ(at.dx, 192);
+}
+
 TEST(Mouse, ColourAdaptersStartInColourTextMode) {
   pctest::ScratchDir dir;
   int mode = -1;
