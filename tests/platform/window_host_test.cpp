@@ -140,6 +140,28 @@ void WindowProgram() {
       pc::KeyPressed();
     }
   }
+  // The speaker: 300 ms at 1200 Hz, then silence.
+  pc::Sound(1200);
+  pc::Delay(300);
+  pc::NoSound();
+  pc::Delay(200);
+}
+
+// The pitch of the tone in a file of 16-bit mono samples: rising edges over
+// the span from the first to the last sample that is not silent.
+double TonePitch(const std::string& path, int rate) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<int16_t> samples;
+  for (char b[2]; in.read(b, 2);) samples.push_back(static_cast<int16_t>((uint8_t(b[1]) << 8) | uint8_t(b[0])));
+  size_t first = samples.size(), last = 0, edges = 0;
+  for (size_t i = 0; i < samples.size(); ++i) {
+    if (samples[i] == 0) continue;
+    first = std::min(first, i);
+    last = i;
+    if (i > 0 && samples[i - 1] <= 0 && samples[i] > 0) ++edges;
+  }
+  if (first >= last) return 0;
+  return static_cast<double>(edges) * rate / static_cast<double>(last - first);
 }
 
 // Reads the child's lines until one starts with `prefix`.
@@ -180,6 +202,8 @@ TEST(WindowHost, KeysAndMouseFromXdotoolUnderXvfb) {
   if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "Xvfb and xdotool are not installed";
   Xvfb server;
   ASSERT_TRUE(server.Start()) << "Xvfb did not start";
+  pctest::ScratchDir dir;
+  const std::string audioFile = (dir.path() / "speaker.raw").string();
   int out[2];
   ASSERT_EQ(::pipe(out), 0);
   const pid_t child = ::fork();
@@ -189,7 +213,9 @@ TEST(WindowHost, KeysAndMouseFromXdotoolUnderXvfb) {
     ::close(out[0]);
     ::setenv("DISPLAY", server.display().c_str(), 1);
     ::setenv("SDL_VIDEODRIVER", "x11", 1);
-    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // The disk driver writes the sound card's samples to a file, in real time.
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILE", audioFile.c_str(), 1);
     const int code = pc::Run({"--scale", "1"}, WindowProgram);
     std::fflush(stdout);
     ::_exit(code);
@@ -266,6 +292,7 @@ TEST(WindowHost, KeysAndMouseFromXdotoolUnderXvfb) {
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_NEAR(TonePitch(audioFile, 48000), 1200.0, 60.0) << "the speaker's square wave";
   ::close(out[0]);
 }
 
