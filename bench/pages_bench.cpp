@@ -4,6 +4,7 @@
 // page cache over a plain copy of the screen.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -72,6 +73,36 @@ void BM_MemcpyPartialPagePixels(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * screen.size());
 }
 BENCHMARK(BM_MemcpyPartialPagePixels)->DenseRange(0, 2);
+
+// Both in one run, block by block in turn, so that a busy machine slows both
+// alike: the counter "ratio" is the time of showing the page over that of
+// copying its pixels with memcpy.
+void BM_ShowOverMemcpyRatio(benchmark::State& state) {
+  BuildPagesOn(kAdapters[state.range(0)]);
+  std::vector<uint8_t>& screen = pc::TheDisplay().pixels;
+  std::vector<uint8_t> buffer(screen.size() + 8192);
+  const uintptr_t gap = (reinterpret_cast<uintptr_t>(screen.data()) - reinterpret_cast<uintptr_t>(buffer.data())) & 4095;
+  uint8_t* saved = buffer.data() + ((gap + 2048) & 4095);
+  constexpr int kBlock = 20;
+  using Clock = std::chrono::steady_clock;
+  Clock::duration showing{}, copying{};
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    for (int i = 0; i < kBlock; ++i) ShowPartialPage();
+    benchmark::ClobberMemory();
+    const auto t1 = Clock::now();
+    for (int i = 0; i < kBlock; ++i) {
+      std::memcpy(screen.data(), saved, screen.size());
+      benchmark::ClobberMemory();
+    }
+    copying += Clock::now() - t1;
+    showing += t1 - t0;
+  }
+  ReleaseAllUnder();
+  state.counters["ratio"] = static_cast<double>(showing.count()) / static_cast<double>(copying.count());
+  state.SetLabel(kAdapters[state.range(0)]);
+}
+BENCHMARK(BM_ShowOverMemcpyRatio)->DenseRange(0, 2);
 
 // The parts of the show, to tell where its time goes: the restore of the
 // page's saved bytes alone, and its two boxed titles alone.
