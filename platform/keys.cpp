@@ -3,7 +3,7 @@
 
 #include <array>
 #include <cctype>
-#include <string>
+#include <charconv>
 
 #include "platform/machine.h"
 
@@ -52,6 +52,7 @@ uint8_t LetterScanCode(char letter) {
 
 bool KeyCodesForName(std::string_view name, std::vector<uint8_t>& codes) {
   codes.clear();
+  if (name.empty()) return false;
   if (name.size() == 1) {
     const unsigned char c = static_cast<unsigned char>(name[0]);
     if (c < 0x21 || c > 0x7E) return false;  // a space is "Space"
@@ -68,14 +69,13 @@ bool KeyCodesForName(std::string_view name, std::vector<uint8_t>& codes) {
     return true;
   }
   // F1..F10
-  if (name.size() >= 2 && (name[0] == 'F' || name[0] == 'f')) {
-    const std::string digits(name.substr(1));
-    if (digits == "1" || digits == "2" || digits == "3" || digits == "4" || digits == "5" ||
-        digits == "6" || digits == "7" || digits == "8" || digits == "9" || digits == "10") {
-      codes = {0, static_cast<uint8_t>(scan::kF1 + std::stoi(digits) - 1)};
-      return true;
-    }
-    return false;
+  if (name[0] == 'F' || name[0] == 'f') {
+    int number = 0;
+    const char* end = name.data() + name.size();
+    auto [at, ec] = std::from_chars(name.data() + 1, end, number);
+    if (ec != std::errc() || at != end || name[1] == '0' || number < 1 || number > 10) return false;
+    codes = {0, static_cast<uint8_t>(scan::kF1 + number - 1)};
+    return true;
   }
   // Alt+letter and Ctrl+letter
   if (name.size() == 5 && SameName(name.substr(0, 4), "Alt+") && LetterScanCode(name[4])) {

@@ -29,7 +29,7 @@ TEST(KeyNames, GiveTheBiosCodes) {
     EXPECT_TRUE(pc::KeyCodesForName(c.name, codes)) << c.name;
     EXPECT_EQ(codes, c.codes) << c.name;
   }
-  for (const char* bad : {"", " ", "F11", "F0", "Alt+1", "Ctrl+", "Escape", "dd", "\x7f"}) {
+  for (const char* bad : {"", " ", "F11", "F0", "F01", "F+1", "Alt+1", "Ctrl+", "Escape", "dd", "\x7f"}) {
     Codes codes;
     EXPECT_FALSE(pc::KeyCodesForName(bad, codes)) << "'" << bad << "'";
   }
