@@ -162,8 +162,9 @@ int FindNext(SearchRec& rec);
 
 // The printer is a print file (--printer, default LPT1.PRN in the current
 // directory), opened for appending, so that a report adds to the paper already
-// printed. A line is the text and CR LF. When the file cannot be written the
-// step leaves 160 (device write fault) for IoResult, as DOS does for a printer.
-void PrinterWriteLine(std::string_view text);
+// printed. A line is the text and CR LF. False when the line could not be
+// printed (the file cannot be written: the printer is not ready); the files'
+// result code is not touched.
+bool PrinterWriteLine(std::string_view text);
 
 }  // namespace pc

@@ -54,9 +54,8 @@ TEST(Console, ScrollsAtTheBottomAndClearsTheScreen) {
 TEST(Printer, LinesEndWithCarriageReturnAndLineFeedAndAreAppended) {
   pctest::ScratchDir dir;
   auto print = [] {
-    pc::PrinterWriteLine("***  SYSTEM  ***");
-    pc::PrinterWriteLine("");
-    EXPECT_EQ(pc::IoResult(), 0);
+    EXPECT_TRUE(pc::PrinterWriteLine("***  SYSTEM  ***"));
+    EXPECT_TRUE(pc::PrinterWriteLine(""));
   };
   auto result = pctest::RunHeadless("", print);
   EXPECT_EQ(dir.Read("LPT1.PRN"), "***  SYSTEM  ***\r\n\r\n");
@@ -68,14 +67,17 @@ TEST(Printer, LinesEndWithCarriageReturnAndLineFeedAndAreAppended) {
   EXPECT_EQ(dir.Read("report.txt"), "***  SYSTEM  ***\r\n\r\n");
 }
 
-TEST(Printer, APrintFileThatCannotBeWrittenLeaves160) {
+TEST(Printer, APrintFileThatCannotBeWrittenIsAPrinterNotReady) {
   pctest::ScratchDir dir;
-  uint16_t code = 0;
-  pctest::RunHeadless("", [&] {
-    pc::PrinterWriteLine("x");
+  bool printed = true;
+  uint16_t code = 1;
+  const auto result = pctest::RunHeadless("", [&] {
+    printed = pc::PrinterWriteLine("x");
     code = pc::IoResult();
   }, {"--printer", "no-such-dir/LPT1.PRN"});
-  EXPECT_EQ(code, 160);
+  EXPECT_FALSE(printed);
+  EXPECT_EQ(code, 0) << "the files' result code is not the printer's";
+  EXPECT_FALSE(result.Logged("0 print x"));
 }
 
 // The exit path unwinds from deep inside the program to Run, which gives the
