@@ -101,11 +101,11 @@ class WindowHost final : public Host {
   void WaitUntil(uint64_t until) override {
     uint64_t real = Real();
     clock_ = std::max({clock_, real, until});
+    inputArrived_ = false;
     Pump(real);
     if (clock_ <= real + kMaxLeadMicros) return;
     // Too far ahead: sleep until real time has caught up, or until input
     // arrives while the lead is within bounds again.
-    inputArrived_ = false;
     while (clock_ > real && !(inputArrived_ && clock_ <= real + kMaxLeadMicros)) {
       const uint64_t chunk = xConnection_ >= 0 ? kSafetyPumpMicros : kPumpMicros;
       Sleep(std::min(clock_ - real, chunk));
