@@ -32,7 +32,8 @@ std::array<char, 11> Padded(std::string_view name) {
   out.fill(' ');
   const size_t dot = name.find('.');
   const std::string_view base = name.substr(0, dot);
-  const std::string_view ext = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+  const std::string_view ext =
+      dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
   auto fill = [&](std::string_view part, size_t at, size_t len) {
     for (size_t i = 0; i < len && i < part.size(); ++i) {
       if (part[i] == '*') {
@@ -81,7 +82,8 @@ int ParseDosPath(std::string_view text, bool wildcards, DosPath& out) {
 std::string DosNameOf(std::string_view hostName) {
   const size_t dot = hostName.find('.');
   const std::string_view base = hostName.substr(0, dot);
-  const std::string_view ext = dot == std::string_view::npos ? std::string_view() : hostName.substr(dot + 1);
+  const std::string_view ext =
+      dot == std::string_view::npos ? std::string_view() : hostName.substr(dot + 1);
   if (base.empty() || base.size() > 8 || ext.size() > 3) return {};
   if (dot != std::string_view::npos && ext.empty()) return {};  // "NAME." is not on a DOS disk
   for (std::string_view part : {base, ext})

@@ -45,7 +45,8 @@ constexpr int16_t kSpeakerLevel = 3000;  // a quiet square wave
 
 uint64_t RealMicros() {
   using namespace std::chrono;
-  return static_cast<uint64_t>(duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count());
+  return static_cast<uint64_t>(
+      duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
 class WindowHost final : public Host {
@@ -202,7 +203,8 @@ class WindowHost final : public Host {
   // something (the events are then due) or a MIDI port called Wake.
   void Sleep(uint64_t micros) {
     pollfd p[2] = {{wakeFd_, POLLIN, 0}, {xConnection_, POLLIN, 0}};
-    const timespec ts{static_cast<time_t>(micros / 1'000'000), static_cast<long>(micros % 1'000'000) * 1000};
+    const timespec ts{static_cast<time_t>(micros / 1'000'000),
+                      static_cast<long>(micros % 1'000'000) * 1000};
     if (::ppoll(p, xConnection_ >= 0 ? 2 : 1, &ts, nullptr) <= 0) return;
     if (p[0].revents & POLLIN) {
       uint64_t count = 0;
@@ -323,7 +325,7 @@ class WindowHost final : public Host {
   bool pumpDue_ = true;
   bool inputArrived_ = false;  // a key, the mouse or a MIDI port since the sleep began
   int wakeFd_ = -1;            // an eventfd that Wake writes to
-  int xConnection_ = -1;  // the X server's socket, when the window is on X
+  int xConnection_ = -1;       // the X server's socket, when the window is on X
   bool pointerShown_ = true;
   uint16_t buttons_ = 0;    // bit 0 left, bit 1 right
   uint16_t eventMods_ = 0;  // the modifiers of the last key event taken

@@ -26,17 +26,18 @@ struct NamedKey {
   uint8_t scan;  // the extended key's scan code
 };
 constexpr NamedKey kNamedKeys[] = {
-    {"Esc", 0x1B, 0},      {"Enter", 0x0D, 0},     {"Space", 0x20, 0},    {"Backspace", 0x08, 0},
-    {"Tab", 0x09, 0},      {"Ins", 0, scan::kIns}, {"Del", 0, scan::kDel}, {"Home", 0, scan::kHome},
-    {"End", 0, scan::kEnd}, {"PgUp", 0, scan::kPgUp}, {"PgDn", 0, scan::kPgDn},
-    {"Up", 0, scan::kUp},  {"Down", 0, scan::kDown}, {"Left", 0, scan::kLeft},
-    {"Right", 0, scan::kRight},
+    {"Esc", 0x1B, 0},         {"Enter", 0x0D, 0},       {"Space", 0x20, 0},
+    {"Backspace", 0x08, 0},   {"Tab", 0x09, 0},         {"Ins", 0, scan::kIns},
+    {"Del", 0, scan::kDel},   {"Home", 0, scan::kHome}, {"End", 0, scan::kEnd},
+    {"PgUp", 0, scan::kPgUp}, {"PgDn", 0, scan::kPgDn}, {"Up", 0, scan::kUp},
+    {"Down", 0, scan::kDown}, {"Left", 0, scan::kLeft}, {"Right", 0, scan::kRight},
 };
 
 bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
       return false;
   }
   return true;

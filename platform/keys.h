@@ -10,7 +10,7 @@ namespace pc {
 
 // Scan codes of the PC/XT keyboard (the second byte of an extended key).
 namespace scan {
-inline constexpr uint8_t kF1 = 0x3B;  // F1..F10 are 3Bh..44h
+inline constexpr uint8_t kF1 = 0x3B;                                      // F1..F10 are 3Bh..44h
 inline constexpr uint8_t kShiftF1 = 0x54, kCtrlF1 = 0x5E, kAltF1 = 0x68;  // ..+9 each
 inline constexpr uint8_t kHome = 0x47, kUp = 0x48, kPgUp = 0x49, kLeft = 0x4B, kRight = 0x4D,
                          kEnd = 0x4F, kDown = 0x50, kPgDn = 0x51, kIns = 0x52, kDel = 0x53;

@@ -5,7 +5,7 @@
 //
 // This is the whole of the PC as the program sees it (with the graphics layer
 // of platform/bgi.h). The calls keep the results a DOS program relies on;
-// underneath they run on one of two hosts (platform/host.h).
+// underneath they run on one of two hosts (platform/machine.h).
 #pragma once
 
 #include <cstddef>

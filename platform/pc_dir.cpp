@@ -20,7 +20,7 @@ constexpr int kNoMoreFiles = 18, kPathNotFound = 3;
 // The entry's DOS attributes; false when DOS would not see it (a device, a
 // socket, a broken link).
 bool EntryAttributes(const std::string& hostName, uint8_t& attr, uint32_t& size) {
-  struct stat st{};
+  struct stat st {};
   const std::string path = "./" + hostName;
   if (::stat(path.c_str(), &st) != 0) return false;
   if (S_ISDIR(st.st_mode)) {
@@ -59,7 +59,8 @@ int GiveNext(SearchRec& rec) {
 int FindFirst(std::string_view pattern, uint8_t attributes, SearchRec& rec) {
   rec = SearchRec{};
   DosPath parsed;
-  if (const int error = ParseDosPath(pattern, true, parsed)) return error == 15 ? kPathNotFound : error;
+  if (const int error = ParseDosPath(pattern, true, parsed))
+    return error == 15 ? kPathNotFound : error;
   if (parsed.name.empty()) parsed.name = "*.*";
   DIR* dir = opendir(".");
   if (!dir) return kPathNotFound;
@@ -90,6 +91,8 @@ int FindFirst(std::string_view pattern, uint8_t attributes, SearchRec& rec) {
   return GiveNext(rec);
 }
 
-int FindNext(SearchRec& rec) { return GiveNext(rec); }
+int FindNext(SearchRec& rec) {
+  return GiveNext(rec);
+}
 
 }  // namespace pc

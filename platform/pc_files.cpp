@@ -20,23 +20,38 @@ namespace {
 
 // Result codes of the file layer (Turbo Pascal's run-time errors 100..105 and
 // DOS's own codes below 100; 150.. the critical errors).
-constexpr uint16_t kFileNotFound = 2, kPathNotFound = 3, kTooManyOpenFiles = 4,
-                   kAccessDenied = 5, kReadFailed = 100, kWriteFailed = 101, kNotOpen = 103,
-                   kNotOpenForOutput = 105, kWriteProtected = 150, kDriveNotReady = 152;
+constexpr uint16_t kFileNotFound = 2, kPathNotFound = 3, kTooManyOpenFiles = 4, kAccessDenied = 5,
+                   kReadFailed = 100, kWriteFailed = 101, kNotOpen = 103, kNotOpenForOutput = 105,
+                   kWriteProtected = 150, kDriveNotReady = 152;
 
-bool Failed() { return TheMachine().ioResult != 0; }
-void Fail(uint16_t code) { TheMachine().ioResult = code; }
+bool Failed() {
+  return TheMachine().ioResult != 0;
+}
+void Fail(uint16_t code) {
+  TheMachine().ioResult = code;
+}
 
 // The DOS code for a host error while opening or creating.
 uint16_t OpenError(int error) {
   switch (error) {
-    case ENOENT: return kFileNotFound;
-    case ENOTDIR: case ENAMETOOLONG: return kPathNotFound;
-    case EMFILE: case ENFILE: return kTooManyOpenFiles;
-    case EROFS: return kWriteProtected;
-    case ENOSPC: case EDQUOT: return kWriteFailed;
-    case EIO: case ENXIO: return kDriveNotReady;
-    default: return kAccessDenied;  // EACCES, EPERM, EISDIR, ETXTBSY and the rest
+    case ENOENT:
+      return kFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+      return kPathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return kTooManyOpenFiles;
+    case EROFS:
+      return kWriteProtected;
+    case ENOSPC:
+    case EDQUOT:
+      return kWriteFailed;
+    case EIO:
+    case ENXIO:
+      return kDriveNotReady;
+    default:
+      return kAccessDenied;  // EACCES, EPERM, EISDIR, ETXTBSY and the rest
   }
 }
 
@@ -82,7 +97,7 @@ bool Open(RecordFile& file, bool create) {
     Fail(OpenError(errno));
     return false;
   }
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
     ::close(fd);  // a directory is no file: DOS denies the access
     Fail(kAccessDenied);
@@ -96,11 +111,17 @@ bool Open(RecordFile& file, bool create) {
 
 }  // namespace
 
-void Assign(RecordFile& file, std::string_view name) { file.name = std::string(name); }
+void Assign(RecordFile& file, std::string_view name) {
+  file.name = std::string(name);
+}
 
-void Reset(RecordFile& file) { Open(file, false); }
+void Reset(RecordFile& file) {
+  Open(file, false);
+}
 
-void Rewrite(RecordFile& file) { Open(file, true); }
+void Rewrite(RecordFile& file) {
+  Open(file, true);
+}
 
 int32_t FileSize(RecordFile& file) {
   if (Failed()) return 0;
@@ -108,7 +129,7 @@ int32_t FileSize(RecordFile& file) {
     Fail(kNotOpen);
     return 0;
   }
-  struct stat st{};
+  struct stat st {};
   if (::fstat(file.handle, &st) != 0) {
     Fail(kReadFailed);
     return 0;

@@ -77,7 +77,9 @@ void MouseMovedTo(int x, int y) {
   PixelsToDriver(x, y, mouse.x, mouse.y);
 }
 
-void MouseButtonsChanged(uint16_t buttons) { TheMachine().mouse.buttons = buttons & 3; }
+void MouseButtonsChanged(uint16_t buttons) {
+  TheMachine().mouse.buttons = buttons & 3;
+}
 
 void MouseInt(MouseRegs& regs) {
   Machine& m = TheMachine();

@@ -10,7 +10,9 @@ namespace pc {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (IsBlank(s.front()) || s.front() == '\r')) s.remove_prefix(1);
@@ -66,7 +68,8 @@ bool ParseScript(std::string_view text, Script& script, std::string& error) {
     ++lineNumber;
     if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
     auto fail = [&](const std::string& why) {
-      error = "line " + std::to_string(lineNumber) + ": " + why + " ('" + std::string(Trim(raw)) + "')";
+      error =
+          "line " + std::to_string(lineNumber) + ": " + why + " ('" + std::string(Trim(raw)) + "')";
       return false;
     };
     const std::string_view leading = Trim(raw);
@@ -92,7 +95,8 @@ bool ParseScript(std::string_view text, Script& script, std::string& error) {
       continue;
     }
     std::vector<std::string_view> words = Words(leading);
-    if (!(words.size() == 2 && words[0] == "key" && words[1] == "#")) words = Words(StripComment(leading));
+    if (!(words.size() == 2 && words[0] == "key" && words[1] == "#"))
+      words = Words(StripComment(leading));
     if (words.empty()) continue;
     const std::string_view verb = words[0];
     const size_t args = words.size() - 1;
@@ -103,7 +107,8 @@ bool ParseScript(std::string_view text, Script& script, std::string& error) {
       now += ms;
     } else if (verb == "key") {
       if (args != 1) return fail("key takes one key name");
-      if (!KeyCodesForName(words[1], event.bytes)) return fail("unknown key '" + std::string(words[1]) + "'");
+      if (!KeyCodesForName(words[1], event.bytes))
+        return fail("unknown key '" + std::string(words[1]) + "'");
       script.events.push_back(event);
     } else if (verb == "type") {
       return fail("type takes a text");
@@ -115,10 +120,14 @@ bool ParseScript(std::string_view text, Script& script, std::string& error) {
       script.events.push_back(event);
     } else if (verb == "down") {
       event.kind = ScriptEvent::Buttons;
-      if (args == 1 && words[1] == "left") event.buttons = 1;
-      else if (args == 1 && words[1] == "right") event.buttons = 2;
-      else if (args == 1 && words[1] == "both") event.buttons = 3;
-      else return fail("down takes left, right or both");
+      if (args == 1 && words[1] == "left")
+        event.buttons = 1;
+      else if (args == 1 && words[1] == "right")
+        event.buttons = 2;
+      else if (args == 1 && words[1] == "both")
+        event.buttons = 3;
+      else
+        return fail("down takes left, right or both");
       script.events.push_back(event);
     } else if (verb == "up") {
       if (args != 0) return fail("up takes nothing");

@@ -24,12 +24,12 @@ namespace pc {
 struct ScriptEvent {
   enum Kind { Keys, Mouse, Buttons, Midi, Screenshot };
   Kind kind = Keys;
-  uint64_t timeMs = 0;          // the script's time of its line
-  int line = 0;                 // 1-based, for messages
-  std::vector<uint8_t> bytes;   // Keys: BIOS codes; Midi: the bytes
-  int x = 0, y = 0;             // Mouse
-  uint16_t buttons = 0;         // Buttons: bit 0 left, bit 1 right
-  std::string name;             // Screenshot
+  uint64_t timeMs = 0;         // the script's time of its line
+  int line = 0;                // 1-based, for messages
+  std::vector<uint8_t> bytes;  // Keys: BIOS codes; Midi: the bytes
+  int x = 0, y = 0;            // Mouse
+  uint16_t buttons = 0;        // Buttons: bit 0 left, bit 1 right
+  std::string name;            // Screenshot
 };
 
 struct Script {

@@ -31,7 +31,8 @@ TEST(Console, WritesLinesMovesTheCursorAndClears) {
 
 TEST(Console, LinesReachTheLogInUtf8) {
   pctest::ScratchDir dir;
-  const auto result = pctest::RunHeadless("", [] { pc::ConsoleWriteLine("\xC9\xCD\xBB 440.0\xF8 \xE1"); });
+  const auto result =
+      pctest::RunHeadless("", [] { pc::ConsoleWriteLine("\xC9\xCD\xBB 440.0\xF8 \xE1"); });
   EXPECT_TRUE(result.Logged("0 console \u2554\u2550\u2557 440.0\u00B0 \u00DF")) << result.LogText();
 }
 
@@ -71,10 +72,12 @@ TEST(Printer, APrintFileThatCannotBeWrittenIsAPrinterNotReady) {
   pctest::ScratchDir dir;
   bool printed = true;
   uint16_t code = 1;
-  const auto result = pctest::RunHeadless("", [&] {
-    printed = pc::PrinterWriteLine("x");
-    code = pc::IoResult();
-  }, {"--printer", "no-such-dir/LPT1.PRN"});
+  const auto result = pctest::RunHeadless("",
+                                          [&] {
+                                            printed = pc::PrinterWriteLine("x");
+                                            code = pc::IoResult();
+                                          },
+                                          {"--printer", "no-such-dir/LPT1.PRN"});
   EXPECT_FALSE(printed);
   EXPECT_EQ(code, 0) << "the files' result code is not the printer's";
   EXPECT_FALSE(result.Logged("0 print x"));

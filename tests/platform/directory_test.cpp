@@ -4,8 +4,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/dos_names.h"
 #include "pc_harness.h"
+#include "platform/dos_names.h"
 
 namespace {
 
@@ -18,7 +18,8 @@ std::ostream& operator<<(std::ostream& os, const Found& f) {
   return os << f.name << "/" << std::hex << int(f.attr);
 }
 
-std::vector<Found> Search(const std::string& pattern, uint8_t attributes, int* firstResult = nullptr) {
+std::vector<Found> Search(const std::string& pattern, uint8_t attributes,
+                          int* firstResult = nullptr) {
   std::vector<Found> found;
   pc::SearchRec rec;
   int result = pc::FindFirst(pattern, attributes, rec);
@@ -48,9 +49,9 @@ TEST(DirectorySearch, ListsTheValidDosNamesUpperCased) {
   dir.Write("DUP.BNK", "x");
 
   const std::vector<Found> withDirs = Search("????????.BNK", 0x16);
-  const std::vector<Found> expect = {{"DUP.BNK", 0x20},      {"INITBANK.BNK", 0x20}, {"MIXED.BNK", 0x20},
-                                     {"OLD.BNK", 0x10},      {"OLDER.BNK", 0x10},    {"SONG.BNK", 0x20},
-                                     {"SONG2.BNK", 0x20},    {"X.BNK", 0x20}};
+  const std::vector<Found> expect = {
+      {"DUP.BNK", 0x20},   {"INITBANK.BNK", 0x20}, {"MIXED.BNK", 0x20}, {"OLD.BNK", 0x10},
+      {"OLDER.BNK", 0x10}, {"SONG.BNK", 0x20},     {"SONG2.BNK", 0x20}, {"X.BNK", 0x20}};
   EXPECT_EQ(withDirs, expect);
 
   // Without the directory bit in the mask, directories are left out.
@@ -82,12 +83,18 @@ TEST(DosNames, PatternsMatchAsDosMatchesThem) {
     bool match;
   };
   const Case cases[] = {
-      {"????????.BNK", "SONG.BNK", true},   {"????????.BNK", "ABCDEFGH.BNK", true},
-      {"????????.BNK", "SONG.MTS", false},  {"????????.BNK", "SONG", false},
-      {"????????.", "SONG", true},          {"*.*", "SONG.BNK", true},
-      {"*.*", "SONG", true},                {"S*.BNK", "SONG.BNK", true},
-      {"S*.BNK", "TUNE.BNK", false},        {"SONG.BNK", "SONG.BNK", true},
-      {"song.bnk", "SONG.BNK", true},       {"?.BNK", "SO.BNK", false},
+      {"????????.BNK", "SONG.BNK", true},
+      {"????????.BNK", "ABCDEFGH.BNK", true},
+      {"????????.BNK", "SONG.MTS", false},
+      {"????????.BNK", "SONG", false},
+      {"????????.", "SONG", true},
+      {"*.*", "SONG.BNK", true},
+      {"*.*", "SONG", true},
+      {"S*.BNK", "SONG.BNK", true},
+      {"S*.BNK", "TUNE.BNK", false},
+      {"SONG.BNK", "SONG.BNK", true},
+      {"song.bnk", "SONG.BNK", true},
+      {"?.BNK", "SO.BNK", false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(pc::DosNameMatches(c.pattern, c.name), c.match) << c.pattern << " " << c.name;

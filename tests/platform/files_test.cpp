@@ -1,6 +1,6 @@
 // Record files and their result codes, on the host's real file system.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -72,23 +72,38 @@ TEST_F(Files, FailingStepsLeaveTheirResultCodes) {
   const Case cases[] = {
       {"open a missing file", [](RecordFile& f) { pc::Assign(f, "NONE.BNK"), pc::Reset(f); }, 2},
       {"read past the end",
-       [&](RecordFile& f) { pc::Assign(f, "ONE.BNK"), pc::Reset(f), pc::BlockRead(f, buffer.data(), 2); },
+       [&](RecordFile& f) {
+         pc::Assign(f, "ONE.BNK"), pc::Reset(f), pc::BlockRead(f, buffer.data(), 2);
+       },
        100},
       {"read an empty file",
-       [&](RecordFile& f) { pc::Assign(f, "EMPTY.BNK"), pc::Rewrite(f), pc::BlockRead(f, buffer.data(), 1); },
+       [&](RecordFile& f) {
+         pc::Assign(f, "EMPTY.BNK"), pc::Rewrite(f), pc::BlockRead(f, buffer.data(), 1);
+       },
        100},
       {"open a directory", [](RecordFile& f) { pc::Assign(f, "OLD.BNK"), pc::Reset(f); }, 5},
-      {"create over a directory", [](RecordFile& f) { pc::Assign(f, "old.bnk"), pc::Rewrite(f); }, 5},
-      {"read a file never opened", [&](RecordFile& f) { pc::Assign(f, "ONE.BNK"), pc::BlockRead(f, buffer.data(), 1); }, 103},
-      {"size of a file never opened", [](RecordFile& f) { pc::Assign(f, "ONE.BNK"), pc::FileSize(f); }, 103},
-      {"close a file never opened", [](RecordFile& f) { pc::Assign(f, "ONE.BNK"), pc::Close(f); }, 103},
-      {"close twice", [](RecordFile& f) { pc::Assign(f, "ONE.BNK"), pc::Reset(f), pc::Close(f), pc::Close(f); }, 103},
+      {"create over a directory", [](RecordFile& f) { pc::Assign(f, "old.bnk"), pc::Rewrite(f); },
+       5},
+      {"read a file never opened",
+       [&](RecordFile& f) { pc::Assign(f, "ONE.BNK"), pc::BlockRead(f, buffer.data(), 1); }, 103},
+      {"size of a file never opened",
+       [](RecordFile& f) { pc::Assign(f, "ONE.BNK"), pc::FileSize(f); }, 103},
+      {"close a file never opened", [](RecordFile& f) { pc::Assign(f, "ONE.BNK"), pc::Close(f); },
+       103},
+      {"close twice",
+       [](RecordFile& f) { pc::Assign(f, "ONE.BNK"), pc::Reset(f), pc::Close(f), pc::Close(f); },
+       103},
       {"write to a file opened for reading",
-       [&](RecordFile& f) { pc::Assign(f, "ONE.BNK"), pc::Reset(f), pc::BlockWrite(f, buffer.data(), 1); },
+       [&](RecordFile& f) {
+         pc::Assign(f, "ONE.BNK"), pc::Reset(f), pc::BlockWrite(f, buffer.data(), 1);
+       },
        105},
-      {"a floppy drive without a disk", [](RecordFile& f) { pc::Assign(f, "A:SONG.BNK"), pc::Reset(f); }, 152},
-      {"a drive this PC does not have", [](RecordFile& f) { pc::Assign(f, "Q:SONG.BNK"), pc::Rewrite(f); }, 15},
-      {"a name DOS forbids", [](RecordFile& f) { pc::Assign(f, "MY BANK.BNK"), pc::Rewrite(f); }, 3},
+      {"a floppy drive without a disk",
+       [](RecordFile& f) { pc::Assign(f, "A:SONG.BNK"), pc::Reset(f); }, 152},
+      {"a drive this PC does not have",
+       [](RecordFile& f) { pc::Assign(f, "Q:SONG.BNK"), pc::Rewrite(f); }, 15},
+      {"a name DOS forbids", [](RecordFile& f) { pc::Assign(f, "MY BANK.BNK"), pc::Rewrite(f); },
+       3},
       {"a colon out of place", [](RecordFile& f) { pc::Assign(f, "AB:C.BNK"), pc::Reset(f); }, 3},
       {"a directory part", [](RecordFile& f) { pc::Assign(f, "SUB/X.BNK"), pc::Rewrite(f); }, 3},
   };
@@ -103,7 +118,8 @@ TEST_F(Files, FailingStepsLeaveTheirResultCodes) {
 }
 
 TEST_F(Files, AccessDeniedByPermissions) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permission bits deny nothing to root (see 'open a directory')";
+  if (::geteuid() == 0)
+    GTEST_SKIP() << "permission bits deny nothing to root (see 'open a directory')";
   dir.Write("LOCKED.BNK", "x");
   ::chmod((dir.path() / "LOCKED.BNK").c_str(), 0);
   RecordFile f;
@@ -142,7 +158,7 @@ TEST_F(Files, AFullDiskFailsTheWriteWith101) {
   pc::Close(f);
   EXPECT_EQ(IoResult(), 0);
 
-  struct rlimit old{};
+  struct rlimit old {};
   ::getrlimit(RLIMIT_FSIZE, &old);
   ::signal(SIGXFSZ, SIG_IGN);  // as a run of the PC has it
   struct rlimit limit = old;

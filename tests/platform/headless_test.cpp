@@ -5,10 +5,10 @@
 #include <chrono>
 #include <filesystem>
 
+#include "pc_harness.h"
 #include "platform/display.h"
 #include "platform/monitor.h"
 #include "platform/script.h"
-#include "pc_harness.h"
 
 namespace {
 
@@ -46,9 +46,10 @@ TEST(Script, LinesItCannotReadNameTheirLine) {
 TEST(Script, EventsTakeTheTimeOfTheirLine) {
   pc::Script script;
   std::string error;
-  ASSERT_TRUE(pc::ParseScript("key a # a comment\nwait 250\r\nkey #\n  wait 50\nmouse 3 4\n"
-                              "down both\nup\nmidi 90 3c 7F\ntype a#b c\nscreenshot menu-1\nwait 5",
-                              script, error))
+  ASSERT_TRUE(
+      pc::ParseScript("key a # a comment\nwait 250\r\nkey #\n  wait 50\nmouse 3 4\n"
+                      "down both\nup\nmidi 90 3c 7F\ntype a#b c\nscreenshot menu-1\nwait 5",
+                      script, error))
       << error;
   struct Expect {
     pc::ScriptEvent::Kind kind;
@@ -90,7 +91,8 @@ TEST(Headless, AUsedUpScriptEndsTheRunAfter60sOfWaiting) {
       if (pc::KeyPressed()) pc::ReadKey(), ++keys;
     }
   });
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_EQ(result.code, 3);
   EXPECT_EQ(keys, 1);
   ASSERT_GE(result.log.size(), 2u);
@@ -142,17 +144,20 @@ TEST(Headless, TheSpeakerBeepsInTheLog) {
 
 TEST(Headless, AScreenshotIsTheMonitorsPictureAtItsTime) {
   pctest::ScratchDir dir;
-  const auto result = pctest::RunHeadless("wait 100\nscreenshot text\nwait 100\nscreenshot graphics\n", [] {
-    pc::ConsoleWriteLine("Hello");
-    pc::Delay(150);
-    pc::Display& d = pc::TheDisplay();
-    d.width = 640;
-    d.height = 350;
-    d.pixels.assign(640 * 350, 1);
-    d.palette[1] = 0x0000AA;
-    d.graphicsOn = true;
-    pc::Delay(100);
-  }, {"--screens", "shots"});
+  const auto result =
+      pctest::RunHeadless("wait 100\nscreenshot text\nwait 100\nscreenshot graphics\n",
+                          [] {
+                            pc::ConsoleWriteLine("Hello");
+                            pc::Delay(150);
+                            pc::Display& d = pc::TheDisplay();
+                            d.width = 640;
+                            d.height = 350;
+                            d.pixels.assign(640 * 350, 1);
+                            d.palette[1] = 0x0000AA;
+                            d.graphicsOn = true;
+                            pc::Delay(100);
+                          },
+                          {"--screens", "shots"});
   EXPECT_TRUE(result.Logged("100 screenshot text")) << result.LogText();
   EXPECT_TRUE(result.Logged("200 screenshot graphics")) << result.LogText();
   // The PNG's header gives its size: the text screen 640 x 200, the graphics 640 x 350.

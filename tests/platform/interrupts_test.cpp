@@ -10,7 +10,9 @@ void Irq2Handler() {
   ++calls;
   pc::PortOut(0x20, 0x20);  // end of interrupt
 }
-void Irq2HandlerWithoutEoi() { ++calls; }
+void Irq2HandlerWithoutEoi() {
+  ++calls;
+}
 void Other() {}
 
 TEST(Interrupts, AHandlerOnVector0AIsCalledForIrq2OnlyWhileUnmasked) {

@@ -1,9 +1,9 @@
 // The BIOS key codes, from script names and from the window host's SDL events.
 #include <gtest/gtest.h>
 
+#include "pc_harness.h"
 #include "platform/host_window_keys.h"
 #include "platform/keys.h"
-#include "pc_harness.h"
 
 namespace {
 
@@ -15,21 +15,22 @@ TEST(KeyNames, GiveTheBiosCodes) {
     Codes codes;
   };
   const Case cases[] = {
-      {"d", {'d'}},          {"D", {'D'}},          {"*", {'*'}},          {"#", {'#'}},
-      {"0", {'0'}},          {"Esc", {0x1B}},       {"Enter", {0x0D}},     {"Space", {0x20}},
-      {"Backspace", {0x08}}, {"Tab", {0x09}},       {"Ctrl+C", {0x03}},    {"ctrl+a", {0x01}},
-      {"Ins", {0, 0x52}},    {"Del", {0, 0x53}},    {"Home", {0, 0x47}},   {"End", {0, 0x4F}},
-      {"PgUp", {0, 0x49}},   {"PgDn", {0, 0x51}},   {"Up", {0, 0x48}},     {"Down", {0, 0x50}},
-      {"Left", {0, 0x4B}},   {"Right", {0, 0x4D}},  {"F1", {0, 0x3B}},     {"F10", {0, 0x44}},
-      {"f7", {0, 0x41}},     {"Alt+N", {0, 0x31}},  {"Alt+R", {0, 0x13}},  {"Alt+P", {0, 0x19}},
-      {"Alt+A", {0, 0x1E}},  {"Alt+z", {0, 0x2C}},  {"esc", {0x1B}},
+      {"d", {'d'}},          {"D", {'D'}},         {"*", {'*'}},         {"#", {'#'}},
+      {"0", {'0'}},          {"Esc", {0x1B}},      {"Enter", {0x0D}},    {"Space", {0x20}},
+      {"Backspace", {0x08}}, {"Tab", {0x09}},      {"Ctrl+C", {0x03}},   {"ctrl+a", {0x01}},
+      {"Ins", {0, 0x52}},    {"Del", {0, 0x53}},   {"Home", {0, 0x47}},  {"End", {0, 0x4F}},
+      {"PgUp", {0, 0x49}},   {"PgDn", {0, 0x51}},  {"Up", {0, 0x48}},    {"Down", {0, 0x50}},
+      {"Left", {0, 0x4B}},   {"Right", {0, 0x4D}}, {"F1", {0, 0x3B}},    {"F10", {0, 0x44}},
+      {"f7", {0, 0x41}},     {"Alt+N", {0, 0x31}}, {"Alt+R", {0, 0x13}}, {"Alt+P", {0, 0x19}},
+      {"Alt+A", {0, 0x1E}},  {"Alt+z", {0, 0x2C}}, {"esc", {0x1B}},
   };
   for (const Case& c : cases) {
     Codes codes;
     EXPECT_TRUE(pc::KeyCodesForName(c.name, codes)) << c.name;
     EXPECT_EQ(codes, c.codes) << c.name;
   }
-  for (const char* bad : {"", " ", "F11", "F0", "F01", "F+1", "Alt+1", "Ctrl+", "Escape", "dd", "\x7f"}) {
+  for (const char* bad :
+       {"", " ", "F11", "F0", "F01", "F+1", "Alt+1", "Ctrl+", "Escape", "dd", "\x7f"}) {
     Codes codes;
     EXPECT_FALSE(pc::KeyCodesForName(bad, codes)) << "'" << bad << "'";
   }

@@ -1,8 +1,8 @@
 // The INT 33h driver: reset, the show/hide counter, buttons and positions.
 #include <gtest/gtest.h>
 
-#include "platform/display.h"
 #include "pc_harness.h"
+#include "platform/display.h"
 
 namespace {
 
@@ -15,7 +15,9 @@ pc::MouseRegs Call(uint16_t ax, uint16_t cx = 0, uint16_t dx = 0) {
   return r;
 }
 
-bool PointerVisible() { return pc::TheMachine().mouse.counter == 0; }
+bool PointerVisible() {
+  return pc::TheMachine().mouse.counter == 0;
+}
 
 // A graphics screen of the given size, as the graphics layer leaves it.
 void Graphics(int width, int height) {
@@ -33,14 +35,14 @@ TEST(Mouse, ResetFindsTheMouseAndTheCounterShowsThePointerAtZero) {
   pctest::RunHeadless("", [&] {
     Graphics(640, 480);
     reset = Call(0);
-    visible.push_back(PointerVisible());       // hidden after a reset
-    for (int i = 0; i < 8; ++i) Call(1);       // eight shows: the counter stops at 0
+    visible.push_back(PointerVisible());  // hidden after a reset
+    for (int i = 0; i < 8; ++i) Call(1);  // eight shows: the counter stops at 0
     visible.push_back(PointerVisible());
-    Call(2);                                   // one hide is enough to hide it again
+    Call(2);  // one hide is enough to hide it again
     visible.push_back(PointerVisible());
     Call(2);
     Call(1);
-    visible.push_back(PointerVisible());       // two hides need two shows
+    visible.push_back(PointerVisible());  // two hides need two shows
     Call(1);
     visible.push_back(PointerVisible());
   });
@@ -74,8 +76,8 @@ TEST(Mouse, PositionsArePixelsOfTheScreen) {
   struct Expect {
     uint16_t bx, cx, dx;
   };
-  const Expect expect[] = {{0, 320, 240}, {1, 100, 50}, {3, 639, 479}, {0, 639, 479},
-                           {0, 320, 17},  {0, 0, 479}};
+  const Expect expect[] = {{0, 320, 240}, {1, 100, 50}, {3, 639, 479},
+                           {0, 639, 479}, {0, 320, 17}, {0, 0, 479}};
   for (size_t i = 0; i < 6; ++i) {
     EXPECT_EQ(polls[i + 1].bx, expect[i].bx) << "poll " << i;
     EXPECT_EQ(polls[i + 1].cx, expect[i].cx) << "poll " << i;
@@ -86,17 +88,20 @@ TEST(Mouse, PositionsArePixelsOfTheScreen) {
 TEST(Mouse, HerculesIsAGraphicsScreenOnlyWithVideoModeSixAtTheReset) {
   pctest::ScratchDir dir;
   pc::MouseRegs textMode, page0;
-  pctest::RunHeadless("mouse 719 347\n", [&] {
-    Graphics(720, 348);
-    EXPECT_EQ(pc::PeekBios(0x49), 7) << "a Hercules card starts in the monochrome text mode";
-    Call(0);
-    pc::Delay(1);
-    textMode = Call(3);  // the driver takes the card for its text mode: 640 x 200 in cells of 8
-    pc::PokeBios(0x49, 6);
-    Call(0);
-    pc::MouseMovedTo(719, 347);
-    page0 = Call(3);
-  }, {"--adapter", "herc"});
+  pctest::RunHeadless(
+      "mouse 719 347\n",
+      [&] {
+        Graphics(720, 348);
+        EXPECT_EQ(pc::PeekBios(0x49), 7) << "a Hercules card starts in the monochrome text mode";
+        Call(0);
+        pc::Delay(1);
+        textMode = Call(3);  // the driver takes the card for its text mode: 640 x 200 in cells of 8
+        pc::PokeBios(0x49, 6);
+        Call(0);
+        pc::MouseMovedTo(719, 347);
+        page0 = Call(3);
+      },
+      {"--adapter", "herc"});
   EXPECT_EQ(textMode.cx, 632);
   EXPECT_EQ(textMode.dx, 192);
   EXPECT_EQ(page0.cx, 719);

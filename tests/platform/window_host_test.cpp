@@ -6,8 +6,8 @@
 // While the program waits for a key, the child's processor time is measured
 // over TIMBRIST_IDLE_SECONDS (default 1) and printed; scripts/idle-cpu runs
 // this test with 10 s for the measurement.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -21,8 +21,8 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/display.h"
 #include "pc_harness.h"
+#include "platform/display.h"
 
 extern char** environ;
 
@@ -54,7 +54,8 @@ class Xvfb {
           std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock"))
         continue;
       display_ = ":" + std::to_string(n);
-      std::vector<std::string> args = {"Xvfb", display_, "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
+      std::vector<std::string> args = {"Xvfb",        display_,    "-screen", "0",
+                                       "1024x768x24", "-nolisten", "tcp"};
       std::vector<char*> argv;
       for (auto& a : args) argv.push_back(a.data());
       argv.push_back(nullptr);
@@ -152,7 +153,8 @@ void WindowProgram() {
 double TonePitch(const std::string& path, int rate) {
   std::ifstream in(path, std::ios::binary);
   std::vector<int16_t> samples;
-  for (char b[2]; in.read(b, 2);) samples.push_back(static_cast<int16_t>((uint8_t(b[1]) << 8) | uint8_t(b[0])));
+  for (char b[2]; in.read(b, 2);)
+    samples.push_back(static_cast<int16_t>((uint8_t(b[1]) << 8) | uint8_t(b[0])));
   size_t first = samples.size(), last = 0, edges = 0;
   for (size_t i = 0; i < samples.size(); ++i) {
     if (samples[i] == 0) continue;
@@ -173,7 +175,8 @@ std::string WaitForLine(int fd, std::string& buffer, const std::string& prefix, 
       buffer.erase(0, eol + 1);
       if (line.rfind(prefix, 0) == 0) return line;
     }
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
     if (left <= 0) return "(timed out waiting for '" + prefix + "')";
     pollfd p{fd, POLLIN, 0};
     if (::poll(&p, 1, static_cast<int>(left)) <= 0) continue;
@@ -247,8 +250,9 @@ TEST(WindowHost, KeysAndMouseFromXdotoolUnderXvfb) {
   const double before = ProcessSeconds(child);
   std::this_thread::sleep_for(std::chrono::duration<double>(idleSeconds));
   const double used = ProcessSeconds(child) - before;
-  std::printf("window host waiting for a key: %.3f s of processor time in %.1f s (%.2f %% of one core)\n",
-              used, idleSeconds, 100.0 * used / idleSeconds);
+  std::printf(
+      "window host waiting for a key: %.3f s of processor time in %.1f s (%.2f %% of one core)\n",
+      used, idleSeconds, 100.0 * used / idleSeconds);
   RecordProperty("idle_cpu_percent", std::to_string(100.0 * used / idleSeconds));
 
   Shell(x + "key a F1 alt+n Up shift+Tab Escape");
