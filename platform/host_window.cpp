@@ -88,7 +88,7 @@ class WindowHost final : public Host {
     wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     OpenAudio();
     start_ = RealMicros();
-    Present();
+    Render();
     return true;
   }
 
@@ -137,9 +137,18 @@ class WindowHost final : public Host {
     pumpDue_ = true;
   }
 
+  // The program may have drawn: shown when the picture has changed, at most
+  // one picture per kFrameMicros (the program calls this with every Delay).
+  void Present() override {
+    const uint64_t real = Real();
+    if (MonitorGeneration() != shown_ && real - lastFrame_ >= kFrameMicros) Render();
+  }
+
   void Log(std::string_view, std::string_view) override {}  // the event log is headless only
 
-  void Present() override {
+ private:
+  // Draws the monitor's picture into the window.
+  void Render() {
     lastFrame_ = Real();
     shown_ = MonitorGeneration();
     const Display& picture = MonitorPicture(scratch_);
@@ -163,7 +172,6 @@ class WindowHost final : public Host {
     pumpDue_ = true;  // drawing may have read the server's events into Xlib's queue
   }
 
- private:
   // Real time since the window opened, in microseconds.
   uint64_t Real() const { return RealMicros() - start_; }
 
@@ -218,7 +226,7 @@ class WindowHost final : public Host {
   void Pump(uint64_t real) {
     const uint64_t interval = xConnection_ >= 0 ? kSafetyPumpMicros : kPumpMicros;
     if (!pumpDue_ && real - lastPump_ < interval) {
-      if (MonitorGeneration() != shown_ && real - lastFrame_ >= kFrameMicros) Present();
+      if (MonitorGeneration() != shown_ && real - lastFrame_ >= kFrameMicros) Render();
       return;
     }
     lastPump_ = real;
@@ -280,7 +288,7 @@ class WindowHost final : public Host {
       }
     }
     if ((TheMachine().mouse.counter >= 0) != pointerShown_) ShowPointer(), pumpDue_ = true;
-    if (redraw || (MonitorGeneration() != shown_ && real - lastFrame_ >= kFrameMicros)) Present();
+    if (redraw || (MonitorGeneration() != shown_ && real - lastFrame_ >= kFrameMicros)) Render();
   }
 
   void OpenAudio() {
