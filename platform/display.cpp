@@ -12,10 +12,7 @@
 
 namespace pc {
 
-Display& TheDisplay() {
-  static Display display;
-  return display;
-}
+Display currentDisplay;
 
 namespace {
 

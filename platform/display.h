@@ -23,8 +23,9 @@ struct Display {
   void Touch() { ++generation; }
 };
 
-// The PC's one display.
-Display& TheDisplay();
+// The PC's one display. Inline: the graphics layer reaches it on every call.
+extern Display currentDisplay;
+inline Display& TheDisplay() { return currentDisplay; }
 
 // Turns the indexed frame into 0xXXRRGGBB pixels (width * height of them).
 void ConvertToRgb(const Display& display, uint32_t* out);

@@ -131,7 +131,12 @@ struct Machine {
   int nestedTime = 0;                      // PassTime calls in progress
 };
 
-Machine& TheMachine();
+// The PC of the run in progress; outside a run an idle PC that serves tests of
+// single services. Inline: the services reach it on every call.
+namespace detail {
+extern Machine* currentMachine;
+}
+inline Machine& TheMachine() { return *detail::currentMachine; }
 
 // The BIOS data area's video mode byte (0040h:0049h).
 inline constexpr uint8_t kBiosVideoModeOffset = 0x49;

@@ -9,13 +9,11 @@
 namespace pc {
 
 namespace {
-Machine* machine = nullptr;  // the PC of the run in progress
+Machine idleMachine;
 }
 
-Machine& TheMachine() {
-  static Machine idle;  // serves calls made outside a run (tests of single services)
-  return machine ? *machine : idle;
-}
+Machine* detail::currentMachine = &idleMachine;
+
 
 // Serves a raised interrupt when its line is unmasked and none of its own is
 // in service: the handler runs now, between two of the program's steps, and
@@ -102,9 +100,9 @@ int Run(const std::vector<std::string>& args, const std::function<void()>& progr
   // The PC of the run is the current one until Run returns, however it ends.
   struct Current {
     Machine* previous;
-    ~Current() { machine = previous; }
-  } current{machine};
-  machine = &fresh;
+    ~Current() { detail::currentMachine = previous; }
+  } current{detail::currentMachine};
+  detail::currentMachine = &fresh;
   ConsoleClearScreen();  // a blank text screen, before the program runs
   int code = 0;
   try {

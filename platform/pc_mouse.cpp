@@ -85,15 +85,19 @@ void MouseInt(MouseRegs& regs) {
   Machine& m = TheMachine();
   Mouse& mouse = m.mouse;
   if (!mouse.present) return;  // no driver: INT 33h changes nothing, ax stays 0 after a reset
+  // Show and hide first: the program calls them around every change of the
+  // screen, eight shows at a time.
+  if (regs.ax == 1) {
+    if (mouse.counter < 0) ++mouse.counter;  // the counter never rises above 0
+    return;
+  }
+  if (regs.ax == 2) {
+    --mouse.counter;
+    return;
+  }
   switch (regs.ax) {
     case 0:
       Reset(regs);
-      break;
-    case 1:
-      if (mouse.counter < 0) ++mouse.counter;  // the counter never rises above 0
-      break;
-    case 2:
-      --mouse.counter;
       break;
     case 3:
       regs.bx = mouse.buttons;
