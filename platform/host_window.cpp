@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "platform/host_window_keys.h"
+#include "platform/host_window_picture.h"
 #include "platform/keys.h"
 #include "platform/machine.h"
 #include "platform/monitor.h"
@@ -42,6 +43,7 @@ constexpr uint64_t kSafetyPumpMicros = 16'000;
 constexpr uint64_t kFrameMicros = 16'000;  // about 60 pictures a second
 constexpr int kAudioRate = 48'000;
 constexpr int16_t kSpeakerLevel = 3000;  // a quiet square wave
+constexpr uint64_t kAudioIdleMicros = 2'000'000;
 
 uint64_t RealMicros() {
   using namespace std::chrono;
@@ -54,8 +56,7 @@ class WindowHost final : public Host {
   ~WindowHost() override {
     if (wakeFd_ >= 0) ::close(wakeFd_);
     if (audio_) SDL_CloseAudioDevice(audio_);
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
+    picture_.reset();
     if (window_) SDL_DestroyWindow(window_);
     SDL_Quit();
   }
@@ -66,29 +67,29 @@ class WindowHost final : public Host {
               " (--headless runs the PC without a window)";
       return false;
     }
-    const int w = 640 * options.scale, h = 480 * options.scale;
+    // 640 x 480 times the scale, smaller when the screen cannot hold that.
+    int scale = options.scale;
+    SDL_Rect screen{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &screen) == 0)
+      while (scale > 1 && (640 * scale > screen.w || 480 * scale > screen.h)) --scale;
+    const int w = 640 * scale, h = 480 * scale;
     window_ = SDL_CreateWindow("Timbrist", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                SDL_WINDOW_RESIZABLE);
     if (!window_) {
       error = std::string("cannot open the window: ") + SDL_GetError();
       return false;
     }
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) {
-      error = std::string("cannot draw in the window: ") + SDL_GetError();
-      return false;
-    }
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    picture_ = std::make_unique<WindowPicture>();
+    if (!picture_->Open(window_, error)) return false;
     SDL_StartTextInput();
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11)
       xConnection_ = ConnectionNumber(info.info.x11.display);
     wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    OpenAudio();
+    audioReady_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;  // else the speaker is silent
     start_ = RealMicros();
-    Render();
+    Render(true);
     return true;
   }
 
@@ -123,16 +124,19 @@ class WindowHost final : public Host {
   // The idle millisecond that KeyPressed lets pass next takes the events.
   void Idle() override {}
 
+  // The sound device is opened when the speaker first sounds (the program
+  // waits for that, so the tone keeps its length) and closed again after
+  // kAudioIdleMicros of silence, so that a silent PC has no audio thread.
   void Speaker(unsigned hz) override {
     speakerHz_.store(hz);
-    if (audio_) SDL_PauseAudioDevice(audio_, hz == 0);  // no callbacks while silent
+    if (hz && !audio_) OpenAudio();
+    if (audio_) SDL_PauseAudioDevice(audio_, hz == 0);
+    silentSince_ = Real();
   }
 
   void WarpPointer(int x, int y) override {
-    const SDL_Rect r = PictureRect();
-    if (r.w <= 0 || r.h <= 0 || pictureW_ <= 0 || pictureH_ <= 0) return;
-    const int wx = r.x + (2 * x + 1) * r.w / (2 * pictureW_);
-    const int wy = r.y + (2 * y + 1) * r.h / (2 * pictureH_);
+    int wx = 0, wy = 0;
+    picture_->ToWindow(x, y, wx, wy);
     if (SDL_GetMouseFocus() == window_) SDL_WarpMouseInWindow(window_, wx, wy);
     pumpDue_ = true;
   }
@@ -141,33 +145,17 @@ class WindowHost final : public Host {
   // one picture per kFrameMicros (the program calls this with every Delay).
   void Present() override {
     const uint64_t real = Real();
-    if (MonitorGeneration() != shown_ && real - lastFrame_ >= kFrameMicros) Render();
+    if (MonitorGeneration() != shown_ && real - lastFrame_ >= kFrameMicros) Render(false);
   }
 
   void Log(std::string_view, std::string_view) override {}  // the event log is headless only
 
  private:
-  // Draws the monitor's picture into the window.
-  void Render() {
+  // Draws the monitor's picture into the window: what changed, or `everything`.
+  void Render(bool everything) {
     lastFrame_ = Real();
     shown_ = MonitorGeneration();
-    const Display& picture = MonitorPicture(scratch_);
-    if (!texture_ || picture.width != pictureW_ || picture.height != pictureH_) {
-      if (texture_) SDL_DestroyTexture(texture_);
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                   picture.width, picture.height);
-      pictureW_ = picture.width;
-      pictureH_ = picture.height;
-      rgb_.resize(static_cast<size_t>(pictureW_) * pictureH_);
-    }
-    if (!texture_) return;
-    ConvertToRgb(picture, rgb_.data());
-    SDL_UpdateTexture(texture_, nullptr, rgb_.data(), pictureW_ * 4);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    const SDL_Rect r = PictureRect();
-    SDL_RenderCopy(renderer_, texture_, nullptr, &r);
-    SDL_RenderPresent(renderer_);
+    picture_->Draw(MonitorPicture(scratch_), everything);
     ShowPointer();
     pumpDue_ = true;  // drawing may have read the server's events into Xlib's queue
   }
@@ -175,28 +163,8 @@ class WindowHost final : public Host {
   // Real time since the window opened, in microseconds.
   uint64_t Real() const { return RealMicros() - start_; }
 
-  // Where the picture stands in the window: the largest 4:3 rectangle, centred.
-  SDL_Rect PictureRect() const {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    SDL_Rect r{0, 0, w, w * 3 / 4};
-    if (r.h > h) r = SDL_Rect{0, 0, h * 4 / 3, h};
-    r.x = (w - r.w) / 2;
-    r.y = (h - r.h) / 2;
-    return r;
-  }
-
-  // Window coordinates (SDL's, which may differ from the renderer's pixels on
-  // a high-density screen) to a pixel of the picture.
-  void ToPicture(int wx, int wy, int& px, int& py) const {
-    int ww = 1, wh = 1, ow = 1, oh = 1;
-    SDL_GetWindowSize(window_, &ww, &wh);
-    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-    const int ox = wx * ow / std::max(ww, 1), oy = wy * oh / std::max(wh, 1);
-    const SDL_Rect r = PictureRect();
-    px = std::clamp((ox - r.x) * pictureW_ / std::max(r.w, 1), 0, std::max(pictureW_ - 1, 0));
-    py = std::clamp((oy - r.y) * pictureH_ / std::max(r.h, 1), 0, std::max(pictureH_ - 1, 0));
-  }
+  // Window coordinates to a pixel of the monitor's picture.
+  void ToPicture(int wx, int wy, int& px, int& py) const { picture_->ToPicture(wx, wy, px, py); }
 
   // The system pointer stands for the driver's: shown while its counter is 0.
   void ShowPointer() {
@@ -226,10 +194,11 @@ class WindowHost final : public Host {
   void Pump(uint64_t real) {
     const uint64_t interval = xConnection_ >= 0 ? kSafetyPumpMicros : kPumpMicros;
     if (!pumpDue_ && real - lastPump_ < interval) {
-      if (MonitorGeneration() != shown_ && real - lastFrame_ >= kFrameMicros) Render();
+      if (MonitorGeneration() != shown_ && real - lastFrame_ >= kFrameMicros) Render(false);
       return;
     }
     lastPump_ = real;
+    CloseIdleAudio(real);
     pumpDue_ = false;
     SDL_Event event;
     bool redraw = false;
@@ -279,6 +248,7 @@ class WindowHost final : public Host {
           break;
         }
         case SDL_WINDOWEVENT:
+          if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) picture_->Resized();
           if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
               event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
             redraw = true;
@@ -288,11 +258,15 @@ class WindowHost final : public Host {
       }
     }
     if ((TheMachine().mouse.counter >= 0) != pointerShown_) ShowPointer(), pumpDue_ = true;
-    if (redraw || (MonitorGeneration() != shown_ && real - lastFrame_ >= kFrameMicros)) Render();
+    if (redraw) {
+      Render(true);
+    } else if (MonitorGeneration() != shown_ && real - lastFrame_ >= kFrameMicros) {
+      Render(false);
+    }
   }
 
   void OpenAudio() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;  // no sound: the speaker is silent
+    if (!audioReady_) return;
     SDL_AudioSpec want{}, have{};
     want.freq = kAudioRate;
     want.format = AUDIO_S16SYS;
@@ -302,7 +276,14 @@ class WindowHost final : public Host {
     want.userdata = this;
     audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (!audio_) return;
-    rate_ = have.freq;  // the device stays paused until the speaker sounds
+    rate_ = have.freq;
+  }
+
+  void CloseIdleAudio(uint64_t real) {
+    if (audio_ && speakerHz_.load() == 0 && real - silentSince_ >= kAudioIdleMicros) {
+      SDL_CloseAudioDevice(audio_);
+      audio_ = 0;
+    }
   }
 
   // The audio thread: a square wave at the speaker's pitch, silence while off.
@@ -323,10 +304,7 @@ class WindowHost final : public Host {
   }
 
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  int pictureW_ = 0, pictureH_ = 0;
-  std::vector<uint32_t> rgb_;
+  std::unique_ptr<WindowPicture> picture_;
   Display scratch_;
   uint64_t shown_ = ~uint64_t{0};
   uint64_t lastFrame_ = 0, lastPump_ = 0;
@@ -338,7 +316,9 @@ class WindowHost final : public Host {
   uint16_t buttons_ = 0;    // bit 0 left, bit 1 right
   uint16_t eventMods_ = 0;  // the modifiers of the last key event taken
   uint64_t start_ = 0, clock_ = 0;
+  bool audioReady_ = false;
   SDL_AudioDeviceID audio_ = 0;
+  uint64_t silentSince_ = 0;
   int rate_ = kAudioRate;
   double phase_ = 0;  // the audio thread's alone
   std::atomic<unsigned> speakerHz_{0};

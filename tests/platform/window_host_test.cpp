@@ -91,8 +91,9 @@ class Xvfb {
   std::string display_;
 };
 
-// The program of the child: shows a graphics screen, reads keys until Esc,
-// moves the pointer with function 4, and reports a left click's position.
+// The program of the child: shows a graphics screen, waits for a key as the
+// menus do, reads keys until Esc, moves the pointer with function 4, and
+// reports the positions of left clicks.
 void WindowProgram() {
   pc::Display& d = pc::TheDisplay();
   d.width = 640;
@@ -116,6 +117,19 @@ void WindowProgram() {
     }
     pc::ConsoleWriteLine(keys);
   };
+  // Waiting for a key as the menus do: a blinking cursor, the MIDI input and
+  // the mouse polled on every pass.
+  for (int pass = 0; !pc::KeyPressed(); ++pass) {
+    pc::Delay(1);
+    pc::PollPause();
+    r = pc::MouseRegs{3, 0, 0, 0};
+    pc::MouseInt(r);
+    if (pass % 250 == 0) {
+      for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) d.Row(y)[x] ^= 1;
+      d.Touch();
+    }
+  }
   readKeys();
   // Busy for a moment without taking events: the next keys arrive in one
   // batch, Alt released long before they are taken.
