@@ -3,8 +3,10 @@
 
 #include "editing/field_engine.h"
 #include "editing/message_line.h"
+#include "editing/pages.h"
 #include "editing/panels.h"
 #include "editing/saved_areas.h"
+#include "frame/librarian.h"
 #include "frame/mouse.h"
 #include "frame/notice.h"
 #include "frame/page_build.h"
@@ -17,8 +19,7 @@
 #include "platform/pc.h"
 #include "toolkit/toolkit.h"
 
-void TimbristMain() {
-  // 1. The run-time units: screen and keyboard, printer, graphics kernel.
+void StartRunTimeUnits() {
   model = MemoryImageState{};
   toolkit = ToolkitState{};  // graphics off, every window and world zero
   mouseState = MouseState{};
@@ -26,9 +27,16 @@ void TimbristMain() {
   messageLine = MessageLineState{};
   editing = EditingState{};
   pageBuild = PageBuildState{};
+  pages = PageState{};
+  librarian = LibrarianState{};
   mpu = MpuDriverState{};
   exclusive = ExclusiveState{};
   monitor = InputMonitorState{};
+}
+
+void TimbristMain() {
+  // 1. The run-time units: screen and keyboard, printer, graphics kernel.
+  StartRunTimeUnits();
   // 2. The text screen.
   pc::ConsoleClearScreen();
 

@@ -3,15 +3,8 @@
 // up on the simulated module, and the messages the card put on the wire.
 #pragma once
 
-#include <unistd.h>
-
-#include <atomic>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <functional>
 #include <string>
-#include <vector>
 
 #include "editing/field_engine.h"
 #include "editing/message_line.h"
@@ -23,72 +16,16 @@
 #include "platform/display.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
+#include "tests/toolkit/toolkit_harness.h"
 #include "toolkit/toolkit.h"
 
 namespace edtest {
 
-struct Outcome {
-  int code = -1;
-  std::vector<std::string> log;  // the event log, one line each
-  std::vector<uint8_t> pixels;   // the display as the run left it
-
-  // The messages the card sent to the module, as "F0 41 ...", in order.
-  std::vector<std::string> MidiOut() const {
-    std::vector<std::string> out;
-    for (const std::string& line : log) {
-      const size_t at = line.find(" midi-out ");
-      if (at != std::string::npos) out.push_back(line.substr(at + 10));
-    }
-    return out;
-  }
-  std::string LogText() const {
-    std::string text;
-    for (const std::string& line : log) text += line + "\n";
-    return text;
-  }
-};
-
-inline std::filesystem::path RunDir() {
-  static std::atomic<int> counter{0};
-  auto dir = std::filesystem::temp_directory_path() /
-             ("timbrist-ed-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-  std::filesystem::create_directories(dir);
-  return dir;
-}
-
-// Runs `program` headless on `adapter` with this script; extra options after.
-inline Outcome Run(const std::string& adapter, const std::string& script, const std::function<void()>& program,
-                   std::vector<std::string> extra = {}) {
-  const auto dir = RunDir();
-  const std::string scriptPath = (dir / "script.txt").string(), logPath = (dir / "log.txt").string();
-  std::ofstream(scriptPath) << script;
-  std::vector<std::string> args = {"--headless", "--adapter", adapter, "--script", scriptPath, "--log", logPath};
-  args.insert(args.end(), extra.begin(), extra.end());
-  Outcome outcome;
-  outcome.code = pc::Run(args, program);
-  std::ifstream in(logPath);
-  for (std::string line; std::getline(in, line);) outcome.log.push_back(line);
-  outcome.pixels = pc::TheDisplay().pixels;
-  std::error_code ignored;
-  std::filesystem::remove_all(dir, ignored);
-  return outcome;
-}
-
-// Fresh program state and the toolkit as the start-up leaves it: graphics
-// on, errors fatal, title bars on, left/bottom text.
-inline void StartGraphics() {
-  model = MemoryImageState{};
-  toolkit = ToolkitState{};
-  mouseState = MouseState{};
-  messageLine = MessageLineState{};
-  editing = EditingState{};
-  mpu = MpuDriverState{};
-  exclusive = ExclusiveState{};
-  InitGraphics();
-  SetErrorsFatal();
-  TitleBarsOn();
-  bgi::SetTextJustify(bgi::LeftText, bgi::BottomText);
-}
+using tktest::Outcome;
+using tktest::Pixel;
+using tktest::Run;
+using tktest::RunDir;
+using tktest::StartGraphics;
 
 // The card found and reset, as the INITIALIZE menu leaves it.
 inline void StartCard() {
@@ -120,6 +57,5 @@ inline std::string Dt1Text(uint8_t area, uint16_t offset, uint8_t value, uint8_t
   return text;
 }
 
-inline int Pixel(int x, int y) { return pc::TheDisplay().Row(y)[x]; }
 
 }  // namespace edtest

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/startup.h"
 #include "platform/bgi.h"
 #include "platform/display.h"
 #include "platform/machine.h"
@@ -24,6 +25,15 @@ struct Outcome {
   std::vector<std::string> log;  // the event log, one line each
   std::vector<uint8_t> pixels;   // the display as the run left it
 
+  // The messages the card sent to the module, as "F0 41 ...", in order.
+  std::vector<std::string> MidiOut() const {
+    std::vector<std::string> out;
+    for (const std::string& line : log) {
+      const size_t at = line.find(" midi-out ");
+      if (at != std::string::npos) out.push_back(line.substr(at + 10));
+    }
+    return out;
+  }
   // The console lines of the log, in order.
   std::vector<std::string> Console() const {
     std::vector<std::string> lines;
@@ -83,10 +93,10 @@ inline Outcome Run(const std::string& adapter, const std::string& script, const 
   return outcome;
 }
 
-// The toolkit as the start-up leaves it before the screen regions: fresh
-// state, graphics on, errors fatal, title bars on, left/bottom text.
+// The toolkit as the start-up leaves it before the screen regions: every
+// subsystem's state fresh, graphics on, errors fatal, title bars on, left/bottom text.
 inline void StartGraphics() {
-  toolkit = ToolkitState{};
+  StartRunTimeUnits();
   InitGraphics();
   SetErrorsFatal();
   TitleBarsOn();
