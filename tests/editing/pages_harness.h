@@ -17,6 +17,7 @@
 #include "frame/mouse.h"
 #include "frame/page_build.h"
 #include "frame/screen_regions.h"
+#include "frame/startup.h"
 #include "midi/exclusive.h"
 #include "midi/mpu_driver.h"
 #include "model/memory_image.h"
@@ -37,15 +38,7 @@ inline const std::vector<std::string> kAdapters = {"vga", "ega", "cga", "herc"};
 // emptied, and the page-build pass; the screen then cleared to the
 // background pattern.
 inline void StartAndBuildPages() {
-  toolkit = ToolkitState{};
-  panels = PanelState{};
-  pageBuild = PageBuildState{};
-  pages = PageState{};
-  model = MemoryImageState{};
-  mpu = MpuDriverState{};
-  exclusive = ExclusiveState{};
-  librarian = LibrarianState{};
-  mouseState = MouseState{};
+  StartRunTimeUnits();
   InitGraphics();
   SetErrorsFatal();
   TitleBarsOn();
