@@ -84,7 +84,8 @@ int TextHeight(std::string_view text);
 // A "screen byte" is one byte column of one pixel row: 8 pixels side by side, as
 // the adapter's memory holds them. A saved copy packs each pixel into
 // BitsPerPixel() bits (1 on two-colour adapters, 2 on EGA64, 4 with sixteen
-// colours), so a saved screen byte takes BitsPerPixel() bytes, as many as the
+// colours), side by side, the leftmost pixel in the highest bits of the first
+// byte; so a saved screen byte takes BitsPerPixel() bytes, as many as the
 // adapter's bit planes.
 
 int BitsPerPixel();

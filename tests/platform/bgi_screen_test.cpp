@@ -1,4 +1,4 @@
-// Direct display access: screen bytes packed by bit planes, their round trip
+// Direct display access: screen bytes packed pixel by pixel, their round trip
 // on every adapter depth, and the inversion that undoes itself.
 #include <gtest/gtest.h>
 
@@ -11,18 +11,22 @@ namespace {
 using namespace bgi;
 using bgitest::Pixels;
 
-TEST(BgiScreen, AScreenBytePacksOneByteFromEachBitPlane) {
-  ASSERT_EQ(bgitest::StartAdapter("ega"), grOk);
-  const int colours[8] = {0, 1, 2, 3, 4, 8, 15, 9};
-  for (int x = 0; x < 8; ++x) PutPixel(8 + x, 5, colours[x]);
-  uint8_t planes[4] = {};
-  ReadScreenBytes(5, 1, 1, planes);
-  // Bit p of each pixel, the leftmost in bit 7.
-  EXPECT_EQ(planes[0], 0b01010011);
-  EXPECT_EQ(planes[1], 0b00110010);
-  EXPECT_EQ(planes[2], 0b00001010);
-  EXPECT_EQ(planes[3], 0b00000111);
-  CloseGraph();
+TEST(BgiScreen, AScreenBytePacksItsPixelsLeftmostFirst) {
+  struct Case { const char* adapter; int colours[8]; std::vector<uint8_t> packed; };
+  const Case cases[] = {
+      {"ega", {0, 1, 2, 3, 4, 8, 15, 9}, {0x01, 0x23, 0x48, 0xF9}},
+      {"ega64", {0, 1, 2, 3, 3, 2, 1, 0}, {0b00011011, 0b11100100}},
+      {"cga", {1, 0, 0, 1, 1, 1, 0, 1}, {0b10011101}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.adapter);
+    ASSERT_EQ(bgitest::StartAdapter(c.adapter), grOk);
+    for (int x = 0; x < 8; ++x) PutPixel(8 + x, 5, c.colours[x]);
+    std::vector<uint8_t> packed(c.packed.size());
+    ReadScreenBytes(5, 1, 1, packed.data());
+    EXPECT_EQ(packed, c.packed);
+    CloseGraph();
+  }
 }
 
 TEST(BgiScreen, ReadAndWriteRoundTripOnEveryDepth) {
