@@ -44,11 +44,15 @@ BENCHMARK(BM_SaveRestoreWholeScreen)->DenseRange(0, 2);
 void BM_MemcpyWholeScreenOutAndBack(benchmark::State& state) {
   StartOn(kAdapters[state.range(0)]);
   std::vector<uint8_t>& screen = pc::TheDisplay().pixels;
-  std::vector<uint8_t> copy(screen.size());
+  // The copy starts 1 KB past a page boundary of the screen's alignment: two
+  // large blocks at the same offset in their pages slow memcpy several times
+  // (4 KB aliasing of loads and stores), which would flatter the ratio.
+  std::vector<uint8_t> buffer(screen.size() + 4096);
+  uint8_t* copy = buffer.data() + 1024;
   for (auto _ : state) {
-    std::memcpy(copy.data(), screen.data(), screen.size());
+    std::memcpy(copy, screen.data(), screen.size());
     benchmark::ClobberMemory();
-    std::memcpy(screen.data(), copy.data(), screen.size());
+    std::memcpy(screen.data(), copy, screen.size());
     benchmark::ClobberMemory();
   }
   state.SetLabel(kAdapters[state.range(0)]);

@@ -42,6 +42,16 @@ constexpr auto kUnpack1 = MakeUnpack<1>();  // 8 pixels
 constexpr auto kUnpack2 = MakeUnpack<2>();  // 4 pixels
 constexpr auto kUnpack4 = MakeUnpack<4>();  // 2 pixels
 
+// Each byte with its bits in the other order.
+constexpr std::array<uint8_t, 256> MakeReversed() {
+  std::array<uint8_t, 256> t{};
+  for (int b = 0; b < 256; ++b)
+    for (int k = 0; k < 8; ++k)
+      if (b & (1 << k)) t[b] = static_cast<uint8_t>(t[b] | (0x80 >> k));
+  return t;
+}
+constexpr auto kReversed = MakeReversed();
+
 // Bit 0 of each of the 8 bytes gathered into one byte, byte 0 into bit 7: the
 // multiplier's terms land bit 0 of byte k on bit 63 - k with no carries.
 inline uint8_t Gather(uint64_t lowBits) {
@@ -74,6 +84,16 @@ void Pack(const uint8_t* p, int pixels, int bits, uint8_t* out) {
   }
 #endif
   if (bits == 1) {
+#if defined(__SSE2__)
+    // Bit 0 of 16 pixels moved to bit 7 and gathered: pixel k lands on bit k,
+    // then each byte's bits are turned round so that the leftmost is bit 7.
+    for (; pixels >= 16; pixels -= 16, p += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_slli_epi16(v, 7)));
+      *out++ = kReversed[mask & 0xFF];
+      *out++ = kReversed[mask >> 8];
+    }
+#endif
     for (int i = 0; i < pixels; i += 8, p += 8) {
       uint64_t v;
       std::memcpy(&v, p, 8);
