@@ -128,7 +128,6 @@ struct Machine {
   uint16_t ioResult = 0;
   std::vector<int> openFiles;              // descriptors of record files, closed at the end of a run
   unsigned speakerHz = 0;
-  int nestedTime = 0;                      // PassTime calls in progress
 };
 
 // The PC of the run in progress; outside a run an idle PC that serves tests of

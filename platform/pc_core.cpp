@@ -14,7 +14,6 @@ Machine idleMachine;
 
 Machine* detail::currentMachine = &idleMachine;
 
-
 // Serves a raised interrupt when its line is unmasked and none of its own is
 // in service: the handler runs now, between two of the program's steps, and
 // ends it by writing 20h to port 20h.
@@ -37,7 +36,6 @@ void PassTime(uint64_t micros) {
   Machine& m = TheMachine();
   if (!m.host) return;
   const uint64_t until = m.host->Now() + micros;
-  ++m.nestedTime;
   for (;;) {
     uint64_t step = until;
     if (m.card) step = std::min(step, std::max(m.card->NextEventTime(), m.host->Now()));
@@ -46,7 +44,6 @@ void PassTime(uint64_t micros) {
     DeliverInterrupts();
     if (m.host->Now() >= until) break;
   }
-  --m.nestedTime;
 }
 
 uint64_t Micros() {
