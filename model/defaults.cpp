@@ -50,7 +50,10 @@ constexpr std::array<RhythmChoice, 34> kDefaultRhythmKeys = {{
     {69, 91, 9},  {70, 88, 4},  {71, 90, 9},  {72, 89, 9},  {73, 92, 10}, {75, 87, 12},
 }};
 
-void SetPatch(PatchRecord& patch, uint8_t group, uint8_t number) {
+// A patch's eight bytes, which also open a part's record: the timbre and the
+// default key shift, fine tune, bender range, assign mode and reverb.
+template <typename Record>
+void SetPatch(Record& patch, uint8_t group, uint8_t number) {
   patch.timbreGroup = group;
   patch.timbreNumber = number;
   patch.keyShift = kDefaultKeyShift;
@@ -66,13 +69,7 @@ void SetDefaultParts(SystemImage& image) {
     image.partProgram[p] = kDefaultPartProgram[p];
     PartSetup& part = image.partSetup[p];
     FillRecord(part, 0);
-    part.timbreGroup = kDefaultPartChoice[p].group;
-    part.timbreNumber = kDefaultPartChoice[p].number;
-    part.keyShift = kDefaultKeyShift;
-    part.fineTune = kDefaultFineTune;
-    part.benderRange = kDefaultBenderRange;
-    part.assignMode = kDefaultAssignMode;
-    part.reverbSwitch = kDefaultReverbSwitch;
+    SetPatch(part, kDefaultPartChoice[p].group, kDefaultPartChoice[p].number);
     part.outputLevel = kDefaultPartLevel;
     part.panpot = kDefaultPartChoice[p].panpot;
   }
