@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/bgi.h"
-#include "platform/display.h"
+#include "platform/bgi/bgi.h"
+#include "platform/bgi/display.h"
 #include "platform/machine.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "editing/field_engine.h"
 #include "editing/saved_areas.h"
 #include "frame/mouse.h"
-#include "platform/display.h"
+#include "platform/bgi/display.h"
 #include "platform/machine.h"
 #include "toolkit/toolkit.h"
 

@@ -14,8 +14,8 @@
 #include "frame/page_build.h"
 #include "frame/screen_regions.h"
 #include "model/memory_image.h"
-#include "platform/bgi.h"
-#include "platform/display.h"
+#include "platform/bgi/bgi.h"
+#include "platform/bgi/display.h"
 #include "platform/machine.h"
 #include "toolkit/toolkit.h"
 

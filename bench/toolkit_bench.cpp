@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "editing/saved_areas.h"
-#include "platform/display.h"
+#include "platform/bgi/display.h"
 #include "platform/machine.h"
 #include "toolkit/toolkit.h"
 

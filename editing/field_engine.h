@@ -134,6 +134,9 @@ struct FieldEditor {
   void (*DrawValue)(int16_t field) = nullptr;
   // The field the RedrawAll walk draws after `field`; empty: field + 1.
   int16_t (*NextRedrawField)(int16_t field) = nullptr;
+  // After the values were drawn in each pass (the whole walk, or the one
+  // current value), before the wait. May be empty.
+  void (*AfterRedraw)() = nullptr;
   // After the input pass of each wait step; true leaves the wait for a new
   // pass without a step. May be empty.
   bool (*AfterInput)() = nullptr;
@@ -148,10 +151,6 @@ struct FieldEditor {
 
 // Runs an editor until ExitRequest: draws its page, then in every pass sets
 // the range, draws the current value (all values while RedrawAll is set),
-// waits with the input pass, the hit test and the blinking cursor, and
+// waits with the MIDI input monitor's pass, the hit test and the blinking cursor, and
 // applies a step. Returns with the cursor hidden and ExitRequest still set.
 void RunFieldLoop(const FieldEditor& editor);
-
-// One input pass of an editor's wait loop (the MIDI input monitor's): a
-// waiting key goes to DispatchKey while KeysEnabled is set.
-void FieldInputPass();

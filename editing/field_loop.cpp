@@ -5,6 +5,7 @@
 #include "editing/message_line.h"
 #include "frame/mouse.h"
 #include "midi/exclusive.h"
+#include "midi/input_monitor.h"
 #include "platform/pc.h"
 
 int16_t FieldLayout::Count() const {
@@ -33,13 +34,6 @@ void HitTestFields(const FieldLayout& layout) {
   }
 }
 
-void FieldInputPass() {
-  // The MIDI input monitor's pass as the editors' waits run it: a waiting key
-  // goes to the dispatcher while KeysEnabled is set. The monitor's mouse poll
-  // and its handling of incoming MIDI data take their places here.
-  if (pc::KeyPressed() && editing.KeysEnabled) DispatchKey();
-}
-
 namespace {
 
 // Draws the current field's value; while RedrawAll is set, every field in
@@ -65,7 +59,7 @@ enum class WaitEnd { Step, NewPass, Exit };
 WaitEnd Wait(const FieldEditor& ed) {
   EditingState& e = editing;
   for (;;) {
-    FieldInputPass();
+    MidiInputMonitor();
     if (ed.AfterInput && ed.AfterInput()) return WaitEnd::NewPass;
     if (mouseState.MousePresent && e.MouseClick) {
       HitTestFields(ed.Layout);
@@ -102,6 +96,7 @@ void RunFieldLoop(const FieldEditor& ed) {
     e.LastField = ed.LastField;
     if (ed.BeginPass) ed.BeginPass();
     DrawValues(ed);
+    if (ed.AfterRedraw) ed.AfterRedraw();
     MouseShow();
     const WaitEnd end = Wait(ed);
     if (end == WaitEnd::Exit) break;

@@ -1,7 +1,7 @@
 // The message line and its hot keys.
 #include "editing/message_line.h"
 
-#include "platform/bgi.h"
+#include "platform/bgi/bgi.h"
 #include "toolkit/toolkit.h"
 
 MessageLineState messageLine;

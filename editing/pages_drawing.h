@@ -8,7 +8,7 @@
 #include "editing/pages.h"
 #include "editing/panels.h"
 #include "frame/page_build.h"
-#include "platform/bgi.h"
+#include "platform/bgi/bgi.h"
 #include "toolkit/toolkit.h"
 
 namespace page_drawing {

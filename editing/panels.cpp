@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "platform/bgi.h"
+#include "platform/bgi/bgi.h"
 #include "toolkit/toolkit.h"
 
 PanelState panels;

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "frame/mouse.h"
-#include "platform/bgi.h"
+#include "platform/bgi/bgi.h"
 #include "platform/pc.h"
 #include "toolkit/toolkit.h"
 

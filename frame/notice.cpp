@@ -6,7 +6,7 @@
 
 #include "editing/panels.h"
 #include "frame/mouse.h"
-#include "platform/bgi.h"
+#include "platform/bgi/bgi.h"
 #include "platform/pc.h"
 #include "toolkit/toolkit.h"
 

@@ -15,7 +15,7 @@
 #include "midi/input_monitor.h"
 #include "midi/mpu_driver.h"
 #include "model/memory_image.h"
-#include "platform/bgi.h"
+#include "platform/bgi/bgi.h"
 #include "platform/pc.h"
 #include "toolkit/toolkit.h"
 

@@ -4,7 +4,7 @@
 #include <atomic>
 
 #include "midi/input_monitor.h"
-#include "platform/bgi.h"
+#include "platform/bgi/bgi.h"
 #include "toolkit/toolkit.h"
 
 MpuDriverState mpu;

@@ -4,7 +4,7 @@
 // 8259, the I/O ports, record files, directory search and the printer.
 //
 // This is the whole of the PC as the program sees it (with the graphics layer
-// of platform/bgi.h). The calls keep the results a DOS program relies on;
+// of platform/bgi/bgi.h). The calls keep the results a DOS program relies on;
 // underneath they run on one of two hosts (platform/machine.h).
 #pragma once
 
@@ -113,7 +113,7 @@ inline constexpr uint16_t kRecordBytes = 128;
 
 // One file variable. Names are 8.3 names of the current directory; "A:" and the
 // like in front choose a drive. This PC's drives and how DOS names meet the
-// host's (letter case, names DOS cannot see): platform/dos_names.h.
+// host's (letter case, names DOS cannot see): platform/dos/dos_names.h.
 struct RecordFile {
   std::string name;
   int handle = -1;    // the host's descriptor while open
@@ -154,7 +154,7 @@ inline constexpr uint8_t kAttrReadOnly = 0x01, kAttrHidden = 0x02, kAttrSystem =
 // DOS's wildcards; normal and read-only entries are always included, hidden,
 // system and directory entries only when `attributes` has their bits (16h:
 // directories too). Names come in order, upper-cased; host names that are not
-// valid 8.3 names are not listed (platform/dos_names.h).
+// valid 8.3 names are not listed (platform/dos/dos_names.h).
 int FindFirst(std::string_view pattern, uint8_t attributes, SearchRec& rec);
 int FindNext(SearchRec& rec);
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "platform/display.h"
+#include "platform/bgi/display.h"
 #include "platform/machine.h"
 
 namespace pc {

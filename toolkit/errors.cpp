@@ -2,7 +2,7 @@
 // lines that show over the graphics screen.
 #include <string>
 
-#include "platform/bgi.h"
+#include "platform/bgi/bgi.h"
 #include "platform/pc.h"
 #include "toolkit/toolkit.h"
 

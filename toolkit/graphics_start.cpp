@@ -2,7 +2,7 @@
 // window and world defaults, the information screen, and the way back to text.
 #include <string>
 
-#include "platform/bgi.h"
+#include "platform/bgi/bgi.h"
 #include "platform/pc.h"
 #include "toolkit/toolkit.h"
 

@@ -1,7 +1,7 @@
 // Text on the cell grid with the default font, numbers as text, window fills.
 #include <string>
 
-#include "platform/bgi.h"
+#include "platform/bgi/bgi.h"
 #include "toolkit/toolkit.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The Easel window toolkit: graphics start-up per adapter and the numbered
 // toolkit errors, numbered windows with text cells, fills, frames and title
 // bars, world rectangles, and world-coordinate lines and labels. It sits on
-// the BGI graphics layer (platform/bgi.h).
+// the BGI graphics layer (platform/bgi/bgi.h).
 //
 // All of the toolkit's state is the one struct below; resetting the toolkit is
 // assigning a fresh ToolkitState. Other modules read the adapter constants,

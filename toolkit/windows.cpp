@@ -2,7 +2,7 @@
 // world-to-pixel transform), framing with title bars.
 #include <algorithm>
 
-#include "platform/bgi.h"
+#include "platform/bgi/bgi.h"
 #include "toolkit/toolkit.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // lines, fixed-pitch small text and shadowed box labels.
 #include <cmath>
 
-#include "platform/bgi.h"
+#include "platform/bgi/bgi.h"
 #include "toolkit/toolkit.h"
 
 namespace {

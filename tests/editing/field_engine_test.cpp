@@ -5,6 +5,7 @@
 
 #include "editing/editing_harness.h"
 #include "editing/panels.h"
+#include "midi/input_monitor.h"
 
 namespace {
 
@@ -282,7 +283,7 @@ TEST(FieldLoop, WithoutKeysEnabledTheKeysStayInTheBuffer) {
     editing.KeysEnabled = false;
     const uint64_t until = pc::Micros() + 300000;
     while (pc::Micros() < until) {
-      FieldInputPass();
+      MidiInputMonitor();
       pc::Delay(1);  // a key that waits lets no time pass
     }
     keyLeft = pc::KeyPressed();

@@ -17,7 +17,7 @@
 #include <thread>
 
 #include "midi/exclusive.h"
-#include "platform/keys.h"
+#include "platform/dos/keys.h"
 #include "platform/midiport/midi_port.h"
 #include "model/addresses.h"
 #include "tests/midi/midi_harness.h"

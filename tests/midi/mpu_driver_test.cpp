@@ -3,7 +3,7 @@
 
 #include "midi/input_monitor.h"
 #include "midi/mpu_driver.h"
-#include "platform/keys.h"
+#include "platform/dos/keys.h"
 #include "platform/pc.h"
 #include "tests/midi/midi_harness.h"
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "frame/startup.h"
-#include "platform/bgi.h"
-#include "platform/display.h"
+#include "platform/bgi/bgi.h"
+#include "platform/bgi/display.h"
 #include "platform/machine.h"
 #include "toolkit/toolkit.h"
 

@@ -1,0 +1,118 @@
+// Key names and the BIOS keyboard buffer (INT 16h functions 00h and 01h).
+#include "platform/dos/keys.h"
+
+#include <array>
+#include <cctype>
+#include <charconv>
+
+#include "platform/machine.h"
+
+namespace pc {
+
+namespace {
+
+// A PC waits for a key by polling; each empty poll idles 1 ms of the PC's
+// clock, so that the loop costs no core and virtual time runs on in headless.
+constexpr uint64_t kIdlePollMicros = 1000;
+
+// Scan codes of the letter keys, a to z, as the rows of the PC keyboard give them.
+constexpr std::array<uint8_t, 26> kLetterScan = {
+    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
+    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+
+struct NamedKey {
+  const char* name;
+  uint8_t code;  // an ordinary key's character code, or 0 for an extended key
+  uint8_t scan;  // the extended key's scan code
+};
+constexpr NamedKey kNamedKeys[] = {
+    {"Esc", 0x1B, 0},         {"Enter", 0x0D, 0},       {"Space", 0x20, 0},
+    {"Backspace", 0x08, 0},   {"Tab", 0x09, 0},         {"Ins", 0, scan::kIns},
+    {"Del", 0, scan::kDel},   {"Home", 0, scan::kHome}, {"End", 0, scan::kEnd},
+    {"PgUp", 0, scan::kPgUp}, {"PgDn", 0, scan::kPgDn}, {"Up", 0, scan::kUp},
+    {"Down", 0, scan::kDown}, {"Left", 0, scan::kLeft}, {"Right", 0, scan::kRight},
+};
+
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+uint8_t LetterScanCode(char letter) {
+  const int lower = std::tolower(static_cast<unsigned char>(letter));
+  if (lower < 'a' || lower > 'z') return 0;
+  return kLetterScan[lower - 'a'];
+}
+
+bool KeyCodesForName(std::string_view name, std::vector<uint8_t>& codes) {
+  codes.clear();
+  if (name.empty()) return false;
+  if (name.size() == 1) {
+    const unsigned char c = static_cast<unsigned char>(name[0]);
+    if (c < 0x21 || c > 0x7E) return false;  // a space is "Space"
+    codes.push_back(c);
+    return true;
+  }
+  for (const NamedKey& key : kNamedKeys) {
+    if (!SameName(name, key.name)) continue;
+    if (key.code) {
+      codes.push_back(key.code);
+    } else {
+      codes = {0, key.scan};
+    }
+    return true;
+  }
+  // F1..F10
+  if (name[0] == 'F' || name[0] == 'f') {
+    int number = 0;
+    const char* end = name.data() + name.size();
+    auto [at, ec] = std::from_chars(name.data() + 1, end, number);
+    if (ec != std::errc() || at != end || name[1] == '0' || number < 1 || number > 10) return false;
+    codes = {0, static_cast<uint8_t>(scan::kF1 + number - 1)};
+    return true;
+  }
+  // Alt+letter and Ctrl+letter
+  if (name.size() == 5 && SameName(name.substr(0, 4), "Alt+") && LetterScanCode(name[4])) {
+    codes = {0, LetterScanCode(name[4])};
+    return true;
+  }
+  if (name.size() == 6 && SameName(name.substr(0, 5), "Ctrl+") && LetterScanCode(name[5])) {
+    codes.push_back(static_cast<uint8_t>(std::toupper(static_cast<unsigned char>(name[5])) - '@'));
+    return true;
+  }
+  return false;
+}
+
+void PushKeyCodes(const std::vector<uint8_t>& codes) {
+  Machine& m = TheMachine();
+  m.keyBuffer.insert(m.keyBuffer.end(), codes.begin(), codes.end());
+}
+
+bool KeyPressed() {
+  Machine& m = TheMachine();
+  if (!m.keyBuffer.empty()) return true;
+  FlushConsoleLine();  // what the program wrote is seen before it waits
+  if (m.host) m.host->Idle();
+  PassTime(kIdlePollMicros);
+  return !m.keyBuffer.empty();
+}
+
+uint8_t ReadKey() {
+  Machine& m = TheMachine();
+  while (m.keyBuffer.empty()) {
+    if (!m.host) return 0;  // no PC running: no keyboard to wait on
+    KeyPressed();
+  }
+  const uint8_t code = m.keyBuffer.front();
+  m.keyBuffer.pop_front();
+  return code;
+}
+
+}  // namespace pc

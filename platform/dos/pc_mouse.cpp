@@ -1,0 +1,122 @@
+// The INT 33h mouse driver, functions 0 to 4, over the host's pointer.
+//
+// Like the Microsoft driver, a reset takes the screen's layout from the video
+// mode: in a graphics mode positions are the screen's pixels; in a text mode
+// the driver works on a 640 x 200 virtual screen whose positions step by 8,
+// one per character cell. On a Hercules card the BIOS knows no graphics mode:
+// the driver works in the card's 720 x 348 graphics only when the BIOS video
+// mode byte (0040h:0049h) reads 6 at the reset, which is why a program pokes
+// it there; otherwise it takes the card for its text mode.
+#include <algorithm>
+
+#include "platform/bgi/display.h"
+#include "platform/machine.h"
+
+namespace pc {
+
+namespace {
+
+constexpr uint16_t kMousePresent = 0xFFFF;
+constexpr uint16_t kButtonCount = 2;
+constexpr uint8_t kBiosVideoMode = 0x49;
+constexpr uint8_t kHerculesPageZero = 6;
+
+// The size of the monitor's picture, in whose pixels the hosts give the
+// pointer: the graphics screen, or the text screen's 640 x 200.
+void PictureSize(int& w, int& h) {
+  const Display& d = TheDisplay();
+  w = d.graphicsOn ? std::max(d.width, 1) : kConsoleColumns * 8;
+  h = d.graphicsOn ? std::max(d.height, 1) : kConsoleRows * 8;
+}
+
+// The driver's position for a pixel of the picture.
+void PixelsToDriver(int px, int py, int& x, int& y) {
+  const Mouse& mouse = TheMachine().mouse;
+  int w = 1, h = 1;
+  PictureSize(w, h);
+  x = static_cast<int>(static_cast<int64_t>(std::clamp(px, 0, w - 1)) * (mouse.maxX + 1) / w);
+  y = static_cast<int>(static_cast<int64_t>(std::clamp(py, 0, h - 1)) * (mouse.maxY + 1) / h);
+  if (mouse.textMode) x -= x % 8, y -= y % 8;
+}
+
+void Reset(MouseRegs& regs) {
+  Machine& m = TheMachine();
+  const Display& d = TheDisplay();
+  const bool hercules = m.options.adapter == "herc";
+  const bool graphics =
+      d.graphicsOn && (!hercules || m.biosData[kBiosVideoMode] == kHerculesPageZero);
+  Mouse& mouse = m.mouse;
+  mouse.textMode = !graphics;
+  mouse.maxX = graphics ? d.width - 1 : 639;
+  mouse.maxY = graphics ? d.height - 1 : 199;
+  mouse.counter = -1;  // the pointer starts hidden
+  // The pointer goes to the middle of the screen.
+  mouse.x = (mouse.maxX + 1) / 2;
+  mouse.y = (mouse.maxY + 1) / 2;
+  if (mouse.textMode) mouse.x -= mouse.x % 8, mouse.y -= mouse.y % 8;
+  MouseDriverToPixels(mouse.x, mouse.y, mouse.pixelX, mouse.pixelY);
+  if (m.host) m.host->WarpPointer(mouse.pixelX, mouse.pixelY);
+  regs.ax = kMousePresent;
+  regs.bx = kButtonCount;
+}
+
+}  // namespace
+
+void MouseDriverToPixels(int x, int y, int& pixelX, int& pixelY) {
+  const Mouse& mouse = TheMachine().mouse;
+  int w = 1, h = 1;
+  PictureSize(w, h);
+  pixelX = static_cast<int>(static_cast<int64_t>(x) * w / (mouse.maxX + 1));
+  pixelY = static_cast<int>(static_cast<int64_t>(y) * h / (mouse.maxY + 1));
+}
+
+void MouseMovedTo(int x, int y) {
+  Mouse& mouse = TheMachine().mouse;
+  mouse.pixelX = x;
+  mouse.pixelY = y;
+  PixelsToDriver(x, y, mouse.x, mouse.y);
+}
+
+void MouseButtonsChanged(uint16_t buttons) {
+  TheMachine().mouse.buttons = buttons & 3;
+}
+
+void MouseInt(MouseRegs& regs) {
+  Machine& m = TheMachine();
+  Mouse& mouse = m.mouse;
+  if (!mouse.present) return;  // no driver: INT 33h changes nothing, ax stays 0 after a reset
+  // Show and hide first: the program calls them around every change of the
+  // screen, eight shows at a time.
+  if (regs.ax == 1) {
+    if (mouse.counter < 0) ++mouse.counter;  // the counter never rises above 0
+    return;
+  }
+  if (regs.ax == 2) {
+    --mouse.counter;
+    return;
+  }
+  switch (regs.ax) {
+    case 0:
+      Reset(regs);
+      break;
+    case 3:
+      regs.bx = mouse.buttons;
+      regs.cx = static_cast<uint16_t>(mouse.x);
+      regs.dx = static_cast<uint16_t>(mouse.y);
+      break;
+    case 4: {
+      int x = std::clamp<int>(static_cast<int16_t>(regs.cx), 0, mouse.maxX);
+      int y = std::clamp<int>(static_cast<int16_t>(regs.dx), 0, mouse.maxY);
+      if (mouse.textMode) x -= x % 8, y -= y % 8;
+      mouse.x = x;
+      mouse.y = y;
+      MouseDriverToPixels(x, y, mouse.pixelX, mouse.pixelY);
+      if (m.host) m.host->WarpPointer(mouse.pixelX, mouse.pixelY);
+      break;
+    }
+    default:
+      break;  // functions the program does not use
+  }
+}
+
+}  // namespace pc

@@ -1,0 +1,335 @@
+// The window host: SDL2, real time. The monitor's picture in a resizable
+// window at a monitor's 4:3 aspect (letterboxed), the keyboard and mouse as
+// the PC's, the speaker as a square wave on the audio device (silent when
+// there is none).
+//
+// Time: the PC's clock follows the real clock, but a wait does not sleep at
+// once: the clock is moved on and may run ahead of real time by up to
+// kMaxLeadMicros; beyond that the host sleeps until real time has caught up.
+// So 30000 counted polls of the card (10 us each) last 0.3 s of real time
+// without spinning the processor, and a program polling for a key every
+// millisecond wakes the host once per kMaxLeadMicros, not every millisecond.
+// Input ends a sleep early (the clock is still within its lead), so a key or
+// a click is seen at once: on X the host sleeps on the server's connection;
+// a MIDI port wakes it through Wake. Without X (another video driver) it takes
+// events every millisecond. The picture is presented when it has changed, at
+// most kFrameMicros apart.
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "platform/hosts/host_window_keys.h"
+#include "platform/hosts/host_window_picture.h"
+#include "platform/dos/keys.h"
+#include "platform/machine.h"
+#include "platform/bgi/monitor.h"
+
+namespace pc {
+
+namespace {
+
+constexpr uint64_t kMaxLeadMicros = 2000;
+constexpr uint64_t kPumpMicros = 1000;
+constexpr uint64_t kSafetyPumpMicros = 16'000;
+constexpr uint64_t kFrameMicros = 16'000;  // about 60 pictures a second
+constexpr int kAudioRate = 48'000;
+constexpr int16_t kSpeakerLevel = 3000;  // a quiet square wave
+constexpr uint64_t kAudioIdleMicros = 2'000'000;
+
+uint64_t RealMicros() {
+  using namespace std::chrono;
+  return static_cast<uint64_t>(
+      duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+class WindowHost final : public Host {
+ public:
+  ~WindowHost() override {
+    if (wakeFd_ >= 0) ::close(wakeFd_);
+    if (audio_) SDL_CloseAudioDevice(audio_);
+    picture_.reset();
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_Quit();
+  }
+
+  bool Open(const Options& options, std::string& error) {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+      error = std::string("cannot open the window: ") + SDL_GetError() +
+              " (--headless runs the PC without a window)";
+      return false;
+    }
+    // 640 x 480 times the scale, smaller when the screen cannot hold that.
+    int scale = options.scale;
+    SDL_Rect screen{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &screen) == 0)
+      while (scale > 1 && (640 * scale > screen.w || 480 * scale > screen.h)) --scale;
+    const int w = 640 * scale, h = 480 * scale;
+    window_ = SDL_CreateWindow("Timbrist", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                               SDL_WINDOW_RESIZABLE);
+    if (!window_) {
+      error = std::string("cannot open the window: ") + SDL_GetError();
+      return false;
+    }
+    picture_ = std::make_unique<WindowPicture>();
+    if (!picture_->Open(window_, error)) return false;
+    SDL_StartTextInput();
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11)
+      xConnection_ = ConnectionNumber(info.info.x11.display);
+    wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    audioReady_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;  // else the speaker is silent
+    start_ = RealMicros();
+    Render(true);
+    return true;
+  }
+
+  bool IsHeadless() const override { return false; }
+
+  uint64_t Now() override {
+    clock_ = std::max(clock_, Real());
+    return clock_;
+  }
+
+  void WaitUntil(uint64_t until) override {
+    uint64_t real = Real();
+    clock_ = std::max({clock_, real, until});
+    inputArrived_ = false;
+    Pump(real);
+    if (clock_ <= real + kMaxLeadMicros) return;
+    // Too far ahead: sleep until real time has caught up, or until input
+    // arrives while the lead is within bounds again.
+    while (clock_ > real && !(inputArrived_ && clock_ <= real + kMaxLeadMicros)) {
+      const uint64_t chunk = xConnection_ >= 0 ? kSafetyPumpMicros : kPumpMicros;
+      Sleep(std::min(clock_ - real, chunk));
+      real = Real();
+      Pump(real);
+    }
+  }
+
+  void Wake() override {
+    const uint64_t one = 1;
+    if (wakeFd_ >= 0 && ::write(wakeFd_, &one, sizeof one) < 0) return;  // a full counter wakes too
+  }
+
+  // The idle millisecond that KeyPressed lets pass next takes the events.
+  void Idle() override {}
+
+  // The sound device is opened when the speaker first sounds (the program
+  // waits for that, so the tone keeps its length) and closed again after
+  // kAudioIdleMicros of silence, so that a silent PC has no audio thread.
+  void Speaker(unsigned hz) override {
+    speakerHz_.store(hz);
+    if (hz && !audio_) OpenAudio();
+    if (audio_) SDL_PauseAudioDevice(audio_, hz == 0);
+    silentSince_ = Real();
+  }
+
+  void WarpPointer(int x, int y) override {
+    int wx = 0, wy = 0;
+    picture_->ToWindow(x, y, wx, wy);
+    if (SDL_GetMouseFocus() == window_) SDL_WarpMouseInWindow(window_, wx, wy);
+    pumpDue_ = true;
+  }
+
+  // The program may have drawn: shown when the picture has changed, at most
+  // one picture per kFrameMicros (the program calls this with every Delay).
+  void Present() override {
+    const uint64_t real = Real();
+    if (MonitorGeneration() != shown_ && real - lastFrame_ >= kFrameMicros) Render(false);
+  }
+
+  void Log(std::string_view, std::string_view) override {}  // the event log is headless only
+
+ private:
+  // Draws the monitor's picture into the window: what changed, or `everything`.
+  void Render(bool everything) {
+    lastFrame_ = Real();
+    shown_ = MonitorGeneration();
+    picture_->Draw(MonitorPicture(scratch_), everything);
+    ShowPointer();
+    pumpDue_ = true;  // drawing may have read the server's events into Xlib's queue
+  }
+
+  // Real time since the window opened, in microseconds.
+  uint64_t Real() const { return RealMicros() - start_; }
+
+  // Window coordinates to a pixel of the monitor's picture.
+  void ToPicture(int wx, int wy, int& px, int& py) const { picture_->ToPicture(wx, wy, px, py); }
+
+  // The system pointer stands for the driver's: shown while its counter is 0.
+  void ShowPointer() {
+    const bool visible = TheMachine().mouse.counter >= 0;
+    if (visible != pointerShown_) {
+      SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+      pointerShown_ = visible;
+    }
+  }
+
+  // Sleeps for at most `micros`; wakes early when the X server has sent
+  // something (the events are then due) or a MIDI port called Wake.
+  void Sleep(uint64_t micros) {
+    pollfd p[2] = {{wakeFd_, POLLIN, 0}, {xConnection_, POLLIN, 0}};
+    const timespec ts{static_cast<time_t>(micros / 1'000'000),
+                      static_cast<long>(micros % 1'000'000) * 1000};
+    if (::ppoll(p, xConnection_ >= 0 ? 2 : 1, &ts, nullptr) <= 0) return;
+    if (p[0].revents & POLLIN) {
+      uint64_t count = 0;
+      if (::read(wakeFd_, &count, sizeof count) >= 0) inputArrived_ = true;
+    }
+    if (p[1].revents & POLLIN) pumpDue_ = true;
+  }
+
+  // Takes the window's events when they are due (see the top of the file) and
+  // presents a changed picture.
+  void Pump(uint64_t real) {
+    const uint64_t interval = xConnection_ >= 0 ? kSafetyPumpMicros : kPumpMicros;
+    if (!pumpDue_ && real - lastPump_ < interval) {
+      if (MonitorGeneration() != shown_ && real - lastFrame_ >= kFrameMicros) Render(false);
+      return;
+    }
+    lastPump_ = real;
+    CloseIdleAudio(real);
+    pumpDue_ = false;
+    SDL_Event event;
+    bool redraw = false;
+    while (SDL_PollEvent(&event)) {
+      switch (event.type) {
+        case SDL_QUIT:
+          // Closing the window switches the PC off.
+          std::fprintf(stderr, "timbrist: the window was closed\n");
+          Exit(0);
+        // The modifiers as they were at the key, not as they are now: a text
+        // event follows its key-down, and Alt may be up again by the time a
+        // batch of events is taken.
+        case SDL_KEYUP:
+          eventMods_ = event.key.keysym.mod;
+          break;
+        case SDL_KEYDOWN:
+          eventMods_ = event.key.keysym.mod;
+          PushKeyCodes(BiosCodesForEvent(event, eventMods_));
+          inputArrived_ = true;
+          break;
+        case SDL_TEXTINPUT:
+          PushKeyCodes(BiosCodesForEvent(event, eventMods_));
+          inputArrived_ = true;
+          break;
+        case SDL_MOUSEMOTION: {
+          int px = 0, py = 0;
+          ToPicture(event.motion.x, event.motion.y, px, py);
+          MouseMovedTo(px, py);
+          inputArrived_ = true;
+          break;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+          int px = 0, py = 0;
+          ToPicture(event.button.x, event.button.y, px, py);
+          MouseMovedTo(px, py);
+          const uint16_t bit = event.button.button == SDL_BUTTON_LEFT    ? 1
+                               : event.button.button == SDL_BUTTON_RIGHT ? 2
+                                                                         : 0;
+          if (event.type == SDL_MOUSEBUTTONDOWN) {
+            buttons_ |= bit;
+          } else {
+            buttons_ &= static_cast<uint16_t>(~bit);
+          }
+          MouseButtonsChanged(buttons_);
+          inputArrived_ = true;
+          break;
+        }
+        case SDL_WINDOWEVENT:
+          if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) picture_->Resized();
+          if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+              event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            redraw = true;
+          break;
+        default:
+          break;
+      }
+    }
+    if ((TheMachine().mouse.counter >= 0) != pointerShown_) ShowPointer(), pumpDue_ = true;
+    if (redraw) {
+      Render(true);
+    } else if (MonitorGeneration() != shown_ && real - lastFrame_ >= kFrameMicros) {
+      Render(false);
+    }
+  }
+
+  void OpenAudio() {
+    if (!audioReady_) return;
+    SDL_AudioSpec want{}, have{};
+    want.freq = kAudioRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 512;
+    want.callback = &WindowHost::AudioCallback;
+    want.userdata = this;
+    audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (!audio_) return;
+    rate_ = have.freq;
+  }
+
+  void CloseIdleAudio(uint64_t real) {
+    if (audio_ && speakerHz_.load() == 0 && real - silentSince_ >= kAudioIdleMicros) {
+      SDL_CloseAudioDevice(audio_);
+      audio_ = 0;
+    }
+  }
+
+  // The audio thread: a square wave at the speaker's pitch, silence while off.
+  static void AudioCallback(void* self, Uint8* stream, int bytes) {
+    auto* host = static_cast<WindowHost*>(self);
+    auto* out = reinterpret_cast<int16_t*>(stream);
+    const int samples = bytes / 2;
+    const unsigned hz = host->speakerHz_.load();
+    for (int i = 0; i < samples; ++i) {
+      if (hz == 0) {
+        out[i] = 0;
+        continue;
+      }
+      host->phase_ += static_cast<double>(hz) / host->rate_;
+      if (host->phase_ >= 1.0) host->phase_ -= 1.0;
+      out[i] = host->phase_ < 0.5 ? kSpeakerLevel : static_cast<int16_t>(-kSpeakerLevel);
+    }
+  }
+
+  SDL_Window* window_ = nullptr;
+  std::unique_ptr<WindowPicture> picture_;
+  Display scratch_;
+  uint64_t shown_ = ~uint64_t{0};
+  uint64_t lastFrame_ = 0, lastPump_ = 0;
+  bool pumpDue_ = true;
+  bool inputArrived_ = false;  // a key, the mouse or a MIDI port since the sleep began
+  int wakeFd_ = -1;            // an eventfd that Wake writes to
+  int xConnection_ = -1;       // the X server's socket, when the window is on X
+  bool pointerShown_ = true;
+  uint16_t buttons_ = 0;    // bit 0 left, bit 1 right
+  uint16_t eventMods_ = 0;  // the modifiers of the last key event taken
+  uint64_t start_ = 0, clock_ = 0;
+  bool audioReady_ = false;
+  SDL_AudioDeviceID audio_ = 0;
+  uint64_t silentSince_ = 0;
+  int rate_ = kAudioRate;
+  double phase_ = 0;  // the audio thread's alone
+  std::atomic<unsigned> speakerHz_{0};
+};
+
+}  // namespace
+
+std::unique_ptr<Host> MakeWindowHost(const Options& options, std::string& error) {
+  auto host = std::make_unique<WindowHost>();
+  if (!host->Open(options, error)) return nullptr;
+  return host;
+}
+
+}  // namespace pc

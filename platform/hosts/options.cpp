@@ -1,0 +1,133 @@
+// The PC's command line.
+#include "platform/hosts/options.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+
+namespace pc {
+
+namespace {
+
+constexpr std::array kAdapters = {"vga", "ega", "ega64", "egamono", "cga", "mcga", "herc", "att400", "pc3270"};
+constexpr std::array kFaults = {"noreply", "reject", "wrong", "truncate", "long"};
+
+template <size_t N>
+bool OneOf(const std::array<const char*, N>& names, const std::string& value) {
+  return std::any_of(names.begin(), names.end(), [&](const char* name) { return value == name; });
+}
+
+}  // namespace
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
+  Options o;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    auto value = [&](std::string& into) {
+      if (i + 1 >= args.size() || args[i + 1].empty()) {
+        error = "option " + arg + " needs a value";
+        return false;
+      }
+      into = args[++i];
+      return true;
+    };
+    if (arg == "--help" || arg == "-h") {
+      o.help = true;
+    } else if (arg == "--headless") {
+      o.headless = true;
+    } else if (arg == "--list-midi") {
+      o.listMidi = true;
+    } else if (arg == "--adapter") {
+      if (!value(o.adapter)) return std::nullopt;
+      std::transform(o.adapter.begin(), o.adapter.end(), o.adapter.begin(), ::tolower);
+      if (!OneOf(kAdapters, o.adapter)) {
+        error = "unknown adapter '" + o.adapter +
+                "' (vga, ega, ega64, egamono, cga, mcga, herc, att400, pc3270)";
+        return std::nullopt;
+      }
+    } else if (arg == "--midi-out") {
+      if (!value(o.midiOut)) return std::nullopt;
+    } else if (arg == "--midi-in") {
+      if (!value(o.midiIn)) return std::nullopt;
+    } else if (arg == "--module") {
+      if (!value(o.module)) return std::nullopt;
+      if (o.module != "sim") {
+        error = "unknown module '" + o.module + "' (the one module is sim)";
+        return std::nullopt;
+      }
+    } else if (arg == "--module-state") {
+      if (!value(o.moduleState)) return std::nullopt;
+    } else if (arg == "--module-init") {
+      if (!value(o.moduleInit)) return std::nullopt;
+    } else if (arg == "--module-fault") {
+      if (!value(o.moduleFault)) return std::nullopt;
+      if (!OneOf(kFaults, o.moduleFault)) {
+        error = "unknown module fault '" + o.moduleFault + "' (noreply, reject, wrong, truncate, long)";
+        return std::nullopt;
+      }
+    } else if (arg == "--printer") {
+      if (!value(o.printer)) return std::nullopt;
+    } else if (arg == "--script") {
+      if (!value(o.script)) return std::nullopt;
+    } else if (arg == "--log") {
+      if (!value(o.log)) return std::nullopt;
+    } else if (arg == "--screens") {
+      if (!value(o.screens)) return std::nullopt;
+    } else if (arg == "--scale") {
+      std::string text;
+      if (!value(text)) return std::nullopt;
+      int scale = 0;
+      auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), scale);
+      if (ec != std::errc() || end != text.data() + text.size() || scale < 1 || scale > 8) {
+        error = "--scale takes a whole number from 1 to 8, not '" + text + "'";
+        return std::nullopt;
+      }
+      o.scale = scale;
+    } else {
+      error = "unknown option '" + arg + "' (--help lists the options)";
+      return std::nullopt;
+    }
+  }
+  const bool simOnly = !o.moduleState.empty() || !o.moduleInit.empty() || !o.moduleFault.empty();
+  if (simOnly && o.module != "sim") {
+    error = "--module-state, --module-init and --module-fault need --module sim";
+    return std::nullopt;
+  }
+  if (!o.module.empty() && !o.midiOut.empty()) {
+    error = "--module sim and --midi-out both name what is behind the card; give one";
+    return std::nullopt;
+  }
+  if (!o.headless && (!o.script.empty() || !o.log.empty() || !o.screens.empty())) {
+    error = "--script, --log and --screens need --headless";
+    return std::nullopt;
+  }
+  return o;
+}
+
+std::string OptionsHelp() {
+  return
+      "Timbrist - an editor and librarian for the Roland MT-32\n"
+      "\n"
+      "usage: timbrist [options]\n"
+      "\n"
+      "The PC the program runs on:\n"
+      "  --adapter NAME        display adapter: vga (default), ega, ega64, egamono, cga,\n"
+      "                        mcga, herc; att400 and pc3270 have no driver linked in\n"
+      "  --midi-out NAME       MIDI output port behind the MPU-401, by number or part of\n"
+      "                        its name (none given: no card, the program runs in DEMO mode)\n"
+      "  --midi-in NAME        MIDI input port, by number or part of its name\n"
+      "  --list-midi           list the MIDI ports and end\n"
+      "  --module sim          a simulated MT-32 behind the card\n"
+      "  --module-state FILE   with sim: write its memory to FILE at the end\n"
+      "  --module-init FILE    with sim: load its memory from FILE at the start\n"
+      "  --module-fault KIND   with sim: noreply, reject, wrong, truncate or long replies\n"
+      "  --printer FILE        where printed lines go (default LPT1.PRN)\n"
+      "  --scale N             window scale, 1 to 8 (default 2)\n"
+      "  --headless            no window: virtual time, input from a script\n"
+      "  --script FILE         headless: the input script\n"
+      "  --log FILE            headless: the event log (default: standard error)\n"
+      "  --screens DIR         headless: where screenshots are written\n"
+      "  --help                this text\n";
+}
+
+}  // namespace pc

@@ -1,3 +1,0 @@
-// stb's PNG writer, compiled once.
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb_image_write.h>

@@ -1,0 +1,127 @@
+// The BIOS key codes, from script names and from the window host's SDL events.
+#include <gtest/gtest.h>
+
+#include "tests/platform/pc_harness.h"
+#include "platform/hosts/host_window_keys.h"
+#include "platform/dos/keys.h"
+
+namespace {
+
+using Codes = std::vector<uint8_t>;
+
+TEST(KeyNames, GiveTheBiosCodes) {
+  struct Case {
+    const char* name;
+    Codes codes;
+  };
+  const Case cases[] = {
+      {"d", {'d'}},          {"D", {'D'}},         {"*", {'*'}},         {"#", {'#'}},
+      {"0", {'0'}},          {"Esc", {0x1B}},      {"Enter", {0x0D}},    {"Space", {0x20}},
+      {"Backspace", {0x08}}, {"Tab", {0x09}},      {"Ctrl+C", {0x03}},   {"ctrl+a", {0x01}},
+      {"Ins", {0, 0x52}},    {"Del", {0, 0x53}},   {"Home", {0, 0x47}},  {"End", {0, 0x4F}},
+      {"PgUp", {0, 0x49}},   {"PgDn", {0, 0x51}},  {"Up", {0, 0x48}},    {"Down", {0, 0x50}},
+      {"Left", {0, 0x4B}},   {"Right", {0, 0x4D}}, {"F1", {0, 0x3B}},    {"F10", {0, 0x44}},
+      {"f7", {0, 0x41}},     {"Alt+N", {0, 0x31}}, {"Alt+R", {0, 0x13}}, {"Alt+P", {0, 0x19}},
+      {"Alt+A", {0, 0x1E}},  {"Alt+z", {0, 0x2C}}, {"esc", {0x1B}},
+  };
+  for (const Case& c : cases) {
+    Codes codes;
+    EXPECT_TRUE(pc::KeyCodesForName(c.name, codes)) << c.name;
+    EXPECT_EQ(codes, c.codes) << c.name;
+  }
+  for (const char* bad :
+       {"", " ", "F11", "F0", "F01", "F+1", "Alt+1", "Ctrl+", "Escape", "dd", "\x7f"}) {
+    Codes codes;
+    EXPECT_FALSE(pc::KeyCodesForName(bad, codes)) << "'" << bad << "'";
+  }
+}
+
+SDL_Event KeyDown(SDL_Keycode sym) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = sym;
+  return e;
+}
+
+SDL_Event Text(const char* text) {
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  std::snprintf(e.text.text, sizeof e.text.text, "%s", text);
+  return e;
+}
+
+TEST(WindowKeys, SdlEventsGiveTheBiosCodes) {
+  struct Case {
+    const char* what;
+    SDL_Event event;
+    uint16_t mods;
+    Codes codes;
+  };
+  const Case cases[] = {
+      {"text d", Text("d"), KMOD_NONE, {'d'}},
+      {"text D (shift)", Text("D"), KMOD_LSHIFT, {'D'}},
+      {"text with Num Lock", Text("7"), KMOD_NUM, {'7'}},
+      {"text while Alt is held", Text("n"), KMOD_LALT, {}},
+      {"text while right Alt is held", Text("n"), KMOD_RALT, {}},
+      {"text outside ASCII", Text("\xc3\xa9"), KMOD_NONE, {}},
+      {"key-down of a letter gives no code (the text does)", KeyDown(SDLK_d), KMOD_NONE, {}},
+      {"Alt+N", KeyDown(SDLK_n), KMOD_LALT, {0, 0x31}},
+      {"Alt+R", KeyDown(SDLK_r), KMOD_RALT, {0, 0x13}},
+      {"Alt+P", KeyDown(SDLK_p), KMOD_LALT, {0, 0x19}},
+      {"Alt+1", KeyDown(SDLK_1), KMOD_LALT, {0, 0x78}},
+      {"Alt+0", KeyDown(SDLK_0), KMOD_LALT, {0, 0x81}},
+      {"Ctrl+C", KeyDown(SDLK_c), KMOD_LCTRL, {0x03}},
+      {"Esc", KeyDown(SDLK_ESCAPE), KMOD_NONE, {0x1B}},
+      {"Enter", KeyDown(SDLK_RETURN), KMOD_NONE, {0x0D}},
+      {"keypad Enter", KeyDown(SDLK_KP_ENTER), KMOD_NUM, {0x0D}},
+      {"Backspace", KeyDown(SDLK_BACKSPACE), KMOD_NONE, {0x08}},
+      {"Tab", KeyDown(SDLK_TAB), KMOD_NONE, {0x09}},
+      {"Shift+Tab", KeyDown(SDLK_TAB), KMOD_LSHIFT, {0, 0x0F}},
+      {"F1", KeyDown(SDLK_F1), KMOD_NONE, {0, 0x3B}},
+      {"F10", KeyDown(SDLK_F10), KMOD_NONE, {0, 0x44}},
+      {"Shift+F1", KeyDown(SDLK_F1), KMOD_LSHIFT, {0, 0x54}},
+      {"Ctrl+F2", KeyDown(SDLK_F2), KMOD_LCTRL, {0, 0x5F}},
+      {"Alt+F10", KeyDown(SDLK_F10), KMOD_LALT, {0, 0x71}},
+      {"Up", KeyDown(SDLK_UP), KMOD_NONE, {0, 0x48}},
+      {"Down", KeyDown(SDLK_DOWN), KMOD_NONE, {0, 0x50}},
+      {"Left", KeyDown(SDLK_LEFT), KMOD_NONE, {0, 0x4B}},
+      {"Right", KeyDown(SDLK_RIGHT), KMOD_NONE, {0, 0x4D}},
+      {"PgUp", KeyDown(SDLK_PAGEUP), KMOD_NONE, {0, 0x49}},
+      {"PgDn", KeyDown(SDLK_PAGEDOWN), KMOD_NONE, {0, 0x51}},
+      {"Home", KeyDown(SDLK_HOME), KMOD_NONE, {0, 0x47}},
+      {"End", KeyDown(SDLK_END), KMOD_NONE, {0, 0x4F}},
+      {"Ins", KeyDown(SDLK_INSERT), KMOD_NONE, {0, 0x52}},
+      {"Del", KeyDown(SDLK_DELETE), KMOD_NONE, {0, 0x53}},
+      {"Ctrl+Left", KeyDown(SDLK_LEFT), KMOD_RCTRL, {0, 0x73}},
+      {"Ctrl+PgUp", KeyDown(SDLK_PAGEUP), KMOD_LCTRL, {0, 0x84}},
+      {"keypad 8 without Num Lock", KeyDown(SDLK_KP_8), KMOD_NONE, {0, 0x48}},
+      {"keypad . without Num Lock", KeyDown(SDLK_KP_PERIOD), KMOD_NONE, {0, 0x53}},
+      {"keypad 8 with Num Lock (the digit comes as text)", KeyDown(SDLK_KP_8), KMOD_NUM, {}},
+      {"Shift alone", KeyDown(SDLK_LSHIFT), KMOD_LSHIFT, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(pc::BiosCodesForEvent(c.event, c.mods), c.codes) << c.what;
+}
+
+TEST(Keyboard, ExtendedKeysReadAsZeroThenTheScanCode) {
+  pctest::ScratchDir dir;
+  std::vector<int> read;
+  const auto result = pctest::RunHeadless("key a\nkey F1\nwait 500\nkey Alt+N\nkey Esc\n", [&] {
+    for (int i = 0; i < 6; ++i) read.push_back(pc::ReadKey());
+    read.push_back(pc::KeyPressed());
+    read.push_back(static_cast<int>(pc::Micros() / 1000));
+  });
+  EXPECT_EQ(result.code, 0);
+  // 'a', 0 3Bh, 0 31h after the script's 500 ms, Esc; then nothing waits.
+  EXPECT_EQ(read, (std::vector<int>{'a', 0, 0x3B, 0, 0x31, 0x1B, 0, 501})) << result.LogText();
+}
+
+TEST(Keyboard, TypeGivesEachCharacterAsAKey) {
+  pctest::ScratchDir dir;
+  std::string typed;
+  pctest::RunHeadless("type my-Bank #1\nkey Enter\n", [&] {
+    for (uint8_t c; (c = pc::ReadKey()) != 0x0D;) typed += static_cast<char>(c);
+  });
+  EXPECT_EQ(typed, "my-Bank #1");
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+// The INT 33h driver: reset, the show/hide counter, buttons and positions.
+#include <gtest/gtest.h>
+
+#include "tests/platform/pc_harness.h"
+#include "platform/bgi/display.h"
+
+namespace {
+
+pc::MouseRegs Call(uint16_t ax, uint16_t cx = 0, uint16_t dx = 0) {
+  pc::MouseRegs r;
+  r.ax = ax;
+  r.cx = cx;
+  r.dx = dx;
+  pc::MouseInt(r);
+  return r;
+}
+
+bool PointerVisible() {
+  return pc::TheMachine().mouse.counter == 0;
+}
+
+// A graphics screen of the given size, as the graphics layer leaves it.
+void Graphics(int width, int height) {
+  pc::Display& d = pc::TheDisplay();
+  d.width = width;
+  d.height = height;
+  d.pixels.assign(static_cast<size_t>(width) * height, 0);
+  d.graphicsOn = true;
+}
+
+TEST(Mouse, ResetFindsTheMouseAndTheCounterShowsThePointerAtZero) {
+  pctest::ScratchDir dir;
+  std::vector<bool> visible;
+  pc::MouseRegs reset;
+  pctest::RunHeadless("", [&] {
+    Graphics(640, 480);
+    reset = Call(0);
+    visible.push_back(PointerVisible());  // hidden after a reset
+    for (int i = 0; i < 8; ++i) Call(1);  // eight shows: the counter stops at 0
+    visible.push_back(PointerVisible());
+    Call(2);  // one hide is enough to hide it again
+    visible.push_back(PointerVisible());
+    Call(2);
+    Call(1);
+    visible.push_back(PointerVisible());  // two hides need two shows
+    Call(1);
+    visible.push_back(PointerVisible());
+  });
+  EXPECT_EQ(reset.ax, 0xFFFF);
+  EXPECT_EQ(reset.bx, 2) << "two buttons";
+  EXPECT_EQ(visible, (std::vector<bool>{false, true, false, false, true}));
+}
+
+TEST(Mouse, PositionsArePixelsOfTheScreen) {
+  pctest::ScratchDir dir;
+  std::vector<pc::MouseRegs> polls;
+  const auto result = pctest::RunHeadless(
+      "wait 10\nmouse 100 50\ndown left\nwait 10\nmouse 639 479\ndown both\nwait 10\nup\n"
+      "mouse 4000 4000\nwait 10\n",
+      [&] {
+        Graphics(640, 480);
+        polls.push_back(Call(0));
+        polls.push_back(Call(3));  // the middle of the screen after the reset
+        pc::Delay(15);
+        polls.push_back(Call(3));
+        pc::Delay(10);
+        polls.push_back(Call(3));
+        pc::Delay(10);
+        polls.push_back(Call(3));  // a position off the screen stops at its edge
+        Call(4, 320, 17);
+        polls.push_back(Call(3));
+        Call(4, 0xFFF6, 9999);  // -10, beyond the bottom: clamped
+        polls.push_back(Call(3));
+      });
+  ASSERT_EQ(polls.size(), 7u) << result.LogText();
+  struct Expect {
+    uint16_t bx, cx, dx;
+  };
+  const Expect expect[] = {{0, 320, 240}, {1, 100, 50}, {3, 639, 479},
+                           {0, 639, 479}, {0, 320, 17}, {0, 0, 479}};
+  for (size_t i = 0; i < 6; ++i) {
+    EXPECT_EQ(polls[i + 1].bx, expect[i].bx) << "poll " << i;
+    EXPECT_EQ(polls[i + 1].cx, expect[i].cx) << "poll " << i;
+    EXPECT_EQ(polls[i + 1].dx, expect[i].dx) << "poll " << i;
+  }
+}
+
+TEST(Mouse, HerculesIsAGraphicsScreenOnlyWithVideoModeSixAtTheReset) {
+  pctest::ScratchDir dir;
+  pc::MouseRegs textMode, page0;
+  pctest::RunHeadless(
+      "mouse 719 347\n",
+      [&] {
+        Graphics(720, 348);
+        EXPECT_EQ(pc::PeekBios(0x49), 7) << "a Hercules card starts in the monochrome text mode";
+        Call(0);
+        pc::Delay(1);
+        textMode = Call(3);  // the driver takes the card for its text mode: 640 x 200 in cells of 8
+        pc::PokeBios(0x49, 6);
+        Call(0);
+        pc::MouseMovedTo(719, 347);
+        page0 = Call(3);
+      },
+      {"--adapter", "herc"});
+  EXPECT_EQ(textMode.cx, 632);
+  EXPECT_EQ(textMode.dx, 192);
+  EXPECT_EQ(page0.cx, 719);
+  EXPECT_EQ(page0.dx, 347);
+}
+
+// Back on the text screen the pointer moves over its 640 x 200 picture,
+// whatever size the graphics screen had.
+TEST(Mouse, OnTheTextScreenPositionsStepByCells) {
+  pctest::ScratchDir dir;
+  pc::MouseRegs at;
+  pctest::RunHeadless("mouse 639 199\n", [&] {
+    Graphics(640, 480);
+    pc::TheDisplay().graphicsOn = false;
+    Call(0);
+    pc::Delay(1);
+    at = Call(3);
+  });
+  EXPECT_EQ(at.cx, 632);
+  EXPECT_EQ(at.dx, 192);
+}
+
+TEST(Mouse, ColourAdaptersStartInColourTextMode) {
+  pctest::ScratchDir dir;
+  int mode = -1;
+  pctest::RunHeadless("", [&] { mode = pc::PeekBios(0x49); });
+  EXPECT_EQ(mode, 3);
+}
+
+}  // namespace
