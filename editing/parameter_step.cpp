@@ -32,12 +32,12 @@ Group GroupOf(int16_t kind) {
   return Group::None;
 }
 
-// Steps one image byte through WorkValue, stores it and sends it.
-void StepByte(uint8_t& byte, int16_t limit, uint16_t offset) {
+// Steps one image byte through WorkValue, stores it and sends it to `at`.
+void StepByte(uint8_t& byte, int16_t limit, MtAddress at) {
   editing.WorkValue = byte;
   ClampStep(0, limit);
   byte = static_cast<uint8_t>(editing.WorkValue);
-  SendDt1Byte(offset, byte);
+  SendDt1Byte(at, byte);
 }
 
 }  // namespace
@@ -54,20 +54,22 @@ void ClampStep(int16_t min, int16_t max) {
 void StepParameter(int16_t kind, int16_t index) {
   const int16_t limit = KindLimit(kind);
   switch (GroupOf(kind)) {
+    // The system and timbre kinds send to AddressBase + index of their area:
+    // the editor's base is the first byte of what it edits (0 for the
+    // system area, the current part's timbre temporary area for a timbre).
     case Group::System:
-      exclusive.ExclusiveArea = kAreaSystem;
-      StepByte(model.image.systemArea[index], limit, static_cast<uint16_t>(editing.AddressBase + index));
+      StepByte(model.image.systemArea[index], limit,
+               MemoryAddress(ImageArea::SystemArea, 0, editing.AddressBase + index));
       break;
     case Group::Part: {
-      exclusive.ExclusiveArea = kAreaPatchTemporary;
       const int part = model.CurrentPart;
-      StepByte(model.image.partSetup[part - 1][index], limit, static_cast<uint16_t>((part - 1) * kPartSetupBytes + index));
+      StepByte(model.image.partSetup[part - 1][index], limit,
+               MemoryAddress(ImageArea::PartSetup, part, index));
       break;
     }
     case Group::Timbre:
-      exclusive.ExclusiveArea = kAreaTimbreTemporary;
       StepByte(model.CurrentTimbre[kSlotTimbreByte + index], limit,
-               static_cast<uint16_t>(editing.AddressBase + index));
+               {kAreaTimbreTemporary, static_cast<uint16_t>(editing.AddressBase + index)});
       break;
     // Kind 4 is the partial reserve editor's step (the editor itself, with
     // this index); the engine alone changes nothing for it.

@@ -3,7 +3,6 @@
 
 #include "files/disk_errors.h"
 #include "midi/mpu_driver.h"
-#include "model/addresses.h"
 #include "model/memory_image.h"
 
 ExclusiveState exclusive;
@@ -21,15 +20,13 @@ void PushHeader(uint8_t command) {
   MpuPushByte(0xF0);
 }
 
-void PushAddress(uint8_t area, uint16_t offset) {
-  MpuPushByte(AddressLow(offset));
-  MpuPushByte(AddressMiddle(offset));
-  MpuPushByte(area);
+void PushAddress(MtAddress at) {
+  MpuPushByte(at.low());
+  MpuPushByte(at.middle());
+  MpuPushByte(at.area);
 }
 
-unsigned AddressTotal(uint8_t area, uint16_t offset) {
-  return area + AddressMiddle(offset) + AddressLow(offset);
-}
+unsigned AddressTotal(MtAddress at) { return at.area + at.middle() + at.low(); }
 
 void Fail(const char* text) {
   ReportError(text);
@@ -39,27 +36,37 @@ void Fail(const char* text) {
 }  // namespace
 
 void SendDt1Byte(uint16_t offset, uint8_t value) {
-  const uint8_t area = exclusive.ExclusiveArea;
+  const MtAddress at{exclusive.ExclusiveArea, offset};
   mpu.StackTop = kMpuStackEmpty;
   MpuPushByte(0xF7);
-  MpuPushByte(RolandChecksumOf(AddressTotal(area, offset) + value));
+  MpuPushByte(RolandChecksumOf(AddressTotal(at) + value));
   MpuPushByte(value);
-  PushAddress(area, offset);
+  PushAddress(at);
   PushHeader(kDt1Command);
   MpuSendStacked(kMpuSendSystem);
 }
 
-void SendDt1Block(uint8_t area, uint16_t offset, uint8_t n) {
+void SendDt1Byte(MtAddress at, uint8_t value) {
+  exclusive.ExclusiveArea = at.area;
+  SendDt1Byte(at.offset, value);
+}
+
+void SendDt1Block(MtAddress at, uint8_t n) {
   if (n > kLargestBlockIndex) return;  // would not fit the send stack
-  unsigned total = AddressTotal(area, offset);
+  unsigned total = AddressTotal(at);
   for (int i = 0; i <= n; ++i) total += model.SendBuffer[i];
   mpu.StackTop = kMpuStackEmpty;
   MpuPushByte(0xF7);
   MpuPushByte(RolandChecksumOf(total));
   for (int i = n; i >= 0; --i) MpuPushByte(model.SendBuffer[i]);
-  PushAddress(area, offset);
+  PushAddress(at);
   PushHeader(kDt1Command);
   MpuSendStacked(kMpuSendSystem);
+}
+
+void RequestRq1(MtAddress at, uint16_t size) {
+  exclusive.ExclusiveArea = at.area;
+  RequestRq1(at.offset, size);
 }
 
 void RequestRq1(uint16_t offset, uint16_t size) {
@@ -67,15 +74,15 @@ void RequestRq1(uint16_t offset, uint16_t size) {
     exclusive.TransferError = 1;
     return;
   }
-  const uint8_t area = exclusive.ExclusiveArea;
+  const MtAddress at{exclusive.ExclusiveArea, offset};
   const uint8_t size1 = static_cast<uint8_t>((size / 128) & 0x7F), size2 = static_cast<uint8_t>(size % 128);
   mpu.StackTop = kMpuStackEmpty;
   MpuPushByte(0xF7);
-  MpuPushByte(RolandChecksumOf(AddressTotal(area, offset) + size1 + size2));
+  MpuPushByte(RolandChecksumOf(AddressTotal(at) + size1 + size2));
   MpuPushByte(size2);
   MpuPushByte(size1);
   MpuPushByte(0x00);
-  PushAddress(area, offset);
+  PushAddress(at);
   PushHeader(kRq1Command);
   MpuSendStacked(kMpuSendSystem);
 

@@ -3,10 +3,13 @@
 // sends, and the bulk transfers of the whole set-up and of the timbre bank.
 //
 // An address is three 7-bit bytes; the program keeps the high byte (the area)
-// apart and sends the lower 14 bits as offset div 128, offset mod 128.
+// apart and sends the lower 14 bits as offset div 128, offset mod 128. Every
+// address comes from the one map, MemoryAddress (model/addresses.h).
 #pragma once
 
 #include <cstdint>
+
+#include "model/addresses.h"
 
 inline constexpr uint8_t kRolandId = 0x41;
 inline constexpr uint8_t kMt32ModelId = 0x16;
@@ -34,11 +37,16 @@ uint8_t RolandChecksumOf(unsigned total);
 
 // One byte to ExclusiveArea:offset.
 void SendDt1Byte(uint16_t offset, uint8_t value);
-// SendBuffer[0..n] to area:offset as one message; n at most 245.
-void SendDt1Block(uint8_t area, uint16_t offset, uint8_t n);
+// One byte to `at`; ExclusiveArea becomes its area, as a caller of the
+// offset form sets it.
+void SendDt1Byte(MtAddress at, uint8_t value);
+// SendBuffer[0..n] to `at` as one message; n at most 245.
+void SendDt1Block(MtAddress at, uint8_t n);
 // Asks for `size` bytes at ExclusiveArea:offset. Afterwards either
 // ReplyBuffer[1..] holds the reply from its F0 on, or TransferError is 1.
 void RequestRq1(uint16_t offset, uint16_t size);
+// The same at `at`; ExclusiveArea becomes its area.
+void RequestRq1(MtAddress at, uint16_t size);
 // Program change on channel 0..15; nothing for 16 (a part switched off).
 void SendProgramChange(uint8_t program, uint8_t channel);
 // Controller 123 (all notes off) on CurrentChannel, unless it is 16.
@@ -46,8 +54,10 @@ void SendAllNotesOff();
 // CurrentTimbre's 246 timbre bytes to the timbre temporary area of
 // CurrentPart (1..8; nothing for the rhythm part).
 void SendEditTimbre();
-// The timbre of slot CurrentSlot of CurrentBank to area:offset.
-void SendStoredTimbre(uint8_t area, uint16_t offset);
+// The timbre of slot CurrentSlot of CurrentBank to `at`: a memory timbre
+// (MemoryAddress(ImageArea::MemoryTimbre, slot)) or a part's timbre temporary
+// area (MemoryAddress(ImageArea::TimbreTemporary, part)).
+void SendStoredTimbre(MtAddress at);
 // The whole set-up: part set-ups, rhythm setup, patch memory, system area,
 // the used slots of bank 2, the parts' programs; 40 ms after each block.
 void SendSystem();

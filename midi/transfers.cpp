@@ -11,19 +11,22 @@
 namespace {
 
 constexpr unsigned kBlockPauseMs = 40;  // the module digests a block before the next
-constexpr uint16_t kRhythmSecondHalf = kRhythmSetupOffset + 128;  // 03 02 10
+constexpr int kBulkBlockBytes = 128;    // the rhythm setup and the patch memory go in such blocks
+constexpr int kProgramsPerBlock = kBulkBlockBytes / sizeof(PatchRecord);
+constexpr int kRhythmKeysPerBlock = kBulkBlockBytes / sizeof(RhythmKey);
 
-// The 246 timbre bytes of a slot-shaped record into the send buffer.
-template <typename Slot>
-void TimbreToSendBuffer(const Slot& slot) {
-  for (int i = 0; i < kTimbreBytes; ++i) model.SendBuffer[i] = slot[kSlotTimbreByte + i];
+// The 246 timbre bytes of a slot-shaped record to `at`.
+void SendTimbreOf(const TimbreSlot& slot, MtAddress at) {
+  std::memcpy(model.SendBuffer, &slot.timbre, kTimbreBytes);
+  SendDt1Block(at, kLargestBlockIndex);
 }
 
-// n + 1 bytes taken one by one into the send buffer, then sent as one block.
-template <typename Byte>
-void SendBytes(uint8_t area, uint16_t offset, int count, Byte byte) {
-  for (int i = 0; i < count; ++i) model.SendBuffer[i] = byte(i);
-  SendDt1Block(area, offset, static_cast<uint8_t>(count - 1));
+// `count` bytes of an image record (or of consecutive records) to `at` as one
+// block, then the pause the module needs before the next.
+void SendImageBlock(MtAddress at, const void* first, size_t count) {
+  std::memcpy(model.SendBuffer, first, count);
+  SendDt1Block(at, static_cast<uint8_t>(count - 1));
+  pc::Delay(kBlockPauseMs);
 }
 
 }  // namespace
@@ -31,43 +34,29 @@ void SendBytes(uint8_t area, uint16_t offset, int count, Byte byte) {
 void SendEditTimbre() {
   const unsigned part = model.CurrentPart;
   if (part < 1 || part > 8) return;  // the rhythm part has no timbre temporary area
-  TimbreToSendBuffer(model.CurrentTimbre);
-  SendDt1Block(kAreaTimbreTemporary, static_cast<uint16_t>((part - 1) * kTimbreTemporaryBytes),
-               kLargestBlockIndex);
+  SendTimbreOf(model.CurrentTimbre, MemoryAddress(ImageArea::TimbreTemporary, part));
 }
 
-void SendStoredTimbre(uint8_t area, uint16_t offset) {
-  TimbreToSendBuffer(StoreSlot(model.CurrentBank, static_cast<uint8_t>(model.CurrentSlot)));
-  SendDt1Block(area, offset, kLargestBlockIndex);
+void SendStoredTimbre(MtAddress at) {
+  SendTimbreOf(StoreSlot(model.CurrentBank, static_cast<uint8_t>(model.CurrentSlot)), at);
 }
 
 void SendSystem() {
-  SystemImage& image = model.image;
+  const SystemImage& image = model.image;
   ShowMessage("Sending SYSTEM to Target .....");
-  SendBytes(kAreaPatchTemporary, 0, kPartCount * kPartSetupBytes,
-            [&](int i) { return image.partSetup[i / kPartSetupBytes][i % kPartSetupBytes]; });
-  pc::Delay(kBlockPauseMs);
-  for (int half = 0; half < 2; ++half) {
-    SendBytes(kAreaPatchTemporary, half ? kRhythmSecondHalf : kRhythmSetupOffset, 128, [&](int i) {
-      const int at = half * 128 + i;
-      return image.rhythmSetup[at / kRhythmKeyBytes][at % kRhythmKeyBytes];
-    });
-    pc::Delay(kBlockPauseMs);
-  }
-  for (int block = 0; block < 8; ++block) {
-    SendBytes(kAreaPatchMemory, static_cast<uint16_t>(block * 128), 128, [&](int i) {
-      const int at = block * 128 + i;
-      return image.patchMemory[at / kPatchBytes][at % kPatchBytes];
-    });
-    pc::Delay(kBlockPauseMs);
-  }
-  SendBytes(kAreaSystem, 0, 23, [&](int i) { return image.systemArea[i]; });
-  pc::Delay(kBlockPauseMs);
+  SendImageBlock(MemoryAddress(ImageArea::PartSetup, 1), image.partSetup, sizeof image.partSetup);
+  for (int key = 0; key < kRhythmKeyCount; key += kRhythmKeysPerBlock)
+    SendImageBlock(MemoryAddress(ImageArea::RhythmKey, kFirstRhythmKey + key),
+                   &image.rhythmSetup[key], kBulkBlockBytes);
+  for (int program = 0; program < kProgramCount; program += kProgramsPerBlock)
+    SendImageBlock(MemoryAddress(ImageArea::PatchMemory, program), &image.patchMemory[program],
+                   kBulkBlockBytes);
+  SendImageBlock(MemoryAddress(ImageArea::SystemArea), &image.systemArea, sizeof image.systemArea);
   for (uint8_t slot = 1; slot <= kSlotsPerBank; ++slot) {
     model.CurrentBank = 2;
     model.CurrentSlot = slot;
     if (!SlotInUse(2, slot)) continue;
-    SendStoredTimbre(kAreaTimbreMemory, static_cast<uint16_t>((slot - 1) * kMemoryTimbreStep));
+    SendStoredTimbre(MemoryAddress(ImageArea::MemoryTimbre, slot));
     pc::Delay(kBlockPauseMs);
   }
   for (int part = 1; part <= 8; ++part)
@@ -83,7 +72,7 @@ void SendBank() {
   for (uint8_t slot = 1; slot <= kSlotsPerBank; ++slot) {
     if (!SlotInUse(2, slot)) continue;
     model.CurrentSlot = slot;
-    SendStoredTimbre(kAreaTimbreMemory, static_cast<uint16_t>((slot - 1) * kMemoryTimbreStep));
+    SendStoredTimbre(MemoryAddress(ImageArea::MemoryTimbre, slot));
   }
   model.CurrentBank = bank;
   model.CurrentSlot = cursor;
@@ -91,13 +80,11 @@ void SendBank() {
 
 void ReceiveBank() {
   ShowMessage("Loading BANK From Target .....");
-  exclusive.ExclusiveArea = kAreaTimbreMemory;
   for (uint8_t slot = 1; slot <= kSlotsPerBank; ++slot) {
-    RequestRq1(static_cast<uint16_t>((slot - 1) * kMemoryTimbreStep), kTimbreBytes);
+    RequestRq1(MemoryAddress(ImageArea::MemoryTimbre, slot), kTimbreBytes);
     if (exclusive.TransferError) break;
     // The whole data-set message as the module sent it.
-    TimbreSlot& into = StoreSlot(2, slot);
-    for (int i = 0; i < kSlotBytes; ++i) into[i] = model.ReplyBuffer[1 + i];
+    std::memcpy(&StoreSlot(2, slot), &model.ReplyBuffer[1], kSlotBytes);
   }
   exclusive.ExclusiveArea = 0;
   // The bank view's redraw belongs to the librarian, which calls this.
@@ -105,7 +92,6 @@ void ReceiveBank() {
 
 void ResetTarget() {
   const uint8_t area = exclusive.ExclusiveArea;
-  exclusive.ExclusiveArea = kAreaReset;
-  SendDt1Byte(0, 0);
+  SendDt1Byte(MemoryAddress(ImageArea::Reset), 0);
   exclusive.ExclusiveArea = area;
 }

@@ -82,9 +82,12 @@ TEST(Exclusive, MessagesGoOutByteForByte) {
       {"partial reserve block",
        [] {
          for (int i = 0; i < 9; ++i) model.SendBuffer[i] = static_cast<uint8_t>(i + 1);
-         SendDt1Block(0x10, 4, 8);
+         SendDt1Block(MemoryAddress(ImageArea::SystemArea, 0, 4), 8);
        },
        "F0 41 10 16 12 10 00 04 01 02 03 04 05 06 07 08 09 3F F7"},
+      {"program 100 byte 3 at the map's address",
+       [] { SendDt1Byte(MemoryAddress(ImageArea::PatchMemory, 100, 3), 0x18); },
+       "F0 41 10 16 12 05 06 23 18 3A F7"},
       {"program change", [] { SendProgramChange(5, 2); }, "C2 05"},
       {"no program change for a part switched off", [] { SendProgramChange(5, 16); }, ""},
       {"all notes off",
