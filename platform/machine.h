@@ -119,6 +119,10 @@ struct Machine {
   std::unique_ptr<Host> host;
   std::unique_ptr<Device> card;            // the MPU-401 stand-in at 330h/331h, or none
   std::deque<uint8_t> keyBuffer;           // BIOS key codes, extended keys as 0, scan code
+  // PC time let pass by the program's waits (PassTime), and its reading at the
+  // last key poll: a poll idles only when the program has not waited since.
+  uint64_t waitedMicros = 0;
+  uint64_t waitedAtKeyPoll = 0;
   std::array<InterruptHandler, 256> vectors{};
   Pic pic;
   Mouse mouse;
@@ -144,7 +148,8 @@ inline constexpr uint8_t kBiosVideoModeOffset = 0x49;
 void CloseAllFiles();
 
 // Time passes on the PC by `micros`: the host waits, devices advance, and a
-// raised, unmasked interrupt is delivered to its handler.
+// raised, unmasked interrupt is delivered to its handler. Every wait of the
+// program (Delay, a counted poll, an idle key poll) goes through here.
 void PassTime(uint64_t micros);
 
 // A device raises an interrupt line (IRQ 0..7 of the first 8259).

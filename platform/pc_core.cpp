@@ -35,6 +35,7 @@ void RaiseIrq(int line) { TheMachine().pic.requested |= static_cast<uint8_t>(1u 
 void PassTime(uint64_t micros) {
   Machine& m = TheMachine();
   if (!m.host) return;
+  m.waitedMicros += micros;
   const uint64_t until = m.host->Now() + micros;
   for (;;) {
     uint64_t step = until;

@@ -11,8 +11,10 @@ namespace pc {
 
 namespace {
 
-// A PC waits for a key by polling; each empty poll idles 1 ms of the PC's
-// clock, so that the loop costs no core and virtual time runs on in headless.
+// A PC waits for a key by polling. An empty poll with no wait of the program
+// since the previous one idles 1 ms of the PC's clock, so that a loop of bare
+// polls costs no core and virtual time runs on in headless; a loop that waits
+// by Delay or counted polls costs exactly its own waits.
 constexpr uint64_t kIdlePollMicros = 1000;
 
 // Scan codes of the letter keys, a to z, as the rows of the PC keyboard give them.
@@ -100,7 +102,8 @@ bool KeyPressed() {
   if (!m.keyBuffer.empty()) return true;
   FlushConsoleLine();  // what the program wrote is seen before it waits
   if (m.host) m.host->Idle();
-  PassTime(kIdlePollMicros);
+  if (m.waitedMicros == m.waitedAtKeyPoll) PassTime(kIdlePollMicros);
+  m.waitedAtKeyPoll = m.waitedMicros;
   return !m.keyBuffer.empty();
 }
 

@@ -275,6 +275,37 @@ TEST(FieldLoop, AnEditorCanAskForANewPassWithoutAStep) {
   EXPECT_TRUE(r.screenRestored);
 }
 
+// The PC's clock and the cursor's state at each pass, just before its blink.
+std::vector<std::pair<uint64_t, bool>> blinkPasses;
+bool RecordBlinkPass() {
+  blinkPasses.emplace_back(pc::Micros(), editing.CursorShown);
+  return false;
+}
+
+TEST(FieldLoop, TheCursorTogglesEvery151PassesOf1Ms) {
+  blinkPasses.clear();
+  FieldEditor ed = TestEditor();
+  ed.BeforeBlink = RecordBlinkPass;
+  const edtest::Outcome outcome = edtest::Run("vga", "wait 2000\nkey Esc\n", [&] {
+    edtest::StartGraphics();
+    editing.KeysEnabled = true;
+    RunFieldLoop(ed);
+  });
+  ASSERT_EQ(outcome.code, 0) << outcome.LogText();
+  std::vector<size_t> toggles;
+  for (size_t i = 1; i < blinkPasses.size(); ++i)
+    if (blinkPasses[i].second != blinkPasses[i - 1].second) toggles.push_back(i);
+  ASSERT_GE(toggles.size(), 5u) << blinkPasses.size() << " passes in two seconds";
+  for (size_t k = 1; k < toggles.size(); ++k) {
+    SCOPED_TRACE("toggle " + std::to_string(k));
+    EXPECT_EQ(toggles[k] - toggles[k - 1], 151u);
+    const uint64_t micros = blinkPasses[toggles[k]].first - blinkPasses[toggles[k - 1]].first;
+    // The 1 ms of each pass's blink; no idle millisecond of the key poll on top.
+    EXPECT_GE(micros, 151'000u);
+    EXPECT_LT(micros, 153'000u);
+  }
+}
+
 TEST(FieldLoop, WithoutKeysEnabledTheKeysStayInTheBuffer) {
   bool keyLeft = false;
   int16_t pending = -99;

@@ -115,6 +115,37 @@ TEST(Keyboard, ExtendedKeysReadAsZeroThenTheScanCode) {
   EXPECT_EQ(read, (std::vector<int>{'a', 0, 0x3B, 0, 0x31, 0x1B, 0, 501})) << result.LogText();
 }
 
+// A loop waiting for a key costs its own waits; only a poll with no wait of
+// the program since the previous poll idles 1 ms.
+TEST(Keyboard, AnEmptyPollIdlesOnlyWhenNoTimeHasPassedSinceThePreviousPoll) {
+  struct Case {
+    const char* loop;
+    void (*wait)();
+    uint64_t microsPerPass;
+  };
+  const Case cases[] = {
+      {"bare polls", [] {}, 1000},
+      {"Delay(1) and a poll", [] { pc::Delay(1); }, 1000},
+      {"Delay(3) and a poll", [] { pc::Delay(3); }, 3000},
+      {"a counted poll and a key poll", [] { pc::PollPause(); }, pc::kPollMicros},
+      {"two polls after a Delay(1)", [] { pc::Delay(1), pc::KeyPressed(); }, 2000},
+  };
+  for (const Case& c : cases) {
+    pctest::ScratchDir dir;
+    uint64_t elapsed = 0;
+    pctest::RunHeadless("wait 5000\nkey a\n", [&] {
+      pc::KeyPressed();
+      const uint64_t start = pc::Micros();
+      for (int pass = 0; pass < 100; ++pass) {
+        c.wait();
+        pc::KeyPressed();
+      }
+      elapsed = pc::Micros() - start;
+    });
+    EXPECT_EQ(elapsed, 100 * c.microsPerPass) << c.loop;
+  }
+}
+
 TEST(Keyboard, TypeGivesEachCharacterAsAKey) {
   pctest::ScratchDir dir;
   std::string typed;
