@@ -43,6 +43,22 @@ struct EditingState {
   // The field the RedrawAll walk of the field loop returns to; the loop sets
   // it to the entry field, editors set it before they ask for a full redraw.
   int16_t RedrawReturnField = 0;
+
+  // ---- The system editors and the part cursor (editing/system_editors.h) ----
+  // The SYSTEM menu's selection: the master section instead of a part. The
+  // part cursor (MarkPart) shows it.
+  uint8_t MasterSelected = 0;
+  // The part editor's: during the redraw after a program change fields 1 to 4
+  // are not drawn; a channel step asks for the status panel with field 1.
+  uint8_t SkipPartFields = 0;
+  uint8_t StatusRedrawDue = 0;
+  uint8_t EditedPart = 1;     // the part (1..8) EditPart edits
+  uint8_t EditedProgram = 0;  // its program (0..127), read again on every pass
+  int16_t PartRow = 3;        // 2 x part + 1: the row of its line in the parts list
+  // The reserve editor's compensation: the opposite of its first change.
+  int16_t ReserveDirection = -1;
+  // The rhythm key (24..87) the rhythm editor shows; kept between its runs.
+  uint8_t CurrentRhythmKey = 24;
 };
 extern EditingState editing;
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 
 #include "editing/field_engine.h"
@@ -34,7 +35,9 @@ inline void StartCard() {
 }
 
 // Lets the card's output leave the wire (320 µs a byte) before a run ends.
-inline void DrainCard() { pc::Delay(200); }
+inline void DrainCard() {
+  pc::Delay(200);
+}
 
 // Waits until the script has put a key into the BIOS buffer.
 inline void AwaitKey() {
@@ -42,14 +45,11 @@ inline void AwaitKey() {
   }
 }
 
-// The one-byte data set as the card puts it on the wire, from its parts.
-inline std::string Dt1Text(uint8_t area, uint16_t offset, uint8_t value, uint8_t device = 0x10) {
-  const uint8_t mid = static_cast<uint8_t>(offset / 128), low = static_cast<uint8_t>(offset % 128);
-  const uint8_t sum = static_cast<uint8_t>((128 - (area + mid + low + value) % 128) % 128);
-  const uint8_t bytes[] = {0xF0, 0x41, device, 0x16, 0x12, area, mid, low, value, sum, 0xF7};
+// Bytes as the event log writes them: two hex digits each, one blank between.
+inline std::string HexText(std::initializer_list<int> bytes) {
   std::string text;
   char cell[4];
-  for (uint8_t b : bytes) {
+  for (int b : bytes) {
     std::snprintf(cell, sizeof cell, "%02X", b);
     if (!text.empty()) text += ' ';
     text += cell;
@@ -57,5 +57,11 @@ inline std::string Dt1Text(uint8_t area, uint16_t offset, uint8_t value, uint8_t
   return text;
 }
 
+// The one-byte data set as the card puts it on the wire, from its parts.
+inline std::string Dt1Text(uint8_t area, uint16_t offset, uint8_t value, uint8_t device = 0x10) {
+  const int mid = offset / 128, low = offset % 128;
+  const int sum = (128 - (area + mid + low + value) % 128) % 128;
+  return HexText({0xF0, 0x41, device, 0x16, 0x12, area, mid, low, value, sum, 0xF7});
+}
 
 }  // namespace edtest

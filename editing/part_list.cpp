@@ -1,0 +1,136 @@
+// The live texts of the system screen that belong to the parts and the
+// master section: the timbre names, the parts list, the part cursor and the
+// five master values.
+#include <algorithm>
+
+#include "editing/field_engine.h"
+#include "editing/pages.h"
+#include "editing/saved_areas.h"
+#include "editing/system_editors.h"
+#include "frame/mouse.h"
+#include "midi/exclusive.h"
+#include "midi/mpu_driver.h"
+#include "model/memory_image.h"
+#include "model/tables.h"
+#include "toolkit/toolkit.h"
+
+namespace {
+
+constexpr uint8_t kRhythmPart = 9;
+constexpr int16_t kPartNameColumn = 6;
+constexpr int16_t kPartProgramColumn = 19;
+constexpr int16_t kPartChannelColumn = 25;
+constexpr int16_t kPartLevelColumn = 30;
+constexpr int16_t kMasterRow = 11;
+
+// The timbre a group and number choose, as the pages show it: a memory
+// timbre with its star, a preset after a blank. A group byte above 3 counts
+// as a memory group, as TimbreName reads it.
+void ShowChosenTimbre(int16_t column, int16_t row, uint8_t group, uint8_t number) {
+  if (TimbreIsMemory(std::min<uint8_t>(group, 3))) {
+    ShowMemoryTimbreName(static_cast<uint8_t>(number % kSlotsPerBank), column, row);
+  } else {
+    PutText(column, row, 0, " " + TimbreName(group, number));
+  }
+}
+
+}  // namespace
+
+void ShowMemoryTimbreName(uint8_t slot, int16_t column, int16_t row) {
+  PutText(column, row, 0, "*" + SlotName(2, static_cast<uint8_t>(slot % kSlotsPerBank + 1)));
+}
+
+void ShowPatchTimbreName(int16_t column, int16_t row, uint8_t program) {
+  const PatchRecord& patch = model.image.patchMemory[program % kProgramCount];
+  ShowChosenTimbre(column, row, patch.timbreGroup, patch.timbreNumber);
+}
+
+void ShowPartTimbreName(uint8_t part, int16_t row) {
+  if (part == kRhythmPart) {
+    PutText(kPartNameColumn, row, 0, " Rhythm    ");
+    return;
+  }
+  const PartSetup& setup = model.image.partSetup[part - 1];
+  ShowChosenTimbre(kPartNameColumn, row, setup.timbreGroup, setup.timbreNumber);
+}
+
+void ShowPartLine(uint8_t part) {
+  const SystemImage& image = model.image;
+  const int16_t row = static_cast<int16_t>(2 * part + 1);
+  ShowPartTimbreName(part, row);
+  if (part != kRhythmPart)
+    PutNumber(kPartProgramColumn, row, 0, static_cast<int16_t>(image.partProgram[part - 1] + 1));
+  PutText(kPartChannelColumn, row, 0,
+          TableEntry(ChannelNames, image.systemArea.midiChannel[part - 1]));
+  PutNumber(kPartLevelColumn, row, 0, image.partSetup[part - 1].outputLevel);
+}
+
+void ShowAllPartLines() {
+  for (uint8_t part = 1; part <= kPartCount; ++part) ShowPartLine(part);
+}
+
+void MarkPart(bool on) {
+  EditingState& e = editing;
+  if (!on) {
+    HideFieldCursor(kPartCursorWindow);
+    return;
+  }
+  SendAllNotesOff();  // on the channel of the part selected until now
+  mpu.CurrentChannel = model.image.systemArea.midiChannel[model.CurrentPart - 1];
+  const ToolkitState& t = toolkit;
+  if (e.MasterSelected) {
+    // The top title bars of the master section.
+    const int16_t top = RowY(9);
+    DefineWindow(kPartCursorWindow, 40, top, 77, static_cast<int16_t>(top + t.TitleBarHeight));
+  } else {
+    // The part's number key: its band is centred on row 2 x part + 1.
+    const int band = 2 * t.CellHeight;
+    DefineWindow(kPartCursorWindow, 0,
+                 static_cast<int16_t>(band * model.CurrentPart - t.CellHeight / 2), 1,
+                 static_cast<int16_t>(band * (model.CurrentPart + 1) - t.CellHeight / 2));
+  }
+  SelectWindow(kPartCursorWindow);
+  if (!e.CursorShown) {
+    MouseHide();
+    InvertWindowArea();
+    MouseShow();
+  }
+  e.CursorShown = true;
+  if (!mpu.FullThruOn) ShowStatusPanel();
+}
+
+std::string MasterTuneText(uint8_t tune) {
+  // Tenths of a hertz: 427.4 Hz at 0, 440.0 at 63, 452.8 at 127.
+  const int16_t tenths = static_cast<int16_t>(tune * 2 + 4274);
+  return NumberText(static_cast<int16_t>(tenths / 10), 3) + "." +
+         NumberText(static_cast<int16_t>(tenths % 10), 2);
+}
+
+// The master editor draws one of these at a time; the system page all five.
+void ShowMasterValue(int16_t field) {
+  const SystemArea& sys = model.image.systemArea;
+  const int16_t column = MasterFieldColumns[static_cast<size_t>(std::clamp<int16_t>(field, 0, 4))];
+  switch (field) {
+    case 0:
+      PutText(column, kMasterRow, 0, TableEntry(ReverbModeNames, sys.reverbMode));
+      break;
+    case 1:
+      PutNumber(column, kMasterRow, 0, sys.reverbTime);
+      break;
+    case 2:
+      PutNumber(column, kMasterRow, 0, sys.reverbLevel);
+      break;
+    case 3:
+      PutText(column, kMasterRow, 0, MasterTuneText(sys.masterTune));
+      break;
+    case 4:
+      PutNumber(column, kMasterRow, 0, sys.masterVolume);
+      break;
+    default:
+      break;
+  }
+}
+
+void ShowMasterValues() {
+  for (int16_t field = 0; field < 5; ++field) ShowMasterValue(field);
+}
