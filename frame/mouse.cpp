@@ -1,13 +1,18 @@
-// The mouse driver calls the start-up and the screen code need.
+// The mouse driver calls of the start-up, the screen code and the waits.
 #include "frame/mouse.h"
 
+#include "editing/field_engine.h"
+#include "frame/input.h"
 #include "platform/pc.h"
 #include "toolkit/toolkit.h"
 
 MouseState mouseState;
 
 namespace {
-constexpr uint16_t kReset = 0, kShow = 1, kHide = 2;
+constexpr uint16_t kReset = 0, kShow = 1, kHide = 2, kRead = 3, kMoveTo = 4;
+constexpr uint16_t kNoButton = 0, kLeftButton = 1, kRightButton = 2, kBothButtons = 3;
+// A drag is measured over this interval: the pointer's movement in it is the step.
+constexpr unsigned kDragIntervalMs = 70;
 constexpr uint16_t kDriverPresent = 0xFFFF;
 constexpr uint16_t kBiosVideoMode = 0x49;  // offset in segment 40h
 constexpr uint8_t kHerculesPage0Mode = 6;
@@ -52,4 +57,53 @@ void MouseShow() {
 
 void MouseHide() {
   if (mouseState.MousePresent) Call(kHide);
+}
+
+void MousePoll() {
+  MouseState& m = mouseState;
+  EditingState& e = editing;
+  if (!m.MousePresent) return;
+  e.ExitRequest = false;
+  e.SpaceRequest = false;
+  uint16_t ax = kRead, buttons = 0, x = 0, y = 0;
+  MouseCall(ax, buttons, x, y);
+  m.Buttons = buttons;
+  switch (buttons) {
+    case kNoButton:
+      e.DragMode = false;
+      break;
+    case kRightButton:
+      input.LastKey = kKeySpace;
+      e.SpaceRequest = true;
+      break;
+    case kBothButtons:
+      e.ExitRequest = true;
+      break;
+    case kLeftButton:
+      if (e.DragMode) {
+        // The pointer stays hidden while it is held on the click's position;
+        // the waits show it again.
+        const uint16_t before = y;
+        MouseHide();
+        pc::Delay(kDragIntervalMs);
+        ax = kRead;
+        MouseCall(ax, buttons, x, y);
+        m.Buttons = buttons;
+        if (buttons == kLeftButton) {
+          e.PendingStep = static_cast<int16_t>(before - y);  // positive when it moved up
+          ax = kMoveTo, x = m.ClickX, y = m.ClickY;
+          MouseCall(ax, buttons, x, y);
+        }
+      } else {
+        // ScreenColumn(0) is the layout's shift: 4 columns on Hercules, else 0.
+        e.ClickColumn = static_cast<int16_t>(x / toolkit.CellWidth - ScreenColumn(0));
+        e.ClickRow = static_cast<int16_t>(y / (toolkit.CellHeight ? toolkit.CellHeight : 1));
+        m.ClickX = x;
+        m.ClickY = y;
+        e.MouseClick = true;
+      }
+      break;
+    default:  // a third button changes nothing
+      break;
+  }
 }

@@ -6,6 +6,7 @@
 #include "editing/pages.h"
 #include "editing/panels.h"
 #include "editing/saved_areas.h"
+#include "frame/input.h"
 #include "frame/librarian.h"
 #include "frame/mouse.h"
 #include "frame/notice.h"
@@ -23,6 +24,7 @@ void StartRunTimeUnits() {
   model = MemoryImageState{};
   toolkit = ToolkitState{};  // graphics off, every window and world zero
   mouseState = MouseState{};
+  input = InputState{};
   panels = PanelState{};
   messageLine = MessageLineState{};
   editing = EditingState{};

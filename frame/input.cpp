@@ -1,0 +1,82 @@
+// The command wait of the menus and dialogs and the prompt built on it.
+#include "frame/input.h"
+
+#include "editing/field_engine.h"
+#include "editing/message_line.h"
+#include "frame/beep.h"
+#include "frame/mouse.h"
+#include "midi/input_monitor.h"
+#include "platform/pc.h"
+
+InputState input;
+
+namespace {
+
+constexpr int16_t kCommandLineMouseRow = 21;  // the band of the message line, text row 22
+constexpr int kHotKeysSearched = 8;
+constexpr unsigned kHotKeyPauseMs = 100;  // lets go of the button before the command runs
+constexpr uint16_t kLeftButtonOnly = 1;
+
+// The key a left click on the command line stands for: the letter of the
+// first command word whose ">" lies from one column left of the click to two
+// right of it (the click hits "<", the letter, ">" or the cell after it).
+// Lower-case letters are the last ones of "<Esc>", "<Rtn>" and "<SpBr>"; any
+// other stays as it is, so "<Ins>" gives "s", which no menu takes. 0: no word.
+uint8_t HotKeyAt(int16_t column) {
+  for (int k = 0; k < kHotKeysSearched; ++k) {
+    const HotKeyPair& pair = messageLine.MessageHotKeys[k];
+    if (pair.Column < column - 1 || pair.Column > column + 2) continue;
+    switch (pair.Letter) {
+      case 'c': return kKeyEsc;
+      case 'n': return kKeyEnter;
+      case 'r': return kKeySpace;
+      default: return pair.Letter;
+    }
+  }
+  return 0;
+}
+
+// One look at the mouse; true when it ended the wait.
+bool MouseEndsWait() {
+  EditingState& e = editing;
+  e.PendingStep = 0;
+  MousePoll();
+  if (e.ExitRequest || input.LastKey == kKeySpace) return true;
+  if (mouseState.Buttons != kLeftButtonOnly) return false;
+  input.LastKey = e.ClickRow == kCommandLineMouseRow ? HotKeyAt(e.ClickColumn) : 0;
+  if (input.LastKey != 0) pc::Delay(kHotKeyPauseMs);
+  return true;
+}
+
+}  // namespace
+
+void WaitCommandKey(int16_t window) {
+  MouseShow();
+  input.LastKey = kNoKeyYet;
+  editing.KeysEnabled = false;
+  for (;;) {
+    if (window != 0) BlinkFieldCursor(window);
+    MidiInputMonitor();
+    if (mouseState.MousePresent && MouseEndsWait()) break;
+    if (pc::KeyPressed()) {
+      uint8_t key = pc::ReadKey();
+      if (key >= 'a' && key <= 'z') key = static_cast<uint8_t>(key - 'a' + 'A');
+      input.LastKey = key;
+      break;
+    }
+  }
+  MouseHide();
+}
+
+void PromptChoice(std::string_view prompt, std::string_view accepted, uint8_t& choice) {
+  ShowMessage(prompt);
+  for (;;) {
+    WaitCommandKey(0);
+    // An extended key's scan code would otherwise come back as a letter of
+    // its own (PgDn as "Q", F10 as "D") in the next wait.
+    if (input.LastKey == 0 && pc::KeyPressed()) pc::ReadKey();
+    choice = input.LastKey;
+    if (accepted.find(static_cast<char>(choice)) != std::string_view::npos) return;
+    Beep();
+  }
+}
