@@ -16,9 +16,10 @@ namespace page_drawing {
 // Pixel row of text row r, and of the middle of it (row r and a half).
 inline int16_t Row(int16_t r) { return RowY(r); }
 inline int16_t HalfRow(int16_t r) { return RowY(r, 2); }
-// The drop-shadow offset downwards: a quarter cell.
-inline int16_t Q() { return toolkit.QuarterCell; }
-inline int16_t Plus(int16_t y, int dy) { return static_cast<int16_t>(y + dy); }
+// The pixel row dy pixels below y (above it for a negative dy).
+inline int16_t PixelsBelow(int16_t y, int dy) { return static_cast<int16_t>(y + dy); }
+// Where the drop shadow of an edge at pixel row y lies: a quarter cell lower.
+inline int16_t ShadowBelow(int16_t y) { return PixelsBelow(y, toolkit.QuarterCell); }
 
 inline bool Building() { return pageBuild.BuildingPages != 0; }
 
@@ -42,7 +43,8 @@ inline void ScratchFrame(int16_t col1, int16_t top, int16_t col2, int16_t bottom
 // A raised board: its shadow one column right and a quarter cell lower, then
 // the checkerboard board itself.
 inline void Board(int16_t col1, int16_t top, int16_t col2, int16_t bottom) {
-  ScratchShadow(static_cast<int16_t>(col1 + 1), Plus(top, Q()), static_cast<int16_t>(col2 + 1), Plus(bottom, Q()));
+  ScratchShadow(static_cast<int16_t>(col1 + 1), ShadowBelow(top), static_cast<int16_t>(col2 + 1),
+                ShadowBelow(bottom));
   ScratchFrame(col1, top, col2, bottom, 12);
 }
 

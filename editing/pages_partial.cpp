@@ -19,7 +19,7 @@ void TitlePlate(int16_t top, int16_t bottom) {
 // display can clear the graph.
 void EnvelopeFrame(int16_t slot, int16_t top, int16_t bottom) {
   DefineWindow(slot, 24, top, 77, bottom);
-  ScratchShadow(25, Plus(top, Q()), 78, Plus(bottom, Q()));
+  ScratchShadow(25, ShadowBelow(top), 78, ShadowBelow(bottom));
   OpenFrame(slot, 0);
   SaveUnder(slot);
 }

@@ -40,7 +40,7 @@ constexpr Structure kStructures[kStructureCount] = {
 // kind; the kind is recorded for the partial at this box position.
 void DrawPartialBox(Kind kind, int16_t t) {
   const ToolkitState& tk = toolkit;
-  DefineWindow(kPageScratchSlot, 40, t, 42, Plus(t, RowY(3) + tk.CellHeight / 2));
+  DefineWindow(kPageScratchSlot, 40, t, 42, PixelsBelow(t, RowY(3) + tk.CellHeight / 2));
   OpenFrame(kPageScratchSlot, bgi::InterleaveFill);
   if (kind == Kind::Pcm) {
     WorldLabel(170, 70, 5, "P");
@@ -65,13 +65,15 @@ void EraseCellLine(int16_t col1, int16_t row1, int16_t col2, int16_t row2) {
             ScreenColumn(col2) * t.CellWidth, t.CellHeight * row2 - t.CellHeight / 2);
 }
 
-int16_t Down(int16_t g, int rows) { return static_cast<int16_t>(g + rows); }
+// The text row of the bus to the output: four rows below the upper partial's
+// output line g.
+int16_t BusRow(int16_t g) { return static_cast<int16_t>(g + 4); }
 
 // The ring modulator: both outputs into a framed box with a cross (the
 // selected scratch window), and its output to the bus on the lower row.
 void DrawRing(int16_t g) {
-  DrawCellLine(67, g, 67, Down(g, 4));
-  DrawCellLine(65, Down(g, 4), 71, Down(g, 4));
+  DrawCellLine(67, g, 67, BusRow(g));
+  DrawCellLine(65, BusRow(g), 71, BusRow(g));
   FillWindow(0);
   FrameWindow();
   WorldLine(0, 0, 639, 199);
@@ -82,15 +84,15 @@ void DrawRing(int16_t g) {
 // The upper partial's own output to the bus.
 void DrawUpperOutput(int16_t g) {
   DrawCellLine(68, g, 71, g);
-  DrawCellLine(71, g, 71, Down(g, 4));
+  DrawCellLine(71, g, 71, BusRow(g));
 }
 
 // The two outputs side by side: a ring drawn before is erased.
 void DrawMix(int16_t g) {
-  EraseCellLine(67, g, 67, Down(g, 4));
+  EraseCellLine(67, g, 67, BusRow(g));
   FillWindow(0);
   DrawCellLine(66, g, 68, g);
-  DrawCellLine(65, Down(g, 4), 69, Down(g, 4));
+  DrawCellLine(65, BusRow(g), 69, BusRow(g));
 }
 
 // The upper partial's own output removed: only the ring reaches the bus.
@@ -116,7 +118,7 @@ void DrawStructure(uint8_t code, int16_t top) {
 
   SelectWorld(1);
   DrawPartialBox(s.upper, top);
-  DrawPartialBox(s.lower, Plus(top, RowY(4)));
+  DrawPartialBox(s.lower, PixelsBelow(top, RowY(4)));
 
   bgi::SetColor(t.InkColor);
   // The text row of the upper partial's output line.

@@ -30,7 +30,7 @@ void BuildPartsList() {
   const ToolkitState& t = toolkit;
   const int16_t band = static_cast<int16_t>(2 * t.CellHeight);
   panels.ShadowsOn = true;
-  ScratchShadow(2, Plus(Row(1), Q()), 35, Plus(Row(20), Q() + 1));
+  ScratchShadow(2, ShadowBelow(Row(1)), 35, PixelsBelow(ShadowBelow(Row(20)), 1));
 
   ThickLines();
   for (int p = 1; p <= kPartRows; ++p) {
@@ -43,24 +43,25 @@ void BuildPartsList() {
   for (int p = 1; p <= kPartRows; ++p) {
     const int16_t y = PartBandTop(p);
     if (p == 1) {
-      ScratchFrame(1, Plus(y, -t.TitleBarHeight), 34, Plus(y, band), 0, "PARTS");
+      ScratchFrame(1, PixelsBelow(y, -t.TitleBarHeight), 34, PixelsBelow(y, band), 0, "PARTS");
     } else if (p == kPartRows) {
       TitleBarsAtBottom();
-      ScratchFrame(1, y, 34, Plus(y, band + t.TitleBarHeight), 0, "       NAME          PRO#    CH #    LEVEL");
+      ScratchFrame(1, y, 34, PixelsBelow(y, band + t.TitleBarHeight), 0,
+                   "       NAME          PRO#    CH #    LEVEL");
       TitleBarsAtTop();
     } else {
-      ScratchFrame(1, y, 34, Plus(y, band), 0);
+      ScratchFrame(1, y, 34, PixelsBelow(y, band), 0);
     }
   }
   for (int p = 1; p <= kPartRows; ++p) {
     const int16_t y = PartBandTop(p);
-    DefineWindow(kPageScratchSlot, 0, y, 4, Plus(y, band));
+    DefineWindow(kPageScratchSlot, 0, y, 4, PixelsBelow(y, band));
     SelectWindow(kPageScratchSlot);
     FrameWindow();
   }
   for (int p = 1; p <= kPartRows; ++p) {
     const int16_t y = PartBandTop(p);
-    ScratchFrame(0, y, 1, Plus(y, band), 0);
+    ScratchFrame(0, y, 1, PixelsBelow(y, band), 0);
     const char key = p < kPartRows ? static_cast<char>('0' + p) : 'R';
     WorldSmallText(230, 140, 5, std::string(1, key));
     InvertWindowArea();  // white keys with dark characters
@@ -81,7 +82,7 @@ void BuildSystemPage() {
   DrawDoublePanel(56, 1, 77, 3, "CURRENT SYSTEM", kSystemPanelCredit);
   DrawPanel(38, 20, 77, 22, "COMMAND   LINE");
 
-  ScratchShadow(45, Plus(HalfRow(15), Q()), 73, Plus(HalfRow(17), Q()));
+  ScratchShadow(45, ShadowBelow(HalfRow(15)), 73, ShadowBelow(HalfRow(17)));
   ScratchFrame(44, HalfRow(15), 72, HalfRow(17), 12);
 }
 
@@ -122,7 +123,7 @@ void ShowSystemTitle() {
 void ShowStatusPanel() {
   const ToolkitState& t = toolkit;
   if (Building()) {
-    DefineWindow(kStatusPanelSlot, 1, Row(21), 35, Plus(Row(24), Q()));
+    DefineWindow(kStatusPanelSlot, 1, Row(21), 35, ShadowBelow(Row(24)));
     DrawDoublePanel(1, 21, 34, 23, "STATUS", "THRU          PARTIAL         TIMBRE");
     SaveUnder(kStatusPanelSlot);
     return;

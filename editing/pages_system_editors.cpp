@@ -15,8 +15,8 @@ namespace {
 // both boards, an upper board for the part's MIDI and output settings and a
 // lower one for the patch.
 void BuildPartBoards(int16_t slot) {
-  DefineWindow(slot, 38, Row(1), 78, Plus(Row(19), Q()));
-  ScratchShadow(39, Plus(Row(1), Q()), 78, Plus(Row(19), Q()));
+  DefineWindow(slot, 38, Row(1), 78, ShadowBelow(Row(19)));
+  ScratchShadow(39, ShadowBelow(Row(1)), 78, ShadowBelow(Row(19)));
   ScratchFrame(38, Row(1), 77, Row(9), 12);
 }
 
@@ -39,7 +39,7 @@ void ShowMasterPage() {
   }
   SelectWorld(1);
   panels.ShadowsOn = false;  // the panels lie on the board: no shadows
-  DefineWindow(kMasterPageSlot, 40, HalfRow(6), 78, Plus(HalfRow(14), Q()));
+  DefineWindow(kMasterPageSlot, 40, HalfRow(6), 78, ShadowBelow(HalfRow(14)));
   Board(40, HalfRow(6), 77, HalfRow(14));
   // Spaced differently from the system page's master section.
   DrawDoublePanel(40, 9, 62, 11, "   MODE     TIME     LEVEL ", "REVERB");

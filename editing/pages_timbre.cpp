@@ -17,7 +17,7 @@ int16_t BankListBottom() { return RowY(18, 7); }
 
 // A name plate: checkerboard, then inverted, so the plate shows light.
 void NamePlate(int16_t col1, int16_t col2) {
-  ScratchFrame(col1, Plus(BankListBottom(), 1), col2, Row(20), 12);
+  ScratchFrame(col1, PixelsBelow(BankListBottom(), 1), col2, Row(20), 12);
   InvertWindowArea();
 }
 
@@ -64,8 +64,8 @@ void ShowTimbresPage() {
   }
   SelectWorld(1);
   panels.ShadowsOn = false;
-  DefineWindow(kTimbresPageSlot, 38, 2, 78, Plus(Row(24), Q()));
-  ScratchShadow(39, Plus(2, Q()), 78, Plus(Row(24), Q()));
+  DefineWindow(kTimbresPageSlot, 38, 2, 78, ShadowBelow(Row(24)));
+  ScratchShadow(39, ShadowBelow(2), 78, ShadowBelow(Row(24)));
   ScratchFrame(38, 2, 77, Row(24), 12);
   // Bank 1, the library bank, on the left; bank 2, the module's memory, on
   // the right. Their contents are the librarian's to draw.
@@ -100,7 +100,7 @@ void ShowCommonPage() {
   SelectWorld(1);
   panels.ShadowsOn = false;
   DefineWindow(kCommonPageSlot, 37, 2, 78, Row(22));
-  ScratchShadow(38, Plus(2, Q()), 78, Row(24));
+  ScratchShadow(38, ShadowBelow(2), 78, Row(24));
   ScratchFrame(37, 2, 77, Row(22), 12);
   ScratchFrame(37, HalfRow(1), 77, Row(20), 0);  // the diagram area
   DrawPanel(37, 20, 77, 22, "NAME           STRUCTURE 1  STRUCTURE 2   ENV MODE");
@@ -120,7 +120,7 @@ void ShowPartialSwitches() {
     }
     return;
   }
-  DefineWindow(kPartialHeadingsSlot, 37, Row(22), 78, Plus(Row(24), Q()));
+  DefineWindow(kPartialHeadingsSlot, 37, Row(22), 78, ShadowBelow(Row(24)));
   panels.ShadowsOn = true;
   DrawPanel(37, 22, 77, 24, "PARTIAL 1     PARTIAL 2      PARTIAL 3     PARTIAL 4");
   panels.ShadowsOn = false;

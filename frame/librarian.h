@@ -1,6 +1,5 @@
-// The timbre librarian: the copy of a bank slot that is edited and inserted
-// elsewhere. Only the state that the pages read is here so far; the
-// librarian's bank operations join it in this header.
+// The timbre librarian's state: whether CurrentTimbre holds the copy of a
+// bank slot that is edited and inserted elsewhere.
 #pragma once
 
 #include <cstdint>

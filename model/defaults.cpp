@@ -52,8 +52,7 @@ constexpr std::array<RhythmChoice, 34> kDefaultRhythmKeys = {{
 
 // A patch's eight bytes, which also open a part's record: the timbre and the
 // default key shift, fine tune, bender range, assign mode and reverb.
-template <typename Record>
-void SetPatch(Record& patch, uint8_t group, uint8_t number) {
+void SetPatch(PatchRecord& patch, uint8_t group, uint8_t number) {
   patch.timbreGroup = group;
   patch.timbreNumber = number;
   patch.keyShift = kDefaultKeyShift;
@@ -69,7 +68,7 @@ void SetDefaultParts(SystemImage& image) {
     image.partProgram[p] = kDefaultPartProgram[p];
     PartSetup& part = image.partSetup[p];
     FillRecord(part, 0);
-    SetPatch(part, kDefaultPartChoice[p].group, kDefaultPartChoice[p].number);
+    SetPatch(part.patch, kDefaultPartChoice[p].group, kDefaultPartChoice[p].number);
     part.outputLevel = kDefaultPartLevel;
     part.panpot = kDefaultPartChoice[p].panpot;
   }

@@ -11,23 +11,6 @@ MemoryImageState model;
 // ---- Byte i of each record --------------------------------------------------------
 // Each const form reads through the other so that the byte map exists once.
 
-uint8_t& PartSetup::operator[](int i) {
-  switch (i) {
-    case 0: return timbreGroup;
-    case 1: return timbreNumber;
-    case 2: return keyShift;
-    case 3: return fineTune;
-    case 4: return benderRange;
-    case 5: return assignMode;
-    case 6: return reverbSwitch;
-    case 7: return reserved7;
-    case 8: return outputLevel;
-    case 9: return panpot;
-    default: return reserved10[i - 10];
-  }
-}
-uint8_t PartSetup::operator[](int i) const { return const_cast<PartSetup&>(*this)[i]; }
-
 uint8_t& PatchRecord::operator[](int i) {
   switch (i) {
     case 0: return timbreGroup;
@@ -41,6 +24,15 @@ uint8_t& PatchRecord::operator[](int i) {
   }
 }
 uint8_t PatchRecord::operator[](int i) const { return const_cast<PatchRecord&>(*this)[i]; }
+
+uint8_t& PartSetup::operator[](int i) {
+  switch (i) {
+    case 8: return outputLevel;
+    case 9: return panpot;
+    default: return i < 8 ? patch[i] : reserved10[i - 10];
+  }
+}
+uint8_t PartSetup::operator[](int i) const { return const_cast<PartSetup&>(*this)[i]; }
 
 uint8_t& SystemArea::operator[](int i) {
   switch (i) {

@@ -15,8 +15,9 @@
 
 // ---- Patch temporary area -------------------------------------------------------
 
-// One part's record of the patch temporary area (16 bytes).
-struct PartSetup {
+// One program of the patch memory (8 bytes): the timbre a program plays and
+// how. A part's record begins with the same eight bytes.
+struct PatchRecord {
   uint8_t timbreGroup;   // 0..3: A, B, I (memory), R (rhythm)
   uint8_t timbreNumber;  // 0..63
   uint8_t keyShift;      // 0..48, 24 = no shift
@@ -25,31 +26,27 @@ struct PartSetup {
   uint8_t assignMode;    // 0..3: POLY 1..4
   uint8_t reverbSwitch;  // 0..1
   uint8_t reserved7;     // 0
-  uint8_t outputLevel;   // 0..100
-  uint8_t panpot;        // 0..14, 7 = centre
+
+  uint8_t& operator[](int i);
+  uint8_t operator[](int i) const;
+};
+static_assert(sizeof(PatchRecord) == 8);
+
+// One part's record of the patch temporary area (16 bytes): the patch of the
+// program it plays (selecting program n copies patchMemory[n] here), then its
+// output settings.
+struct PartSetup {
+  PatchRecord patch;      // bytes 0..7
+  uint8_t outputLevel;    // 0..100
+  uint8_t panpot;         // 0..14, 7 = centre
   uint8_t reserved10[6];  // 0
 
   uint8_t& operator[](int i);
   uint8_t operator[](int i) const;
 };
 static_assert(sizeof(PartSetup) == 16);
-static_assert(offsetof(PartSetup, outputLevel) == 8 && offsetof(PartSetup, panpot) == 9);
-
-// One program of the patch memory: bytes 0..7 of a PartSetup (8 bytes).
-struct PatchRecord {
-  uint8_t timbreGroup;
-  uint8_t timbreNumber;
-  uint8_t keyShift;
-  uint8_t fineTune;
-  uint8_t benderRange;
-  uint8_t assignMode;
-  uint8_t reverbSwitch;
-  uint8_t reserved7;
-
-  uint8_t& operator[](int i);
-  uint8_t operator[](int i) const;
-};
-static_assert(sizeof(PatchRecord) == 8);
+static_assert(offsetof(PartSetup, patch) == 0 && offsetof(PartSetup, outputLevel) == 8 &&
+              offsetof(PartSetup, panpot) == 9);
 
 // ---- System area -------------------------------------------------------------------
 

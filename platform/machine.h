@@ -18,7 +18,7 @@
 namespace pc {
 
 // What the PC runs on: a real window with real time, or headless with virtual
-// time and a script (design: "Hosts").
+// time and a script.
 class Host {
  public:
   virtual ~Host() = default;

@@ -155,7 +155,7 @@ TEST(SystemLayout, HeaderFieldsSitAtTheirOffsets) {
   EXPECT_EQ(file[288], image.partProgram[0]);
   EXPECT_EQ(file[296], image.partProgram[8]);
   for (size_t i = 297; i < 368; ++i) ASSERT_EQ(file[i], 0x7F) << "filler byte " << i;
-  EXPECT_EQ(file[368], image.partSetup[0].timbreGroup);
+  EXPECT_EQ(file[368], image.partSetup[0].patch.timbreGroup);
   EXPECT_EQ(file[368 + 16 * 8 + 9], image.partSetup[8].panpot);
   EXPECT_EQ(file[512], image.patchMemory[0].timbreGroup);
   EXPECT_EQ(file[1535], image.patchMemory[127].reserved7);

@@ -36,8 +36,8 @@ void ExpectDistinctBytes(Record& record, const char* what) {
 TEST(RecordLayout, EveryByteNumberReachesItsOwnNamedField) {
   PartSetup part{};
   ExpectDistinctBytes(part, "PartSetup");
-  EXPECT_EQ(part.timbreGroup, 1);
-  EXPECT_EQ(part.reverbSwitch, 7);
+  EXPECT_EQ(part.patch.timbreGroup, 1);
+  EXPECT_EQ(part.patch.reverbSwitch, 7);
   EXPECT_EQ(part.outputLevel, 9);
   EXPECT_EQ(part.panpot, 10);
   EXPECT_EQ(part.reserved10[5], 16);
