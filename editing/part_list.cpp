@@ -51,7 +51,7 @@ void ShowPartTimbreName(uint8_t part, int16_t row) {
     return;
   }
   const PartSetup& setup = model.image.partSetup[part - 1];
-  ShowChosenTimbre(kPartNameColumn, row, setup.timbreGroup, setup.timbreNumber);
+  ShowChosenTimbre(kPartNameColumn, row, setup.patch.timbreGroup, setup.patch.timbreNumber);
 }
 
 void ShowPartLine(uint8_t part) {

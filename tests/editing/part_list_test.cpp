@@ -29,8 +29,8 @@ TEST(PartList, EachLineShowsTimbreProgramChannelAndLevel) {
       NameMemorySlot(11, "Memory 11 ");
       for (const Case& c : cases) {
         SystemImage& image = model.image;
-        image.partSetup[c.part - 1].timbreGroup = c.group;
-        image.partSetup[c.part - 1].timbreNumber = c.number;
+        image.partSetup[c.part - 1].patch.timbreGroup = c.group;
+        image.partSetup[c.part - 1].patch.timbreNumber = c.number;
         image.partSetup[c.part - 1].outputLevel = c.level;
         image.partProgram[c.part - 1] = c.program;
         image.systemArea.midiChannel[c.part - 1] = c.channel;
