@@ -32,8 +32,10 @@ class Host {
   virtual void WaitUntil(uint64_t until) = 0;
   // A key poll found nothing: idle briefly (about 1 ms).
   virtual void Idle() = 0;
-  // The earliest time at which the host has something to hand in (a scripted
-  // event); UINT64_MAX when nothing is due.
+  // The next time after now at which the host has something to do (headless:
+  // a scripted event falls due, the script ends, or a used-up script's time of
+  // waiting for input runs out); UINT64_MAX when it cannot tell (real input
+  // comes at any time) or nothing is coming.
   virtual uint64_t NextEventTime() { return UINT64_MAX; }
   // The speaker's pitch changed (0 = off).
   virtual void Speaker(unsigned hz) = 0;

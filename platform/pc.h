@@ -27,7 +27,9 @@ bool KeyPressed();
 
 // Takes one key code, waiting for it (function 00h as Turbo Pascal's ReadKey):
 // an ordinary key reads as its character code; an extended key as 0, and its
-// scan code on the next call.
+// scan code on the next call. While nothing is due on the card either, only
+// the next input can end the wait: a headless PC lets its clock run on to the
+// script's next event at once.
 uint8_t ReadKey();
 
 // ---- Time ------------------------------------------------------------------------

@@ -38,8 +38,11 @@ void PassTime(uint64_t micros) {
   m.waitedMicros += micros;
   const uint64_t until = m.host->Now() + micros;
   for (;;) {
-    uint64_t step = until;
-    if (m.card) step = std::min(step, std::max(m.card->NextEventTime(), m.host->Now()));
+    // The clock stops at whatever falls due on the way, the card's next byte
+    // and the host's next scripted event, so that each takes effect at its time.
+    const uint64_t now = m.host->Now();
+    uint64_t step = std::min(until, std::max(m.host->NextEventTime(), now));
+    if (m.card) step = std::min(step, std::max(m.card->NextEventTime(), now));
     m.host->WaitUntil(step);
     if (m.card) m.card->Advance(m.host->Now());
     DeliverInterrupts();

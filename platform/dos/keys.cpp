@@ -111,7 +111,13 @@ uint8_t ReadKey() {
   Machine& m = TheMachine();
   while (m.keyBuffer.empty()) {
     if (!m.host) return 0;  // no PC running: no keyboard to wait on
-    KeyPressed();
+    if (KeyPressed()) break;
+    // With nothing due on the card and no interrupt waiting, only the host's
+    // next input can end this wait: time runs on to it at once (headless,
+    // where that time is known).
+    if ((m.card && m.card->NextEventTime() != UINT64_MAX) || m.pic.requested) continue;
+    const uint64_t now = m.host->Now(), next = m.host->NextEventTime();
+    if (next != UINT64_MAX && next > now) PassTime(next - now);
   }
   const uint8_t code = m.keyBuffer.front();
   m.keyBuffer.pop_front();

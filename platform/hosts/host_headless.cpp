@@ -56,7 +56,11 @@ class HeadlessHost final : public Host {
   }
 
   uint64_t NextEventTime() override {
-    return next_ < script_.events.size() ? script_.events[next_].timeMs * 1000 : UINT64_MAX;
+    if (next_ < script_.events.size()) return script_.events[next_].timeMs * 1000;
+    const uint64_t end = script_.endMs * 1000, limit = waitingSince_ + kExhaustedMicros;
+    if (now_ < end) return end;
+    if (waiting_ && now_ < limit) return limit;
+    return UINT64_MAX;
   }
 
   void Speaker(unsigned hz) override {

@@ -111,8 +111,8 @@ TEST(Keyboard, ExtendedKeysReadAsZeroThenTheScanCode) {
     read.push_back(static_cast<int>(pc::Micros() / 1000));
   });
   EXPECT_EQ(result.code, 0);
-  // 'a', 0 3Bh, 0 31h after the script's 500 ms, Esc; then nothing waits.
-  EXPECT_EQ(read, (std::vector<int>{'a', 0, 0x3B, 0, 0x31, 0x1B, 0, 501})) << result.LogText();
+  // 'a', 0 3Bh, 0 31h at the script's 500 ms, Esc; then nothing waits.
+  EXPECT_EQ(read, (std::vector<int>{'a', 0, 0x3B, 0, 0x31, 0x1B, 0, 500})) << result.LogText();
 }
 
 // A loop waiting for a key costs its own waits; only a poll with no wait of

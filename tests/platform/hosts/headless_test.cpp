@@ -128,6 +128,58 @@ TEST(Headless, ADelayPassesVirtualTimeAndEventsFallDueOnTheWay) {
   EXPECT_EQ(times, (std::vector<uint64_t>{10'000'000, 1, 10'010'000}));
 }
 
+// The time of the first log line that ends with `text`; -1 when there is none.
+long LoggedAt(const pctest::HeadlessResult& result, const std::string& text) {
+  for (const std::string& line : result.log)
+    if (line.size() > text.size() && line.compare(line.size() - text.size(), text.size(), text) == 0)
+      return std::stol(line);
+  return -1;
+}
+
+// MIDI bytes that arrive during a long wait of the program reach the card at
+// their own time: the card's thru copy leaves at once, not when the wait ends.
+TEST(Headless, EventsInsideALongWaitTakeEffectAtTheirOwnTime) {
+  pctest::ScratchDir dir;
+  const auto result = pctest::RunHeadless(
+      "wait 1000\nmidi 90 40 40\nwait 2500\nmidi 80 40 00\n", [] { pc::Delay(10000); },
+      {"--module", "sim"});
+  const long on = LoggedAt(result, " midi-out 90 40 40"), off = LoggedAt(result, " midi-out 80 40 00");
+  EXPECT_GE(on, 1000) << result.LogText();
+  EXPECT_LT(on, 1010) << result.LogText();
+  EXPECT_GE(off, 3500) << result.LogText();
+  EXPECT_LT(off, 3510) << result.LogText();
+}
+
+// A device that only counts the steps in which time passes.
+struct StepCounter final : pc::Device {
+  bool Claims(uint16_t) const override { return false; }
+  uint8_t In(uint16_t) override { return 0xFF; }
+  void Out(uint16_t, uint8_t) override {}
+  void Advance(uint64_t) override { ++steps; }
+  uint64_t steps = 0;
+};
+
+// A key read with nothing else due lets the clock run on to the next scripted
+// event in a few steps, however far away it is; the used-up script's 60 s of
+// waiting alike.
+TEST(Headless, AKeyReadWithNothingDueRunsOnToTheNextEvent) {
+  pctest::ScratchDir dir;
+  uint64_t keyAt = 0, steps = 0;
+  const auto result = pctest::RunHeadless("wait 100000000\nkey a\n", [&] {
+    pc::TheMachine().card = std::make_unique<StepCounter>();
+    auto& counter = static_cast<StepCounter&>(*pc::TheMachine().card);
+    pc::ReadKey();
+    keyAt = pc::Micros();
+    steps = counter.steps;
+    pc::ReadKey();
+  });
+  EXPECT_EQ(keyAt, 100'000'000'000u);
+  EXPECT_LT(steps, 10u) << "the wait for the key took a step per millisecond";
+  EXPECT_EQ(result.code, 3);
+  ASSERT_GE(result.log.size(), 2u);
+  EXPECT_EQ(result.log[result.log.size() - 2], "100060000 end script-exhausted") << result.LogText();
+}
+
 TEST(Headless, TheSpeakerBeepsInTheLog) {
   pctest::ScratchDir dir;
   const auto result = pctest::RunHeadless("", [] {
