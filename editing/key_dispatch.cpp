@@ -3,6 +3,8 @@
 // followed by its scan code.
 #include "editing/field_engine.h"
 #include "editing/pages.h"
+#include "frame/audition.h"
+#include "frame/input.h"
 #include "midi/exclusive.h"
 #include "midi/mpu_driver.h"
 #include "platform/pc.h"
@@ -25,6 +27,18 @@ void OrdinaryKey(uint8_t key) {
       break;
     case kSpace:
       editing.SpaceRequest = true;
+      break;
+    case '0':
+      StepVelocity();
+      break;
+    case '1':
+    case '2':
+    case '3':
+    case '4':
+    case '5':
+    case '6':
+    case '7':
+      AuditionNoteToggle();
       break;
     default:  // Enter, the letters and every other key do nothing here
       break;
@@ -82,6 +96,12 @@ void DispatchKey() {
   if (!pc::KeyPressed()) return;
   uint8_t key = pc::ReadKey();
   if (key >= 'a' && key <= 'z') key = static_cast<uint8_t>(key - 'a' + 'A');
+  input.LastKey = key;
+  // A sounding audition note is stopped by the next key, which does nothing else.
+  if (input.NoteSounding) {
+    AuditionNoteOff();
+    return;
+  }
   if (key == kExtendedPrefix && pc::KeyPressed()) {
     ExtendedKey(pc::ReadKey());
     return;

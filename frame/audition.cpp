@@ -1,0 +1,90 @@
+// Note audition and the note marks of the parts list.
+#include "frame/audition.h"
+
+#include <string_view>
+
+#include "frame/input.h"
+#include "midi/input_monitor.h"
+#include "midi/mpu_driver.h"
+#include "model/memory_image.h"
+#include "platform/bgi/bgi.h"
+#include "platform/pc.h"
+#include "toolkit/toolkit.h"
+
+namespace {
+
+constexpr uint8_t kNoteOn = 0x90, kNoteOff = 0x80;
+constexpr uint8_t kReleaseVelocity = 0x40;
+constexpr uint8_t kPartOff = 16;  // CurrentChannel of a part switched off
+constexpr uint8_t kVelocityStep = 30, kHighestVelocity = 120;
+constexpr int16_t kMarkColumn = 3;
+constexpr std::string_view kNoteGlyph = "\x0E";  // the double note of the PC font
+constexpr int kChannelByte = 12;                 // part p's channel is systemArea[12 + p]
+
+// One note message on CurrentChannel through the card's send-data command.
+void SendNote(uint8_t status, uint8_t key, uint8_t velocity) {
+  mpu.StackTop = kMpuStackEmpty;
+  MpuPushByte(velocity);
+  MpuPushByte(key);
+  MpuPushByte(static_cast<uint8_t>(status + mpu.CurrentChannel));
+  MpuSendStacked(kMpuSendData);
+}
+
+void DrawMark(int part, uint8_t color) {
+  const ToolkitState& t = toolkit;
+  bgi::SetColor(color);
+  bgi::SetTextStyle(bgi::DefaultFont, bgi::HorizDir, 1);
+  bgi::OutTextXY(ScreenColumn(kMarkColumn) * t.CellWidth, t.CellHeight * (2 * part + 1), kNoteGlyph);
+  bgi::SetColor(t.InkColor);
+}
+
+// The glyph in front of every part on InputChannel.
+void MarkInputChannel(uint8_t color) {
+  if (!monitor.SystemPageShown) return;
+  for (int part = 1; part <= kPartCount; ++part)
+    if (model.image.systemArea[kChannelByte + part] == monitor.InputChannel) DrawMark(part, color);
+}
+
+}  // namespace
+
+void AuditionNoteToggle() {
+  InputState& in = input;
+  if (mpu.CurrentChannel == kPartOff) return;
+  if (in.NoteSounding) {
+    AuditionNoteOff();
+    return;
+  }
+  // 1 gives note 33, 7 note 105: the A of each octave.
+  in.AuditionKey = static_cast<uint8_t>((in.LastKey - '0') * 12 + 21);
+  monitor.InputChannel = mpu.CurrentChannel;
+  SendNote(kNoteOn, in.AuditionKey, in.Velocity);
+  monitor.NoteHeld = 1;
+  in.NoteSounding = 1;
+  monitor.InputVelocity = in.Velocity;
+  ShowNoteMarks();
+}
+
+void AuditionNoteOff() {
+  InputState& in = input;
+  in.NoteSounding = 0;
+  monitor.NoteHeld = 0;
+  monitor.InputChannel = mpu.CurrentChannel;
+  if (in.LastKey == '0') StepVelocity();
+  if (pc::KeyPressed()) in.LastKey = pc::ReadKey();
+  SendNote(kNoteOff, in.AuditionKey, kReleaseVelocity);
+  EraseNoteMarks();
+}
+
+void StepVelocity() {
+  input.Velocity = static_cast<uint8_t>(input.Velocity + kVelocityStep);
+  if (input.Velocity > kHighestVelocity) input.Velocity = kVelocityStep;
+}
+
+void ShowNoteMarks() { MarkInputChannel(toolkit.MarkColor); }
+
+void EraseNoteMarks() { MarkInputChannel(0); }
+
+void ClearAllNoteMarks() {
+  if (!monitor.SystemPageShown) return;
+  for (int part = 1; part <= kPartCount; ++part) DrawMark(part, 0);
+}
