@@ -6,6 +6,7 @@
 #include "editing/pages.h"
 #include "editing/panels.h"
 #include "editing/saved_areas.h"
+#include "files/disk_errors.h"
 #include "frame/input.h"
 #include "frame/librarian.h"
 #include "frame/mouse.h"
@@ -34,6 +35,7 @@ void StartRunTimeUnits() {
   mpu = MpuDriverState{};
   exclusive = ExclusiveState{};
   monitor = InputMonitorState{};
+  files = FilesState{};
 }
 
 void TimbristMain() {

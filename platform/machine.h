@@ -132,7 +132,12 @@ struct Machine {
   Heap heap;
   std::array<uint8_t, 256> biosData{};     // segment 0040h, offsets 00h..FFh
   uint16_t ioResult = 0;
-  std::vector<int> openFiles;              // descriptors of record files, closed at the end of a run
+  // Record files open now, closed at the end of a run: the descriptor and,
+  // while rewriting, the new file beside the old one.
+  std::vector<std::pair<int, std::string>> openFiles;
+  // A limit to what the disk takes: the bytes record files may still write,
+  // -1 for no limit but the host's. A test's way to fill the disk.
+  int64_t diskFreeBytes = -1;
   unsigned speakerHz = 0;
 };
 
@@ -146,8 +151,14 @@ inline Machine& TheMachine() { return *detail::currentMachine; }
 // The BIOS data area's video mode byte (0040h:0049h).
 inline constexpr uint8_t kBiosVideoModeOffset = 0x49;
 
-// Closes the record files a program left open (the end of a run).
+// Closes the record files a program left open (the end of a run); a file
+// being rewritten is dropped, the old one stays.
 void CloseAllFiles();
+
+// The host path of a name in the disk folder (drive C:).
+inline std::string DiskPath(std::string_view hostName) {
+  return TheMachine().options.disk + "/" + std::string(hostName);
+}
 
 // Time passes on the PC by `micros`: the host waits, devices advance, and a
 // raised, unmasked interrupt is delivered to its handler. Every wait of the

@@ -115,13 +115,19 @@ void PortOut(uint16_t port, uint8_t value);
 
 inline constexpr uint16_t kRecordBytes = 128;
 
-// One file variable. Names are 8.3 names of the current directory; "A:" and the
-// like in front choose a drive. This PC's drives and how DOS names meet the
+// One file variable. Names are 8.3 names on drive C: (the PC's disk folder,
+// --disk); "A:" and the like in front choose a drive. This PC's drives and how DOS names meet the
 // host's (letter case, names DOS cannot see): platform/dos/dos_names.h.
 struct RecordFile {
   std::string name;
   int handle = -1;    // the host's descriptor while open
   bool writable = false;
+  // Rewrite writes the new file beside the old one, under a host name DOS
+  // cannot see; Close puts it in the old one's place only when no write
+  // failed, so a save that fails half way leaves the old file as it was.
+  std::string hostPath;  // where the DOS file is on the host
+  std::string newPath;   // the new file while it is being written; empty otherwise
+  bool writeFailed = false;
 };
 
 // Each step leaves a result code, read and cleared by IoResult: 0 success,
@@ -133,10 +139,13 @@ struct RecordFile {
 // after a failed one does nothing until the code is read.
 void Assign(RecordFile& file, std::string_view name);
 void Reset(RecordFile& file);    // open an existing file
-void Rewrite(RecordFile& file);  // create or truncate
+void Rewrite(RecordFile& file);  // create, or start the file anew (see RecordFile)
 int32_t FileSize(RecordFile& file);  // in whole records
 void BlockRead(RecordFile& file, void* buffer, uint16_t records);
 void BlockWrite(RecordFile& file, const void* buffer, uint16_t records);
+// A rewritten file with no failed write replaces the old one here; after a
+// failed write the new file is dropped and the old one stays (the code of the
+// close is 0, as DOS's close of a short file).
 void Close(RecordFile& file);
 uint16_t IoResult();
 

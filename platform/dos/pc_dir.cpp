@@ -1,5 +1,5 @@
 // Directory search (DOS functions 4Eh and 4Fh into the transfer area, here the
-// SearchRec) over the host directory of drive C:.
+// SearchRec) over the disk folder, drive C:.
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,7 +21,7 @@ constexpr int kNoMoreFiles = 18, kPathNotFound = 3;
 // socket, a broken link).
 bool EntryAttributes(const std::string& hostName, uint8_t& attr, uint32_t& size) {
   struct stat st {};
-  const std::string path = "./" + hostName;
+  const std::string path = DiskPath(hostName);
   if (::stat(path.c_str(), &st) != 0) return false;
   if (S_ISDIR(st.st_mode)) {
     attr = kAttrDirectory;
@@ -62,7 +62,7 @@ int FindFirst(std::string_view pattern, uint8_t attributes, SearchRec& rec) {
   if (const int error = ParseDosPath(pattern, true, parsed))
     return error == 15 ? kPathNotFound : error;
   if (parsed.name.empty()) parsed.name = "*.*";
-  DIR* dir = opendir(".");
+  DIR* dir = opendir(TheMachine().options.disk.c_str());
   if (!dir) return kPathNotFound;
   // DOS name -> the host spelling that stands for it (see FindHostName).
   std::vector<std::pair<std::string, std::string>> found;

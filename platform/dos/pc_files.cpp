@@ -1,15 +1,22 @@
 // Record files: Turbo Pascal's untyped files with 128-byte records (Assign,
 // Reset, Rewrite, FileSize, BlockRead, BlockWrite, Close) over the host's
-// files, with DOS's result codes (IOResult). Names and drives: dos_names.h.
+// files in the disk folder, with DOS's result codes (IOResult). Names and
+// drives: dos_names.h.
 //
 // As with {$I-}, a failed step leaves its code and every later step does
 // nothing until the code has been read with IoResult.
+//
+// Unlike DOS, a rewrite never destroys the file it replaces: the new file is
+// written beside it (a host name beginning with a dot, which DOS cannot see)
+// and renamed over it when it is closed after no failed write.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <utility>
 
 #include "platform/dos/dos_names.h"
 #include "platform/machine.h"
@@ -31,7 +38,16 @@ void Fail(uint16_t code) {
   TheMachine().ioResult = code;
 }
 
-// The DOS code for a host error while opening or creating.
+// The DOS code for a host error while opening, creating or replacing a file:
+//   ENOENT                              2  file not found
+//   ENOTDIR, ENAMETOOLONG               3  path not found
+//   EMFILE, ENFILE                      4  too many open files
+//   EROFS                             150  write-protected disk
+//   ENOSPC, EDQUOT                    101  disk full
+//   EIO, ENXIO                        152  drive not ready
+//   EACCES, EPERM, EISDIR and the rest  5  access denied
+// Reads that fail (EIO, or the end of the file) give 100, writes that fail
+// (ENOSPC, EDQUOT, EFBIG beyond a size limit, EIO) give 101.
 uint16_t OpenError(int error) {
   switch (error) {
     case ENOENT:
@@ -51,36 +67,96 @@ uint16_t OpenError(int error) {
     case ENXIO:
       return kDriveNotReady;
     default:
-      return kAccessDenied;  // EACCES, EPERM, EISDIR, ETXTBSY and the rest
+      return kAccessDenied;
   }
 }
 
 // The host path of a DOS name on C:, or a DOS error; `exists` tells whether the
-// directory already holds the name in some spelling.
+// disk folder already holds the name in some spelling. The name has no
+// directory part (ParseDosPath refuses one), so the path stays in the folder.
 uint16_t HostPath(const std::string& dosName, std::string& path, bool& exists) {
   DosPath parsed;
   if (const int error = ParseDosPath(dosName, false, parsed)) return static_cast<uint16_t>(error);
-  const std::string host = FindHostName(".", parsed.name);
+  const std::string host = FindHostName(TheMachine().options.disk, parsed.name);
   exists = !host.empty();
-  path = "./" + (exists ? host : parsed.name);
+  path = DiskPath(exists ? host : parsed.name);
   return 0;
+}
+
+// The new file written beside `hostPath` while rewriting it.
+std::string NewPathBeside(const std::string& hostPath) {
+  const size_t slash = hostPath.rfind('/');
+  return hostPath.substr(0, slash + 1) + "." + hostPath.substr(slash + 1) + ".new";
+}
+
+int64_t SizeOf(int fd) {
+  struct stat st {};
+  return ::fstat(fd, &st) == 0 ? st.st_size : 0;
+}
+
+// Bytes the disk takes back (a dropped or replaced file).
+void GiveBack(int64_t bytes) {
+  int64_t& free = TheMachine().diskFreeBytes;
+  if (free >= 0) free += bytes;
 }
 
 void Forget(int handle) {
   auto& open = TheMachine().openFiles;
-  open.erase(std::remove(open.begin(), open.end(), handle), open.end());
+  open.erase(std::remove_if(open.begin(), open.end(),
+                            [&](const auto& entry) { return entry.first == handle; }),
+             open.end());
 }
 
-void CloseHandle(RecordFile& file) {
-  if (file.handle < 0) return;
-  ::close(file.handle);
-  Forget(file.handle);
+void Drop(int fd, const std::string& newPath) {
+  GiveBack(SizeOf(fd));
+  ::close(fd);
+  ::unlink(newPath.c_str());
+}
+
+// Closes the host file; a rewritten one takes the old one's place unless a
+// write failed. Returns the DOS code of a failure to put it there.
+uint16_t CloseHandle(RecordFile& file) {
+  if (file.handle < 0) return 0;
+  const int fd = file.handle;
+  Forget(fd);
   file.handle = -1;
+  if (file.newPath.empty()) {
+    ::close(fd);
+    return 0;
+  }
+  const std::string newPath = std::exchange(file.newPath, std::string());
+  if (file.writeFailed) {
+    Drop(fd, newPath);
+    return 0;
+  }
+  // On the disk before it replaces anything: a crash leaves the old file or
+  // the whole new one.
+  if (::fsync(fd) != 0) {
+    Drop(fd, newPath);
+    return kWriteFailed;
+  }
+  if (::close(fd) != 0) {
+    ::unlink(newPath.c_str());
+    return kWriteFailed;
+  }
+  struct stat old {};
+  const int64_t oldBytes = ::stat(file.hostPath.c_str(), &old) == 0 ? old.st_size : 0;
+  if (::rename(newPath.c_str(), file.hostPath.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(newPath.c_str());
+    return OpenError(error);
+  }
+  GiveBack(oldBytes);
+  return 0;
 }
 
 bool Open(RecordFile& file, bool create) {
   if (Failed()) return false;
-  CloseHandle(file);  // Reset and Rewrite of an open file start it again
+  // Reset and Rewrite of an open file start it again.
+  if (const uint16_t error = CloseHandle(file)) {
+    Fail(error);
+    return false;
+  }
   std::string path;
   bool exists = false;
   if (const uint16_t error = HostPath(file.name, path, exists)) {
@@ -91,21 +167,36 @@ bool Open(RecordFile& file, bool create) {
     Fail(kFileNotFound);
     return false;
   }
-  const int fd = create ? ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)
+  struct stat st {};
+  if (exists && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    Fail(kAccessDenied);  // a directory is no file: DOS denies the access
+    return false;
+  }
+  // A file that cannot be written cannot be rewritten, although its folder
+  // could take a new one.
+  if (create && exists && ::access(path.c_str(), W_OK) != 0) {
+    Fail(OpenError(errno));
+    return false;
+  }
+  const std::string newPath = create ? NewPathBeside(path) : std::string();
+  const int fd = create ? ::open(newPath.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)
                         : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     Fail(OpenError(errno));
     return false;
   }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    ::close(fd);  // a directory is no file: DOS denies the access
+  if (create && exists) ::fchmod(fd, st.st_mode & 07777);  // the old file's permissions
+  if (!create && (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))) {
+    ::close(fd);
     Fail(kAccessDenied);
     return false;
   }
   file.handle = fd;
   file.writable = create;
-  TheMachine().openFiles.push_back(fd);
+  file.hostPath = path;
+  file.newPath = newPath;
+  file.writeFailed = false;
+  TheMachine().openFiles.emplace_back(fd, newPath);
   return true;
 }
 
@@ -166,15 +257,21 @@ void BlockWrite(RecordFile& file, const void* buffer, uint16_t records) {
     return;
   }
   const size_t want = size_t{records} * kRecordBytes;
+  int64_t& free = TheMachine().diskFreeBytes;
+  const size_t room = free < 0 ? want : std::min(want, static_cast<size_t>(free));
   size_t put = 0;
   const auto* in = static_cast<const uint8_t*>(buffer);
-  while (put < want) {
-    const ssize_t n = ::write(file.handle, in + put, want - put);
+  while (put < room) {
+    const ssize_t n = ::write(file.handle, in + put, room - put);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;  // ENOSPC, EFBIG (a size limit), EIO: the disk took no more
     put += static_cast<size_t>(n);
   }
-  if (put < want) Fail(kWriteFailed);
+  if (free >= 0) free -= static_cast<int64_t>(put);
+  if (put < want) {
+    file.writeFailed = true;
+    Fail(kWriteFailed);
+  }
 }
 
 void Close(RecordFile& file) {
@@ -183,7 +280,7 @@ void Close(RecordFile& file) {
     Fail(kNotOpen);
     return;
   }
-  CloseHandle(file);
+  if (const uint16_t error = CloseHandle(file)) Fail(error);
 }
 
 uint16_t IoResult() {
@@ -194,7 +291,12 @@ uint16_t IoResult() {
 }
 
 void CloseAllFiles() {
-  for (const int fd : TheMachine().openFiles) ::close(fd);
+  for (const auto& [fd, newPath] : TheMachine().openFiles) {
+    if (newPath.empty())
+      ::close(fd);
+    else
+      Drop(fd, newPath);
+  }
   TheMachine().openFiles.clear();
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <filesystem>
 
 namespace pc {
 
@@ -65,6 +66,12 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         error = "unknown module fault '" + o.moduleFault + "' (noreply, reject, wrong, truncate, long)";
         return std::nullopt;
       }
+    } else if (arg == "--disk") {
+      if (!value(o.disk)) return std::nullopt;
+      if (!std::filesystem::is_directory(o.disk)) {
+        error = "--disk: '" + o.disk + "' is not a folder";
+        return std::nullopt;
+      }
     } else if (arg == "--printer") {
       if (!value(o.printer)) return std::nullopt;
     } else if (arg == "--script") {
@@ -121,6 +128,8 @@ std::string OptionsHelp() {
       "  --module-state FILE   with sim: write its memory to FILE at the end\n"
       "  --module-init FILE    with sim: load its memory from FILE at the start\n"
       "  --module-fault KIND   with sim: noreply, reject, wrong, truncate or long replies\n"
+      "  --disk DIR            drive C:, the folder of the program's files (default: the\n"
+      "                        current directory)\n"
       "  --printer FILE        where printed lines go (default LPT1.PRN)\n"
       "  --scale N             window scale, 1 to 8 (default 2)\n"
       "  --headless            no window: virtual time, input from a script\n"

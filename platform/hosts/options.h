@@ -17,6 +17,7 @@ struct Options {
   std::string moduleState;      // with sim: its memory written here at the end
   std::string moduleInit;       // with sim: its memory loaded from here at the start
   std::string moduleFault;      // with sim: noreply reject wrong truncate long
+  std::string disk = ".";       // drive C:, the folder the program's files live in
   std::string printer = "LPT1.PRN";
   bool headless = false;
   std::string script;

@@ -106,6 +106,10 @@ TEST_F(Files, FailingStepsLeaveTheirResultCodes) {
        3},
       {"a colon out of place", [](RecordFile& f) { pc::Assign(f, "AB:C.BNK"), pc::Reset(f); }, 3},
       {"a directory part", [](RecordFile& f) { pc::Assign(f, "SUB/X.BNK"), pc::Rewrite(f); }, 3},
+      {"the folder above", [](RecordFile& f) { pc::Assign(f, "../X.BNK"), pc::Rewrite(f); }, 3},
+      {"the folder above, DOS's way",
+       [](RecordFile& f) { pc::Assign(f, "..\\X.BNK"), pc::Rewrite(f); }, 3},
+      {"a host path", [](RecordFile& f) { pc::Assign(f, "/tmp/X.BNK"), pc::Reset(f); }, 3},
   };
   for (const Case& c : cases) {
     RecordFile f;
@@ -138,42 +142,78 @@ TEST_F(Files, AStepAfterAFailureDoesNothingUntilTheCodeIsRead) {
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "NEW.BNK"));
   EXPECT_EQ(IoResult(), 2);
   pc::Rewrite(g);
+  pc::Close(g);
   EXPECT_EQ(IoResult(), 0);
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "NEW.BNK"));
-  pc::Close(g);
 }
 
-// A disk that takes no more: /dev/full, and a size limit of the host that
-// lets the first record through and stops the second (the disk filling up
-// in the middle of a file).
-TEST_F(Files, AFullDiskFailsTheWriteWith101) {
-  std::filesystem::create_symlink("/dev/full", dir.path() / "FULL.BNK");
+// The disk fills up in the middle of a file: the PC's free-space limit, and a
+// size limit of the host that lets the first record through and stops the
+// second. The write fails with 101 and the file that was there stays.
+TEST_F(Files, AFullDiskFailsTheWriteWith101AndKeepsTheOldFile) {
+  const std::string old(5 * pc::kRecordBytes, 'o');
+  dir.Write("SONG.BNK", old);
   const auto out = Records(4);
   RecordFile f;
-  pc::Assign(f, "FULL.BNK");
+  pc::Assign(f, "SONG.BNK");
+  pc::TheMachine().diskFreeBytes = pc::kRecordBytes * 3 + 1;
   pc::Rewrite(f);
-  ASSERT_EQ(IoResult(), 0);
-  pc::BlockWrite(f, out.data(), 1);
-  EXPECT_EQ(IoResult(), 101) << "/dev/full";
-  pc::Close(f);
-  EXPECT_EQ(IoResult(), 0);
-
-  struct rlimit old {};
-  ::getrlimit(RLIMIT_FSIZE, &old);
-  ::signal(SIGXFSZ, SIG_IGN);  // as a run of the PC has it
-  struct rlimit limit = old;
-  limit.rlim_cur = pc::kRecordBytes + pc::kRecordBytes / 2;
-  pc::Assign(f, "LIMIT.BNK");
-  pc::Rewrite(f);
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-  pc::BlockWrite(f, out.data(), 1);
+  pc::BlockWrite(f, out.data(), 2);
   const uint16_t first = IoResult();
   pc::BlockWrite(f, out.data(), 2);
   const uint16_t second = IoResult();
-  ::setrlimit(RLIMIT_FSIZE, &old);
   pc::Close(f);
+  const uint16_t closed = IoResult();
+  const int64_t left = pc::TheMachine().diskFreeBytes;
+  pc::TheMachine().diskFreeBytes = -1;
   EXPECT_EQ(first, 0);
-  EXPECT_EQ(second, 101) << "the size limit";
+  EXPECT_EQ(second, 101) << "the PC's free-space limit";
+  EXPECT_EQ(closed, 0) << "the close of a short file succeeds, as on DOS";
+  EXPECT_EQ(dir.Read("SONG.BNK"), old);
+  EXPECT_EQ(left, pc::kRecordBytes * 3 + 1) << "the dropped file's bytes are free again";
+
+  struct rlimit old_limit {};
+  ::getrlimit(RLIMIT_FSIZE, &old_limit);
+  ::signal(SIGXFSZ, SIG_IGN);  // as a run of the PC has it
+  struct rlimit limit = old_limit;
+  limit.rlim_cur = pc::kRecordBytes + pc::kRecordBytes / 2;
+  pc::Rewrite(f);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+  pc::BlockWrite(f, out.data(), 1);
+  const uint16_t limitedFirst = IoResult();
+  pc::BlockWrite(f, out.data(), 2);
+  const uint16_t limitedSecond = IoResult();
+  ::setrlimit(RLIMIT_FSIZE, &old_limit);
+  pc::Close(f);
+  EXPECT_EQ(limitedFirst, 0);
+  EXPECT_EQ(limitedSecond, 101) << "the host's size limit";
+  EXPECT_EQ(dir.Read("SONG.BNK"), old);
+
+  // Nothing is left beside it, seen by DOS or not.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
+// A file being rewritten replaces the old one when it is closed, not before.
+TEST_F(Files, ARewrittenFileTakesThePlaceOfTheOldOneAtTheClose) {
+  dir.Write("SONG.BNK", std::string(pc::kRecordBytes, 'o'));
+  ::chmod((dir.path() / "SONG.BNK").c_str(), 0640);
+  const auto out = Records(2);
+  RecordFile f, reader;
+  pc::Assign(f, "SONG.BNK");
+  pc::Rewrite(f);
+  pc::BlockWrite(f, out.data(), 2);
+  pc::Assign(reader, "SONG.BNK");
+  pc::Reset(reader);
+  EXPECT_EQ(pc::FileSize(reader), 1) << "the old file, while the new one is written";
+  pc::Close(reader);
+  pc::Close(f);
+  ASSERT_EQ(IoResult(), 0);
+  EXPECT_EQ(dir.Read("SONG.BNK"), std::string(out.begin(), out.end()));
+  struct stat st {};
+  ::stat((dir.path() / "SONG.BNK").c_str(), &st);
+  EXPECT_EQ(st.st_mode & 0777, 0640u) << "the old file's permissions";
 }
 
 // Names on disk in any letter case are the same DOS file.
@@ -216,15 +256,48 @@ TEST_F(Files, DosCutsLongNamesAndTheCurrentDriveIsC) {
 
 TEST_F(Files, ARunClosesTheFilesItLeftOpen) {
   dir.Write("ONE.BNK", std::string(pc::kRecordBytes, 'x'));
+  dir.Write("TWO.BNK", std::string(pc::kRecordBytes, 'y'));
   int handle = -1;
   pctest::RunHeadless("", [&] {
-    static RecordFile f;
+    static RecordFile f, g;
     pc::Assign(f, "ONE.BNK");
     pc::Reset(f);
     handle = f.handle;
+    pc::Assign(g, "TWO.BNK");
+    pc::Rewrite(g);  // never closed: the old file stays
+    pc::BlockWrite(g, Records(2).data(), 2);
   });
   ASSERT_GE(handle, 0);
   EXPECT_EQ(::fcntl(handle, F_GETFD), -1) << "the descriptor was closed at the end of the run";
+  EXPECT_EQ(dir.Read("TWO.BNK"), std::string(pc::kRecordBytes, 'y'));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / ".TWO.BNK.new"));
+}
+
+// --disk: drive C: is that folder, whatever the current directory.
+TEST_F(Files, TheDiskIsTheFolderOfTheOption) {
+  std::filesystem::create_directory(dir.path() / "disk");
+  dir.Write("disk/song.bnk", "");
+  dir.Write("HERE.BNK", "");
+  std::vector<std::string> names;
+  uint16_t codes = 0;
+  pctest::RunHeadless("",
+                      [&] {
+                        pc::SearchRec rec;
+                        for (int r = pc::FindFirst("????????.BNK", 0x16, rec); r == 0;
+                             r = pc::FindNext(rec))
+                          names.push_back(rec.name);
+                        RecordFile f;
+                        pc::Assign(f, "NEW.BNK");
+                        pc::Rewrite(f);
+                        pc::Close(f);
+                        pc::Assign(f, "HERE.BNK");
+                        pc::Reset(f);
+                        codes = IoResult();
+                      },
+                      {"--disk", (dir.path() / "disk").string()});
+  EXPECT_EQ(names, std::vector<std::string>{"SONG.BNK"});
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "disk" / "NEW.BNK"));
+  EXPECT_EQ(codes, 2) << "the current directory is not the disk";
 }
 
 }  // namespace

@@ -258,6 +258,8 @@ TEST(PcOptions, BadInputEndsWithCode2AndAMessage) {
       {{"--headless", "--script"}, "option --script needs a value"},
       {{"--headless", "--script", "bad.txt"}, "script bad.txt, line 2: unknown key 'Escape'"},
       {{"--headless", "--script", "missing.txt"}, "cannot read the script missing.txt"},
+      {{"--disk", "nowhere"}, "--disk: 'nowhere' is not a folder"},
+      {{"--disk", "bad.txt"}, "--disk: 'bad.txt' is not a folder"},
   };
   for (const Case& c : cases) {
     bool ran = false;
