@@ -121,10 +121,12 @@ struct Machine {
   std::unique_ptr<Host> host;
   std::unique_ptr<Device> card;            // the MPU-401 stand-in at 330h/331h, or none
   std::deque<uint8_t> keyBuffer;           // BIOS key codes, extended keys as 0, scan code
-  // PC time let pass by the program's waits (PassTime), and its reading at the
-  // last key poll: a poll idles only when the program has not waited since.
+  // PC time let pass by the program's waits (PassTime), its reading after the
+  // last key poll, and whether the program had waited before that poll: a
+  // poll idles only when the program has not waited since the one before.
   uint64_t waitedMicros = 0;
   uint64_t waitedAtKeyPoll = 0;
+  bool waitedBeforeKeyPoll = false;
   std::array<InterruptHandler, 256> vectors{};
   Pic pic;
   Mouse mouse;

@@ -11,10 +11,12 @@ namespace pc {
 
 namespace {
 
-// A PC waits for a key by polling. An empty poll with no wait of the program
-// since the previous one idles 1 ms of the PC's clock, so that a loop of bare
-// polls costs no core and virtual time runs on in headless; a loop that waits
-// by Delay or counted polls costs exactly its own waits.
+// A PC waits for a key by polling. An empty poll idles 1 ms of the PC's clock
+// when the program has not waited (by Delay or counted polls) since the poll
+// before the previous one, so that a loop of bare polls costs no core and
+// virtual time runs on in headless, while a loop that waits by itself costs
+// exactly its own waits, also when a pass polls twice (the input monitor's
+// poll and a menu's own).
 constexpr uint64_t kIdlePollMicros = 1000;
 
 // Scan codes of the letter keys, a to z, as the rows of the PC keyboard give them.
@@ -102,7 +104,9 @@ bool KeyPressed() {
   if (!m.keyBuffer.empty()) return true;
   FlushConsoleLine();  // what the program wrote is seen before it waits
   if (m.host) m.host->Idle();
-  if (m.waitedMicros == m.waitedAtKeyPoll) PassTime(kIdlePollMicros);
+  const bool waited = m.waitedMicros != m.waitedAtKeyPoll;
+  if (!waited && !m.waitedBeforeKeyPoll) PassTime(kIdlePollMicros);
+  m.waitedBeforeKeyPoll = waited;
   m.waitedAtKeyPoll = m.waitedMicros;
   return !m.keyBuffer.empty();
 }

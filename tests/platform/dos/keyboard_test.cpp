@@ -115,9 +115,9 @@ TEST(Keyboard, ExtendedKeysReadAsZeroThenTheScanCode) {
   EXPECT_EQ(read, (std::vector<int>{'a', 0, 0x3B, 0, 0x31, 0x1B, 0, 500})) << result.LogText();
 }
 
-// A loop waiting for a key costs its own waits; only a poll with no wait of
-// the program since the previous poll idles 1 ms.
-TEST(Keyboard, AnEmptyPollIdlesOnlyWhenNoTimeHasPassedSinceThePreviousPoll) {
+// A loop waiting for a key costs its own waits, even with two polls a pass;
+// only polls with no wait of the program before them idle 1 ms.
+TEST(Keyboard, AnEmptyPollIdlesOnlyWhenTheProgramHasNotWaitedBeforeIt) {
   struct Case {
     const char* loop;
     void (*wait)();
@@ -128,7 +128,9 @@ TEST(Keyboard, AnEmptyPollIdlesOnlyWhenNoTimeHasPassedSinceThePreviousPoll) {
       {"Delay(1) and a poll", [] { pc::Delay(1); }, 1000},
       {"Delay(3) and a poll", [] { pc::Delay(3); }, 3000},
       {"a counted poll and a key poll", [] { pc::PollPause(); }, pc::kPollMicros},
-      {"two polls after a Delay(1)", [] { pc::Delay(1), pc::KeyPressed(); }, 2000},
+      {"Delay(1) and two polls", [] { pc::Delay(1), pc::KeyPressed(); }, 1000},
+      {"Delay(1) and three polls", [] { pc::Delay(1), pc::KeyPressed(), pc::KeyPressed(); }, 2000},
+      {"two bare polls", [] { pc::KeyPressed(); }, 2000},
   };
   for (const Case& c : cases) {
     pctest::ScratchDir dir;
