@@ -16,7 +16,9 @@
 #include "platform/bgi/bgi.h"
 #include "platform/bgi/display.h"
 #include "platform/machine.h"
+#include "platform/mpu401/midi_link.h"
 #include "platform/pc.h"
+#include "tests/midi/roland_messages.h"
 #include "tests/toolkit/toolkit_harness.h"
 #include "toolkit/toolkit.h"
 
@@ -57,11 +59,14 @@ inline std::string HexText(std::initializer_list<int> bytes) {
   return text;
 }
 
-// The one-byte data set as the card puts it on the wire, from its parts.
+// A data set as the card puts it on the wire, from its parts: one byte or a
+// block.
+inline std::string Dt1Text(uint8_t area, uint16_t offset, const miditest::Bytes& data,
+                           uint8_t device = 0x10) {
+  return pc::HexBytes(miditest::Dt1Message(area, offset, data, device));
+}
 inline std::string Dt1Text(uint8_t area, uint16_t offset, uint8_t value, uint8_t device = 0x10) {
-  const int mid = offset / 128, low = offset % 128;
-  const int sum = (128 - (area + mid + low + value) % 128) % 128;
-  return HexText({0xF0, 0x41, device, 0x16, 0x12, area, mid, low, value, sum, 0xF7});
+  return Dt1Text(area, offset, miditest::Bytes{value}, device);
 }
 
 }  // namespace edtest

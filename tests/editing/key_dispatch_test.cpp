@@ -168,18 +168,7 @@ TEST(KeyDispatch, FunctionKeysSwitchTheThruModesAndSendTheTimbre) {
   // F10: CurrentTimbre's 246 bytes to part 2's timbre temporary area, 04 01 76.
   const std::vector<std::string> sent = run.MidiOut();
   ASSERT_EQ(sent.size(), 1u) << run.LogText();
-  std::string expected = "F0 41 10 16 12 04 01 76";
-  unsigned total = 0x04 + 0x01 + 0x76;
-  char cell[4];
-  for (uint8_t b : timbre) {
-    std::snprintf(cell, sizeof cell, " %02X", b);
-    expected += cell;
-    total += b;
-  }
-  std::snprintf(cell, sizeof cell, " %02X", (128 - total % 128) % 128);
-  expected += cell;
-  expected += " F7";
-  EXPECT_EQ(sent[0], expected);
+  EXPECT_EQ(sent[0], edtest::Dt1Text(0x04, 246, timbre));
 }
 
 }  // namespace

@@ -27,12 +27,30 @@ TEST(Exclusive, ChecksumBringsTheTotalToAMultipleOf128) {
     EXPECT_EQ(RolandChecksumOf(c.total), c.sum) << "total " << c.total;
 }
 
+// The tests' own messages against the module manual's examples, a block of
+// 246 bytes (0..127, 0..117 to 04 01 76) worked out by hand.
+TEST(Exclusive, TheTestsMessagesMatchKnownOnes) {
+  Bytes timbre;
+  for (int i = 0; i < 246; ++i) timbre.push_back(static_cast<uint8_t>(i % 128));
+  const Bytes block = miditest::Dt1Message(0x04, 246, timbre);
+  EXPECT_EQ(HexText(miditest::Dt1Message(0x7F, 0, {0})), "F0 41 10 16 12 7F 00 00 00 01 F7");
+  EXPECT_EQ(HexText(miditest::Dt1Message(0x03, 8, {80})), "F0 41 10 16 12 03 00 08 50 25 F7");
+  EXPECT_EQ(HexText(miditest::Dt1Message(0x10, 22, {0x40}, 0x11)), "F0 41 11 16 12 10 00 16 40 1A F7");
+  EXPECT_EQ(HexText(miditest::Rq1Message(0x08, 0, 246)), "F0 41 10 16 11 08 00 00 00 01 76 01 F7");
+  EXPECT_EQ(HexText(miditest::Rq1Message(0x08, 256, 246)), "F0 41 10 16 11 08 02 00 00 01 76 7F F7");
+  ASSERT_EQ(block.size(), 256u);
+  EXPECT_EQ(HexText(Bytes(block.begin(), block.begin() + 8)), "F0 41 10 16 12 04 01 76");
+  EXPECT_EQ(HexText(Bytes(block.end() - 2, block.end())), "4E F7");
+}
+
 // Every message the program builds, byte for byte as the card sent it.
 TEST(Exclusive, MessagesGoOutByteForByte) {
+  Bytes quarters;  // the edited timbre's bytes
+  for (int i = 0; i < 246; ++i) quarters.push_back(static_cast<uint8_t>(i % 4));
   struct Case {
     const char* name;
     std::function<void()> send;
-    const char* expected;  // the messages the card sent, one per line
+    std::string expected;  // the messages the card sent, one per line
   };
   const Case cases[] = {
       {"module reset", [] { ResetTarget(); }, "F0 41 10 16 12 7F 00 00 00 01 F7"},
@@ -108,7 +126,15 @@ TEST(Exclusive, MessagesGoOutByteForByte) {
          for (int i = 0; i < 256; ++i) model.CurrentTimbre[i] = static_cast<uint8_t>(i < 8 ? 0x7F : (i - 8) % 4);
          SendEditTimbre();
        },
-       nullptr},
+       HexText(miditest::Dt1Message(0x04, 246, quarters))},
+      {"a stored timbre auditioned on part 3",
+       [] {
+         model.CurrentBank = 1;
+         model.CurrentSlot = 5;
+         for (int i = 0; i < 256; ++i) StoreSlot(1, 5)[i] = static_cast<uint8_t>(i < 8 ? 0x7F : (i - 8) % 4);
+         SendStoredTimbre(MemoryAddress(ImageArea::TimbreTemporary, 3));
+       },
+       HexText(miditest::Dt1Message(0x04, 492, quarters))},
       {"no edited timbre for the rhythm part",
        [] {
          model.CurrentPart = 9;
@@ -127,17 +153,7 @@ TEST(Exclusive, MessagesGoOutByteForByte) {
         kSim);
     std::string sent;
     for (const Bytes& m : miditest::MidiOut(run)) sent += (sent.empty() ? "" : "\n") + HexText(m);
-    if (c.expected) {
-      EXPECT_EQ(sent, c.expected) << c.name;
-      continue;
-    }
-    // The timbre: 04 01 76 (part 2 at 246), its 246 bytes, the checksum.
-    Bytes expected = Hex("F0 41 10 16 12 04 01 76");
-    unsigned total = 0x04 + 0x01 + 0x76;
-    for (int i = 0; i < 246; ++i) expected.push_back(static_cast<uint8_t>(i % 4)), total += i % 4;
-    expected.push_back(RolandChecksumOf(total));
-    expected.push_back(0xF7);
-    EXPECT_EQ(sent, HexText(expected)) << c.name;
+    EXPECT_EQ(sent, c.expected) << c.name;
   }
 }
 
@@ -173,8 +189,7 @@ TEST(Exclusive, RequestsAgainstTheModuleInEachFaultModeGiveTheirReport) {
     uint64_t took = 0;
     auto run = miditest::RunPc(
         [&] {
-          miditest::FreshProgramState();
-          tktest::StartGraphics();
+          miditest::FreshProgramState(true);
           miditest::StartDriver();
           for (int i = 0; i < 246; ++i) miditest::Sim().Write(0x08, static_cast<uint16_t>(256 + i), i % 128);
           exclusive.ExclusiveArea = 0x08;

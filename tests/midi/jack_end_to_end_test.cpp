@@ -253,17 +253,9 @@ TEST(JackEndToEnd, ASetUpGoesToTheModuleProgramAndABankComesBackByteForByte) {
 
   // The bank, as the module's messages: timbres 1..8 as sent, the rest as reset (zeros).
   for (int s = 0; s < 64; ++s) {
-    const uint16_t offset = static_cast<uint16_t>(s * 256);
-    Bytes expected = {0xF0, 0x41, 0x10, 0x16, 0x12, 0x08, AddressMiddle(offset), AddressLow(offset)};
-    unsigned total = 0x08 + AddressMiddle(offset) + AddressLow(offset);
-    for (int i = 0; i < 246; ++i) {
-      const uint8_t b = s < 8 ? static_cast<uint8_t>(((s + 1) * 5 + 8 + i) % 100) : 0;
-      expected.push_back(b);
-      total += b;
-    }
-    expected.push_back(RolandChecksumOf(total));
-    expected.push_back(0xF7);
-    EXPECT_EQ(bank[s], expected) << "slot " << s + 1;
+    Bytes timbre;
+    for (int i = 0; i < 246; ++i) timbre.push_back(s < 8 ? static_cast<uint8_t>(((s + 1) * 5 + 8 + i) % 100) : 0);
+    EXPECT_EQ(bank[s], miditest::Dt1Message(0x08, s * 256, timbre)) << "slot " << s + 1;
   }
 
   // How long the one-byte edits took to leave RtMidi and to reach the module.

@@ -11,18 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "frame/startup.h"
 #include "midi/exclusive.h"
-#include "midi/input_monitor.h"
 #include "midi/mpu_driver.h"
 #include "model/memory_image.h"
 #include "platform/machine.h"
 #include "platform/mpu401/mpu401_card.h"
 #include "platform/mt32sim/sim_link.h"
+#include "tests/midi/roland_messages.h"
 #include "tests/toolkit/toolkit_harness.h"
 
 namespace miditest {
-
-using Bytes = std::vector<uint8_t>;
 
 inline Bytes Hex(const std::string& text) {
   Bytes bytes;
@@ -77,12 +76,14 @@ inline pc::Mpu401Card* Card() { return dynamic_cast<pc::Mpu401Card*>(pc::TheMach
 // The simulated module behind the running PC's card (--module sim).
 inline pc::SimModule& Sim() { return dynamic_cast<pc::SimLink&>(Card()->link()).module(); }
 
-// The program's MIDI state fresh, the image empty with its store.
-inline void FreshProgramState() {
-  mpu = MpuDriverState{};
-  exclusive = ExclusiveState{};
-  monitor = InputMonitorState{};
-  model = MemoryImageState{};
+// Every subsystem's state fresh as the start-up makes it (with graphics
+// started as the start-up starts them, if asked), the image empty with its
+// store.
+inline void FreshProgramState(bool graphics = false) {
+  if (graphics)
+    tktest::StartGraphics();
+  else
+    StartRunTimeUnits();
   AllocateTimbreStore();
   ClearMemoryImage();
 }

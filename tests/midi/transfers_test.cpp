@@ -179,11 +179,7 @@ TEST(Transfers, ReceiveBankFillsBank2WithTheModulesMessages) {
         pc::SimModule reference;
         FillModule(reference);
         for (int s = 1; s <= 64; ++s) {
-          const uint16_t offset = static_cast<uint16_t>((s - 1) * 256);
-          Bytes request = {0xF0, 0x41, 0x10, 0x16, 0x11, 0x08, AddressMiddle(offset), AddressLow(offset), 0, 1, 0x76};
-          request.push_back(RolandChecksumOf(0x08 + AddressMiddle(offset) + AddressLow(offset) + 1 + 0x76));
-          request.push_back(0xF7);
-          const Bytes reply = reference.Receive(request).at(0);
+          const Bytes reply = reference.Receive(miditest::Rq1Message(0x08, (s - 1) * 256, 246)).at(0);
           const TimbreSlot& slot = StoreSlot(2, static_cast<uint8_t>(s));
           for (int i = 0; i < 256; ++i)
             if (slot[i] != reply[i]) {

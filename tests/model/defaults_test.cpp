@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "frame/startup.h"
 #include "midi/mpu_driver.h"
 #include "model/addresses.h"
 #include "model/memory_image.h"
@@ -15,9 +16,8 @@ class DefaultsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     pc::TheMachine().heap = pc::Heap{};
-    mpu = MpuDriverState{};
+    StartRunTimeUnits();
     mpu.MpuPresent = 0;  // no card (DEMO mode): the module reset goes nowhere
-    model = MemoryImageState{};
     ASSERT_TRUE(AllocateTimbreStore());
     ClearMemoryImage();
     // Something loaded before DEFAULT, which DEFAULT must wipe.

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "frame/startup.h"
 #include "model/memory_image.h"
 #include "model/tables.h"
 #include "platform/machine.h"
@@ -15,7 +16,7 @@ class ImageTest : public ::testing::Test {
  protected:
   void SetUp() override {
     pc::TheMachine().heap = pc::Heap{};
-    model = MemoryImageState{};
+    StartRunTimeUnits();
     ASSERT_TRUE(AllocateTimbreStore());
   }
   void TearDown() override { ReleaseTimbreStore(); }
