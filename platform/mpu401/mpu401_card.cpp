@@ -71,6 +71,8 @@ void Mpu401Card::Command(uint8_t command) {
       sysExToHost_ = dataInStop_ = benderToHost_ = false;
       txRunningStatus_ = 0;
       toHost_.clear();
+      echo_.clear();
+      echoBytes_ = 0;
       commandBusyUntil_ = now + kMpuResetMicros;
       break;
     case 0xDF:
@@ -100,9 +102,10 @@ void Mpu401Card::Command(uint8_t command) {
 
 void Mpu401Card::QueueAck(bool sendAck) {
   HostUnit ack{{kAck}, 0, sendAck};
-  // At the next message boundary: never inside a message partly handed over.
+  // Ahead of everything waiting, but never inside a channel message partly
+  // handed over: the program would take the FEh for one of its bytes.
   auto at = toHost_.begin();
-  if (at != toHost_.end() && at->next > 0) ++at;
+  if (at != toHost_.end() && at->next > 0 && at->bytes[0] != kSystemMark) ++at;
   toHost_.insert(at, std::move(ack));
 }
 
@@ -129,6 +132,7 @@ void Mpu401Card::DataByte(uint8_t value) {
       txRunningStatus_ = gathered_[0];
       QueueOnWire(std::move(gathered_), true);
       EndGather();
+      Echo(now, true);
     }
     return;
   }
@@ -152,7 +156,11 @@ void Mpu401Card::DataByte(uint8_t value) {
   EndGather();
   // The module needs about 300 ms to reset all its parameters; the card keeps
   // what follows back for that long.
-  if (reset) wireFreeAt_ += kModuleResetHoldMicros;
+  if (reset) {
+    wireFreeAt_ += kModuleResetHoldMicros;
+    return;
+  }
+  Echo(now, true);
 }
 
 void Mpu401Card::EndGather() {
@@ -174,12 +182,36 @@ void Mpu401Card::QueueOnWire(MidiMessage message, bool timed) {
   wire_.push_back({std::move(message), wireFreeAt_});
 }
 
-void Mpu401Card::Incoming(const MidiMessage& message) {
+// Echoes take the wire when it is free, one message at a time, so that the
+// program's writes find it free within a message's time; all that waits goes
+// right behind a message of the program's, so that a long exchange does not
+// starve them.
+void Mpu401Card::Echo(uint64_t now, bool afterProgram) {
+  while (!echo_.empty() && (afterProgram || wireFreeAt_ <= now)) {
+    echoBytes_ -= echo_.front().size();
+    QueueOnWire(std::move(echo_.front()), false);
+    echo_.pop_front();
+  }
+}
+
+// A message reaches the card's MIDI in: it comes in over the wire after those
+// before it, a byte per 320 µs, however fast the other side sent it.
+void Mpu401Card::TakeIn(MidiMessage message) {
   if (message.empty()) return;
+  const uint64_t now = Now();
+  const uint64_t start = std::max(now, inputFreeAt_);
+  const uint64_t waiting = (start - now) / kMidiByteMicros + message.size();
+  if (waiting > kMaxInputBacklog) return;
+  inputFreeAt_ = start + message.size() * kMidiByteMicros;
+  input_.push_back({std::move(message), start});
+}
+
+// A message has come in: echoed and handed to the program as the modes say.
+void Mpu401Card::Incoming(const MidiMessage& message) {
   const bool full = toHost_.size() >= kMaxWaitingUnits;
   const uint8_t status = message[0];
   if (status == 0xF0) {
-    if (!sysExToHost_ || full) return;
+    if (!sysExToHost_ || full || message.size() > kMaxSysExToHost) return;
     HostUnit unit;
     unit.bytes.reserve(message.size() + 1);
     unit.bytes.push_back(kSystemMark);
@@ -188,9 +220,9 @@ void Mpu401Card::Incoming(const MidiMessage& message) {
     return;
   }
   if (status < 0x80 || status >= 0xF0) return;  // system common and real time stay on the card
-  if (thru_) {
-    MidiMessage echo = message;
-    QueueOnWire(std::move(echo), false);
+  if (thru_ && echoBytes_ + message.size() <= kMaxEchoBytes) {
+    echoBytes_ += message.size();
+    echo_.push_back(message);
   }
   if (!dataInStop_) return;
   const uint8_t kind = status & 0xF0;
@@ -238,8 +270,13 @@ void Mpu401Card::Advance(uint64_t now) {
   while (!departures_.empty() && departures_.front() <= now) departures_.pop_front();
   if (link_->Lost()) return Lose();
   link_->Receive(now, arrived_);
-  for (const MidiMessage& message : arrived_) Incoming(message);
+  for (MidiMessage& message : arrived_) TakeIn(std::move(message));
   arrived_.clear();
+  while (!input_.empty() && input_.front().at <= now) {
+    Incoming(input_.front().bytes);
+    input_.pop_front();
+  }
+  Echo(now, false);
   Deliver(now);
 }
 
@@ -247,6 +284,8 @@ uint64_t Mpu401Card::NextEventTime() const {
   if (lost_) return UINT64_MAX;
   uint64_t next = link_->NextArrival();
   if (!wire_.empty()) next = std::min(next, wire_.front().leavesAt);
+  if (!input_.empty()) next = std::min(next, input_.front().at);
+  if (!echo_.empty()) next = std::min(next, wireFreeAt_);
   if (!presented_ && !holding_ && !toHost_.empty()) next = std::min(next, nextDeliveryAt_);
   return next;
 }
@@ -255,7 +294,7 @@ void Mpu401Card::MidiInput(const std::vector<uint8_t>& bytes) {
   if (lost_) return;
   MidiMessage message;
   for (uint8_t byte : bytes)
-    if (scriptParser_.Feed(byte, message)) Incoming(message);
+    if (scriptParser_.Feed(byte, message)) TakeIn(std::move(message));
 }
 
 void Mpu401Card::Shutdown() { link_->Shutdown(); }

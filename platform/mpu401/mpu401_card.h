@@ -7,6 +7,12 @@
 // (10 bits a byte: 320 µs) and status bit 40h holds the program's writes back
 // to that pace; received bytes reach the program through the interrupt, one at
 // a time, no faster than the wire brings them.
+//
+// No MIDI input of any content, length or rate makes the card look lost to
+// the program: the card takes its input in no faster than the wire, echoes
+// from a bounded queue that the program's own messages never wait behind for
+// long, puts an acknowledge ahead of what waits for the program, and passes on
+// no exclusive message longer than kMaxSysExToHost.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +34,18 @@ inline constexpr uint64_t kModuleResetHoldMicros = 300000;  // the MT-32 resetti
 // Bytes that may wait for the wire before bit 40h is set: the one in the
 // transmit holding register; the one being shifted out does not count.
 inline constexpr size_t kMpuTxHolding = 1;
+// The longest exclusive message the card hands to the program: twice the
+// 256-byte reply the program asks for at most. A longer one (another device's
+// dump, of no use to the program) is dropped whole rather than keep the
+// program reading for seconds.
+inline constexpr size_t kMaxSysExToHost = 512;
+// Bytes a peer has sent faster than the wire can bring them (a software port
+// has no cable): the card takes them in at the wire's pace, up to about 1.3 s
+// of them; what arrives beyond is lost, as on a receiver's overrun.
+inline constexpr size_t kMaxInputBacklog = 4096;
+// Echoed bytes waiting for the wire: what comes in while the program's longest
+// message (256 bytes) is going out. An echo that finds the queue full is lost.
+inline constexpr size_t kMaxEchoBytes = 256;
 
 class Mpu401Card final : public Device {
  public:
@@ -48,8 +66,10 @@ class Mpu401Card final : public Device {
  private:
   enum class Gather { None, Channel, System };
   // What the card has for the program: an acknowledge, or one received message
-  // (an exclusive message behind its FFh mark). Units are handed over whole,
-  // so an acknowledge never lands inside a message.
+  // (an exclusive message behind its FFh mark). An acknowledge goes ahead of
+  // the rest: it never lands inside a channel message, but may go into an
+  // exclusive message being handed over, so that it never waits behind a long
+  // one (the driver reads past it, as it reads past active sensing).
   struct HostUnit {
     std::vector<uint8_t> bytes;
     size_t next = 0;
@@ -59,13 +79,19 @@ class Mpu401Card final : public Device {
     MidiMessage bytes;
     uint64_t leavesAt = 0;  // when its last byte has left the wire
   };
+  struct Arrival {
+    MidiMessage bytes;
+    uint64_t at = 0;  // when its first byte has come in over the wire
+  };
 
   uint64_t Now() const;
   void Command(uint8_t command);
   void DataByte(uint8_t value);
   void EndGather();
   void QueueOnWire(MidiMessage message, bool timed);
+  void TakeIn(MidiMessage message);
   void Incoming(const MidiMessage& message);
+  void Echo(uint64_t now, bool afterProgram);
   void QueueAck(bool sendAck);
   size_t BytesWaitingForWire(uint64_t now) const;
   bool Busy(uint64_t now) const;
@@ -90,6 +116,12 @@ class Mpu401Card final : public Device {
   std::deque<uint64_t> departures_;
   uint64_t wireFreeAt_ = 0;
   std::deque<WireMessage> wire_;
+  std::deque<MidiMessage> echo_;  // incoming channel messages to echo, in order
+  size_t echoBytes_ = 0;
+
+  // The receiver: messages coming in over the wire, one byte per 320 µs.
+  std::deque<Arrival> input_;
+  uint64_t inputFreeAt_ = 0;  // when the bytes taken in so far have all come in
 
   // The receiver's side towards the program.
   std::deque<HostUnit> toHost_;

@@ -159,6 +159,96 @@ TEST(Mpu401Card, HandsBytesOverNoFasterThanTheWire) {
   for (size_t i = 1; i < times.size(); ++i) EXPECT_GE(times[i] - times[i - 1], 320u) << "byte " << i;
 }
 
+// A software peer sends 2000 note-ons at once: the card takes them in no
+// faster than a cable would bring them, and loses what overruns its input
+// rather than gathering without bound.
+TEST(Mpu401Card, TakesItsInputInAtWireSpeedAndLosesWhatOverrunsIt) {
+  std::shared_ptr<miditest::LinkScript> link;
+  Bytes burst;
+  for (int i = 0; i < 2000; ++i) burst.insert(burst.end(), {0x90, 0x40, 0x40});
+  miditest::RunPc([&] {
+    link = miditest::PlugScriptedCard();
+    HookIrq2();
+    Command(0xFF);  // thru on
+    pc::Delay(10);
+    pc::TheMachine().card->MidiInput(burst);
+    pc::Delay(3000);
+  });
+  ASSERT_GT(link->sent.size(), 1000u);
+  EXPECT_LT(link->sent.size(), 2000u) << "what overran the input is lost";
+  for (size_t i = 1; i < link->sent.size(); ++i)
+    ASSERT_GE(link->sent[i].first - link->sent[i - 1].first, 3 * 320u) << "echo " << i;
+}
+
+// In full thru, incoming notes echo between the program's messages: the
+// program never waits long for the wire, and its messages go out whole.
+TEST(Mpu401Card, EchoesGoBetweenTheProgramsMessagesWithoutHoldingThemLong) {
+  std::shared_ptr<miditest::LinkScript> link;
+  Bytes burst, sysex = {0xF0, 0x41, 0x10, 0x16, 0x12, 0x08, 0x00, 0x00};
+  for (int i = 0; i < 300; ++i) burst.insert(burst.end(), {0x90, 0x40, 0x40});
+  for (int i = 0; i < 246; ++i) sysex.push_back(static_cast<uint8_t>(i % 128));
+  sysex.insert(sysex.end(), {0x00, 0xF7});
+  uint64_t longestWait = 0;
+  miditest::RunPc([&] {
+    link = miditest::PlugScriptedCard();
+    HookIrq2();
+    Command(0xFF);
+    pc::Delay(10);
+    pc::TheMachine().card->MidiInput(burst);
+    pc::Delay(5);
+    for (int m = 0; m < 6; ++m) {
+      const uint64_t start = pc::Micros();
+      WaitReady();
+      longestWait = std::max(longestWait, pc::Micros() - start);
+      Command(0xDF);
+      Data(sysex);
+    }
+    pc::Delay(500);
+  });
+  EXPECT_LT(longestWait, 100'000u) << "at most one batch of echoes ahead";
+  std::string kinds;
+  for (const auto& [time, message] : link->sent) {
+    if (message[0] == 0xF0) {
+      EXPECT_EQ(message, sysex);
+    }
+    if (kinds.empty() || kinds.back() != (message[0] == 0xF0 ? 'S' : 'n')) kinds += message[0] == 0xF0 ? 'S' : 'n';
+  }
+  EXPECT_EQ(kinds.substr(0, 8), "nSnSnSnS") << "echoes between the program's messages";
+}
+
+// A command's acknowledge goes ahead of a long exclusive message being handed
+// over, so that it never waits behind one, but never inside a channel message.
+TEST(Mpu401Card, PutsAnAcknowledgeAheadOfAnExclusiveMessageButNotInsideANote) {
+  struct Case {
+    const char* name;
+    Bytes input;
+    size_t handedBefore;  // bytes handed over when the command is written
+    size_t ackAt;         // where the acknowledge lands
+  };
+  Bytes sysex = {0xF0, 0x43};
+  sysex.resize(400, 0x11);
+  sysex.push_back(0xF7);
+  const Case cases[] = {{"exclusive", sysex, 10, 10}, {"note", Hex("90 3C 64"), 1, 3}};
+  for (const Case& c : cases) {
+    Bytes got;
+    miditest::RunPc([&] {
+      miditest::PlugScriptedCard();
+      HookIrq2();
+      Command(0x97);
+      Command(0x8B);
+      pc::Delay(5);
+      received = Received{};
+      pc::TheMachine().card->MidiInput(c.input);
+      while (received.bytes.size() < c.handedBefore) pc::PollPause();
+      Command(0x90);
+      pc::Delay(200);
+      got = received.bytes;
+    });
+    ASSERT_EQ(got.size(), c.input.size() + 1 + (c.input[0] == 0xF0)) << c.name;
+    EXPECT_EQ(got[c.ackAt], 0xFE) << c.name;
+  }
+}
+
 TEST(Mpu401Card, HoldsReceivedBytesBackWhileAMessageIsWritten) {
   size_t afterAck = 0, beforeEnd = 0;
   Bytes all;
