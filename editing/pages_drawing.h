@@ -7,6 +7,7 @@
 
 #include "editing/pages.h"
 #include "editing/panels.h"
+#include "editing/saved_areas.h"
 #include "frame/page_build.h"
 #include "platform/bgi/bgi.h"
 #include "toolkit/toolkit.h"
@@ -22,6 +23,14 @@ inline int16_t PixelsBelow(int16_t y, int dy) { return static_cast<int16_t>(y + 
 inline int16_t ShadowBelow(int16_t y) { return PixelsBelow(y, toolkit.QuarterCell); }
 
 inline bool Building() { return pageBuild.BuildingPages != 0; }
+
+// A page's saved image back in place, its slot selected in world 1 for the
+// titles written over it.
+inline void RestorePage(int16_t slot) {
+  RestoreUnder(slot, 0, 0);
+  SelectWorld(1);
+  SelectWindow(slot);
+}
 
 // The rectangle cleared to the background in the scratch window: a shadow
 // on the patterned screen.

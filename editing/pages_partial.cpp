@@ -24,18 +24,26 @@ void EnvelopeFrame(int16_t slot, int16_t top, int16_t bottom) {
   SaveUnder(slot);
 }
 
-void EnvelopePanels(int16_t row) {
-  DrawPanel(24, row, 53, static_cast<int16_t>(row + 2), "TIME1   TIME2   TIME3   TIME4   TIME5");
-  DrawPanel(54, row, 77, static_cast<int16_t>(row + 2), "LEV 1   LEV 2   LEV 3   SUS LV");
+// A filter's section below its title row `row`: the title plate, its three
+// panels of parameters on the left and its envelope graph with the panels of
+// the envelope's times and levels on the right.
+void FilterSection(int16_t row, int16_t envelopeSlot, std::string_view heading1, std::string_view heading2,
+                   std::string_view heading3) {
+  const auto below = [row](int rows) { return static_cast<int16_t>(row + rows); };
+  TitlePlate(HalfRow(row), Row(below(2)));
+  DrawPanel(1, below(2), 23, below(4), heading1);
+  DrawPanel(1, below(4), 23, below(6), heading2);
+  DrawPanel(1, below(6), 23, below(8), heading3);
+  EnvelopeFrame(envelopeSlot, HalfRow(row), Row(below(6)));
+  DrawPanel(24, below(6), 53, below(8), "TIME1   TIME2   TIME3   TIME4   TIME5");
+  DrawPanel(54, below(6), 77, below(8), "LEV 1   LEV 2   LEV 3   SUS LV");
 }
 
 }  // namespace
 
 void ShowPartialPage() {
   if (!Building()) {
-    RestoreUnder(kPartialPageSlot, 0, 0);
-    SelectWorld(1);
-    SelectWindow(kPartialPageSlot);
+    RestorePage(kPartialPageSlot);
     WorldLabel(20, 60, 5, " TVF ");
     WorldLabel(20, 124, 5, " TVA ");
     return;
@@ -54,21 +62,11 @@ void ShowPartialPage() {
   DrawPanel(23, 4, 46, 6, "TIME 1  TIME 2  TIME 3  TIME 4");
   DrawPanel(47, 4, 77, 6, "LEV 1   LEV 2   LEV 3   LEV 4   LEV 5");
 
-  // TVF: the filter's panels and its envelope graph.
-  TitlePlate(HalfRow(6), Row(8));
-  DrawPanel(1, 8, 23, 10, "FREQUENCY    (Q)    KEY FOL ");
-  DrawPanel(1, 10, 23, 12, "BIAS P/D   LEV     ENV DEPTH");
-  DrawPanel(1, 12, 23, 14, "VEL SEN  DEPTH KEY  TIME KEY");
-  EnvelopeFrame(kEnvelopeTvfSlot, HalfRow(6), Row(12));
-  EnvelopePanels(12);
-
-  // TVA: the amplifier's panels and its envelope graph.
-  TitlePlate(HalfRow(14), Row(16));
-  DrawPanel(1, 16, 23, 18, "LEVEL        VELOCITY ");
-  DrawPanel(1, 18, 23, 20, "BS1 P/D  LEV    BS2 P/D  LEV");
-  DrawPanel(1, 20, 23, 22, "TIME VEL        TIME KEY");
-  EnvelopeFrame(kEnvelopeTvaSlot, HalfRow(14), Row(20));
-  EnvelopePanels(20);
+  // TVF and TVA: each filter's panels and its envelope graph.
+  FilterSection(6, kEnvelopeTvfSlot, "FREQUENCY    (Q)    KEY FOL ", "BIAS P/D   LEV     ENV DEPTH",
+                "VEL SEN  DEPTH KEY  TIME KEY");
+  FilterSection(14, kEnvelopeTvaSlot, "LEVEL        VELOCITY ", "BS1 P/D  LEV    BS2 P/D  LEV",
+                "TIME VEL        TIME KEY");
 
   SaveUnder(kPartialPageSlot);
 }

@@ -13,20 +13,36 @@ namespace {
 
 // The program map and the rhythm setup share their frame: a shadow under
 // both boards, an upper board for the part's MIDI and output settings and a
-// lower one for the patch.
-void BuildPartBoards(int16_t slot) {
-  DefineWindow(slot, 38, Row(1), 78, ShadowBelow(Row(19)));
-  ScratchShadow(39, ShadowBelow(Row(1)), 78, ShadowBelow(Row(19)));
-  ScratchFrame(38, Row(1), 77, Row(9), 12);
-}
+// lower one for the patch. Each page has its slot, its title, the column
+// where its MIDI panel ends (the OUTPUT panel begins behind it) and its
+// headings.
+struct PartBoardsPage {
+  int16_t slot;
+  std::string_view title;
+  int16_t midiRight;
+  std::string_view midi, output, timbre, tuning;
+};
 
-void BuildLowerBoard() { ScratchFrame(38, HalfRow(9), 77, Row(19), 12); }
-
-// The page's saved image back in place, its slot selected for the titles.
-void RestorePage(int16_t slot) {
-  RestoreUnder(slot, 0, 0);
+// Builds such a page once, saved; afterwards restores it with the part's
+// label over the upper board and the page's title over the lower one.
+void ShowPartBoards(const PartBoardsPage& page, const std::string& partLabel) {
+  if (!Building()) {
+    RestorePage(page.slot);
+    WorldLabel(37, 19, 5, partLabel);
+    WorldLabel(37, 110, 5, page.title);
+    return;
+  }
   SelectWorld(1);
-  SelectWindow(slot);
+  panels.ShadowsOn = false;
+  DefineWindow(page.slot, 38, Row(1), 78, ShadowBelow(Row(19)));
+  ScratchShadow(39, ShadowBelow(Row(1)), 78, ShadowBelow(Row(19)));
+  ScratchFrame(38, Row(1), 77, Row(9), 12);  // the upper board
+  DrawDoublePanel(38, 4, page.midiRight, 6, page.midi, "MIDI");
+  DrawDoublePanel(static_cast<int16_t>(page.midiRight + 1), 4, 77, 6, page.output, "OUTPUT");
+  ScratchFrame(38, HalfRow(9), 77, Row(19), 12);  // the lower board
+  DrawPanel(38, 12, 77, 14, page.timbre);
+  DrawPanel(38, 15, 77, 17, page.tuning);
+  SaveUnder(page.slot);
 }
 
 }  // namespace
@@ -48,39 +64,17 @@ void ShowMasterPage() {
 }
 
 void ShowProgramMapPage() {
-  if (!Building()) {
-    RestorePage(kProgramMapSlot);
-    WorldLabel(37, 19, 5, "  PART " + std::string(1, static_cast<char>('0' + model.CurrentPart)) + "  ");
-    WorldLabel(37, 110, 5, " PROGRAM MAP");
-    return;
-  }
-  SelectWorld(1);
-  panels.ShadowsOn = false;
-  BuildPartBoards(kProgramMapSlot);
-  DrawDoublePanel(38, 4, 62, 6, "PROGRAM    CHANNEL    RESERVE", "MIDI");
-  DrawDoublePanel(63, 4, 77, 6, "LEVEL      PAN ", "OUTPUT");
-  BuildLowerBoard();
-  DrawPanel(38, 12, 77, 14, "BANK          NUMBER                 TIMBRE   ");
-  DrawPanel(38, 15, 77, 17, "KEYSHIFT  FINE TUNE  BENDRANGE     ASSIGN     REVERB");
-  SaveUnder(kProgramMapSlot);
+  ShowPartBoards({kProgramMapSlot, " PROGRAM MAP", 62, "PROGRAM    CHANNEL    RESERVE", "LEVEL      PAN ",
+                  "BANK          NUMBER                 TIMBRE   ",
+                  "KEYSHIFT  FINE TUNE  BENDRANGE     ASSIGN     REVERB"},
+                 "  PART " + std::string(1, static_cast<char>('0' + model.CurrentPart)) + "  ");
 }
 
 void ShowRhythmSetupPage() {
-  if (!Building()) {
-    RestorePage(kRhythmSetupSlot);
-    WorldLabel(37, 19, 5, " RHYTHM PART ");
-    WorldLabel(37, 110, 5, " RHYTHM SETUP ");
-    return;
-  }
-  SelectWorld(1);
-  panels.ShadowsOn = false;
-  BuildPartBoards(kRhythmSetupSlot);
-  DrawDoublePanel(38, 4, 63, 6, "MIDI CH           RESERVE", "MIDI");
-  DrawDoublePanel(64, 4, 77, 6, "MASTER", "OUTPUT");
-  BuildLowerBoard();
-  DrawPanel(38, 12, 77, 14, " KEY  #       TIMBRE        OUTPUT    PAN    REVERB");
-  DrawPanel(38, 15, 77, 17, "KEYSHIFT     FINE TUNE     BENDRANGE       ASSIGN ");
-  SaveUnder(kRhythmSetupSlot);
+  ShowPartBoards({kRhythmSetupSlot, " RHYTHM SETUP ", 63, "MIDI CH           RESERVE", "MASTER",
+                  " KEY  #       TIMBRE        OUTPUT    PAN    REVERB",
+                  "KEYSHIFT     FINE TUNE     BENDRANGE       ASSIGN "},
+                 " RHYTHM PART ");
 }
 
 void ShowReservePage() {

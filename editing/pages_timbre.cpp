@@ -50,9 +50,7 @@ void BuildStructureBoxes() {
 
 void ShowTimbresPage() {
   if (!Building()) {
-    RestoreUnder(kTimbresPageSlot, 0, 0);
-    SelectWorld(1);
-    SelectWindow(kTimbresPageSlot);
+    RestorePage(kTimbresPageSlot);
     WorldLabel(38, 191, 5, " MT-32 TIMBRES ");
     const uint8_t current = model.CurrentBank;
     for (uint8_t bank = 1; bank <= kBankCount; ++bank) {
@@ -90,9 +88,7 @@ void ShowBankName() {
 
 void ShowCommonPage() {
   if (!Building()) {
-    RestoreUnder(kCommonPageSlot, 0, 0);
-    SelectWorld(1);
-    SelectWindow(kCommonPageSlot);
+    RestorePage(kCommonPageSlot);
     WorldLabel(40, 9, 5, " COMMON ");
     ShowPartialSwitches();
     return;

@@ -11,22 +11,26 @@ uint8_t RolandChecksumOf(unsigned total) { return static_cast<uint8_t>((128 - to
 
 namespace {
 
-// The header in front of the address, pushed last (the stack sends it first).
-void PushHeader(uint8_t command) {
+// One exclusive message to the module, built on the send stack from its end
+// back: F0 41 DeviceId 16 command, the address, `count` bytes of `body`, the
+// checksum of the address and body, F7. Sent with the card's system command.
+void SendExclusive(uint8_t command, MtAddress at, const uint8_t* body, int count) {
+  unsigned total = at.area + at.middle() + at.low();
+  for (int i = 0; i < count; ++i) total += body[i];
+  mpu.StackTop = kMpuStackEmpty;
+  MpuPushByte(0xF7);
+  MpuPushByte(RolandChecksumOf(total));
+  for (int i = count - 1; i >= 0; --i) MpuPushByte(body[i]);
+  MpuPushByte(at.low());
+  MpuPushByte(at.middle());
+  MpuPushByte(at.area);
   MpuPushByte(command);
   MpuPushByte(kMt32ModelId);
   MpuPushByte(exclusive.DeviceId);
   MpuPushByte(kRolandId);
   MpuPushByte(0xF0);
+  MpuSendStacked(kMpuSendSystem);
 }
-
-void PushAddress(MtAddress at) {
-  MpuPushByte(at.low());
-  MpuPushByte(at.middle());
-  MpuPushByte(at.area);
-}
-
-unsigned AddressTotal(MtAddress at) { return at.area + at.middle() + at.low(); }
 
 void Fail(const char* text) {
   ReportError(text);
@@ -36,14 +40,7 @@ void Fail(const char* text) {
 }  // namespace
 
 void SendDt1Byte(uint16_t offset, uint8_t value) {
-  const MtAddress at{exclusive.ExclusiveArea, offset};
-  mpu.StackTop = kMpuStackEmpty;
-  MpuPushByte(0xF7);
-  MpuPushByte(RolandChecksumOf(AddressTotal(at) + value));
-  MpuPushByte(value);
-  PushAddress(at);
-  PushHeader(kDt1Command);
-  MpuSendStacked(kMpuSendSystem);
+  SendExclusive(kDt1Command, {exclusive.ExclusiveArea, offset}, &value, 1);
 }
 
 void SendDt1Byte(MtAddress at, uint8_t value) {
@@ -53,15 +50,7 @@ void SendDt1Byte(MtAddress at, uint8_t value) {
 
 void SendDt1Block(MtAddress at, uint8_t n) {
   if (n > kLargestBlockIndex) return;  // would not fit the send stack
-  unsigned total = AddressTotal(at);
-  for (int i = 0; i <= n; ++i) total += model.SendBuffer[i];
-  mpu.StackTop = kMpuStackEmpty;
-  MpuPushByte(0xF7);
-  MpuPushByte(RolandChecksumOf(total));
-  for (int i = n; i >= 0; --i) MpuPushByte(model.SendBuffer[i]);
-  PushAddress(at);
-  PushHeader(kDt1Command);
-  MpuSendStacked(kMpuSendSystem);
+  SendExclusive(kDt1Command, at, model.SendBuffer, n + 1);
 }
 
 void RequestRq1(MtAddress at, uint16_t size) {
@@ -74,17 +63,10 @@ void RequestRq1(uint16_t offset, uint16_t size) {
     exclusive.TransferError = 1;
     return;
   }
-  const MtAddress at{exclusive.ExclusiveArea, offset};
-  const uint8_t size1 = static_cast<uint8_t>((size / 128) & 0x7F), size2 = static_cast<uint8_t>(size % 128);
-  mpu.StackTop = kMpuStackEmpty;
-  MpuPushByte(0xF7);
-  MpuPushByte(RolandChecksumOf(AddressTotal(at) + size1 + size2));
-  MpuPushByte(size2);
-  MpuPushByte(size1);
-  MpuPushByte(0x00);
-  PushAddress(at);
-  PushHeader(kRq1Command);
-  MpuSendStacked(kMpuSendSystem);
+  // The size as three 7-bit bytes; its high byte is always 0.
+  const uint8_t sizeBytes[3] = {0x00, static_cast<uint8_t>((size / 128) & 0x7F),
+                                static_cast<uint8_t>(size % 128)};
+  SendExclusive(kRq1Command, {exclusive.ExclusiveArea, offset}, sizeBytes, 3);
 
   // The start of the reply: the card's mark in front of a system message.
   // Whatever comes before it (the acknowledge, stray MIDI data) is dropped.

@@ -38,11 +38,17 @@ void LeaveInner() {
   editing.ShownField = kNoFieldShown;
 }
 
+// An editor of the fields at `columns` on the panel's value row.
+FieldEditor EditorOn(std::span<const uint8_t> columns, std::string_view prompt) {
+  FieldEditor ed;
+  ed.Layout = FieldLayout{.Columns = columns, .FixedRow = kRow};
+  ed.Prompt = prompt;
+  ed.LastField = static_cast<int16_t>(columns.size() - 1);
+  return ed;
+}
+
 void RunInner() {
-  FieldEditor inner;
-  inner.Layout = FieldLayout{.Columns = kInnerColumns, .FixedRow = kRow};
-  inner.Prompt = "INNER : <Esc>";
-  inner.LastField = 1;
+  FieldEditor inner = EditorOn(kInnerColumns, "INNER : <Esc>");
   inner.CursorWidth = 3;
   inner.BeforeBlink = RecordInnerEntry;
   inner.Leave = LeaveInner;
@@ -79,10 +85,7 @@ TEST(NestedEditors, EachKeepsItsRangeAndPlacesItsOwnCursor) {
         model.image.systemArea[2] = 3;
         model.image.systemArea[22] = 50;
         editing.KeysEnabled = true;
-        FieldEditor outer;
-        outer.Layout = FieldLayout{.Columns = kOuterColumns, .FixedRow = kRow};
-        outer.Prompt = "OUTER : <Esc>";
-        outer.LastField = 2;
+        FieldEditor outer = EditorOn(kOuterColumns, "OUTER : <Esc>");
         outer.ExclusiveArea = 0x10;
         outer.ShowPage = ShowPage;
         outer.ApplyStep = OuterStep;
