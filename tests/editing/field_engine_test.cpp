@@ -158,7 +158,6 @@ TEST(HitTest, ColumnsOnOneRow) {
 std::vector<int16_t> drawn;
 std::vector<uint8_t> screenBeforeCursor;
 int inputPasses = 0;
-bool clickOnce = false;
 int newPassesAsked = 0;
 
 const uint8_t kColumns[] = {50, 57, 73};
@@ -171,12 +170,6 @@ void ShowTestPage() {
 void RecordValue(int16_t field) { drawn.push_back(field); }
 bool AfterInput() {
   if (++inputPasses == 1) screenBeforeCursor = pc::TheDisplay().pixels;
-  if (clickOnce && editing.KeysEnabled) {
-    clickOnce = false;
-    editing.MouseClick = true;
-    editing.ClickColumn = 75;  // the third cell of VOLUME
-    editing.ClickRow = 10;
-  }
   if (newPassesAsked > 0) {
     --newPassesAsked;
     return true;
@@ -257,8 +250,10 @@ TEST(FieldLoop, KeysMoveTheCursorStepsAreSentAndOnlyTheSteppedValueIsRedrawn) {
 }
 
 TEST(FieldLoop, AClickOnAValueSelectsItsFieldAndStartsADrag) {
-  clickOnce = true;
-  const LoopRun r = RunTestEditor("wait 100\nkey Up\nwait 100\nkey Esc\n", true);
+  // The left button held on the third cell of VOLUME (column 75, mouse row 10),
+  // after the mouse reset that follows the card's detection.
+  const LoopRun r =
+      RunTestEditor("wait 150\nmouse 603 145\ndown left\nwait 100\nkey Up\nwait 100\nkey Esc\n", true);
   ASSERT_EQ(r.outcome.code, 0) << r.outcome.LogText();
   EXPECT_TRUE(r.after.DragMode);
   EXPECT_FALSE(r.after.MouseClick);
