@@ -75,8 +75,7 @@ void SetUpParts() {
 // The program as a wait loop leaves it: graphics, the card in channel-thru
 // mode, the parts set up, the system page on screen.
 void StartMonitoring(uint8_t fullThru, uint8_t currentPart) {
-  tktest::StartGraphics();
-  miditest::FreshProgramState();
+  miditest::FreshProgramState(true);
   miditest::StartDriver();
   if (fullThru) MpuFullThruMode();
   SetUpParts();
