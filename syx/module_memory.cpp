@@ -1,0 +1,142 @@
+// The module's mirrored memory, written as data sets write it.
+#include "syx/module_memory.h"
+
+#include <algorithm>
+
+#include "model/memory_image.h"
+
+const ModuleRegion kModuleRegions[6] = {
+    {ImageArea::PartSetup, 1, kPartCount, kPartSetupBytes},
+    {ImageArea::RhythmKey, kFirstRhythmKey, kRhythmKeyCount, kRhythmKeyBytes},
+    {ImageArea::TimbreTemporary, 1, 8, kTimbreTemporaryBytes},
+    {ImageArea::PatchMemory, 0, kProgramCount, kPatchBytes},
+    {ImageArea::MemoryTimbre, 1, kSlotsPerBank, kTimbreBytes},
+    {ImageArea::SystemArea, 0, 1, sizeof(SystemArea)},
+};
+
+namespace {
+
+constexpr size_t kNoWriter = SIZE_MAX;
+constexpr uint32_t kAddressSpace = 1u << 21;  // three 7-bit address bytes
+
+uint32_t Linear(MtAddress a) { return (uint32_t{a.area} << 14) | a.offset; }
+
+// Where a region lies in the address space and in the byte arrays.
+struct Placement {
+  uint32_t start = 0;   // linear address of its first byte
+  uint32_t step = 0;    // address steps from one record to the next
+  uint32_t extent = 0;  // address steps of the whole region, the last record's gap included
+  size_t byteBase = 0, recordBase = 0;
+};
+
+struct Layout {
+  Placement at[std::size(kModuleRegions)];
+  size_t bytes = 0, records = 0;
+};
+
+const Layout& TheLayout() {
+  static const Layout layout = [] {
+    Layout l;
+    for (size_t r = 0; r < std::size(kModuleRegions); ++r) {
+      const ModuleRegion& region = kModuleRegions[r];
+      Placement& p = l.at[r];
+      p.start = Linear(MemoryAddress(region.item, region.first, 0));
+      p.step = region.count > 1 ? Linear(MemoryAddress(region.item, region.first + 1, 0)) - p.start
+                                : region.bytes;
+      p.extent = p.step * region.count;
+      p.byteBase = l.bytes;
+      p.recordBase = l.records;
+      l.bytes += size_t{region.bytes} * region.count;
+      l.records += region.count;
+    }
+    return l;
+  }();
+  return layout;
+}
+
+// The region holding a linear address, or -1.
+int RegionAt(uint32_t address) {
+  const Layout& l = TheLayout();
+  for (size_t r = 0; r < std::size(kModuleRegions); ++r)
+    if (address >= l.at[r].start && address - l.at[r].start < l.at[r].extent) return static_cast<int>(r);
+  return -1;
+}
+
+int RegionOf(ImageArea item) {
+  for (size_t r = 0; r < std::size(kModuleRegions); ++r)
+    if (kModuleRegions[r].item == item) return static_cast<int>(r);
+  return -1;
+}
+
+}  // namespace
+
+ModuleMemory::ModuleMemory()
+    : value_(TheLayout().bytes),
+      written_(TheLayout().bytes),
+      writtenBytes_(TheLayout().records),
+      firstWriter_(TheLayout().records, kNoWriter) {}
+
+void ModuleMemory::Clear() {
+  std::fill(written_.begin(), written_.end(), 0);
+  std::fill(writtenBytes_.begin(), writtenBytes_.end(), 0);
+  std::fill(firstWriter_.begin(), firstWriter_.end(), kNoWriter);
+  anyWritten_ = false;
+}
+
+ModuleMemory::Written ModuleMemory::Write(const uint8_t address[3], const uint8_t* data, size_t count,
+                                          size_t writer) {
+  const Layout& l = TheLayout();
+  Written w;
+  uint32_t at = (uint32_t{address[0]} << 14) | (uint32_t{address[1]} << 7) | address[2];
+  size_t i = 0;
+  while (i < count) {
+    const int r = at < kAddressSpace ? RegionAt(at) : -1;
+    if (r < 0) {
+      ++w.outside, ++i, ++at;
+      continue;
+    }
+    const ModuleRegion& region = kModuleRegions[r];
+    const Placement& p = l.at[r];
+    const bool setUp = region.item != ImageArea::TimbreTemporary && region.item != ImageArea::MemoryTimbre;
+    for (uint32_t rel = at - p.start; i < count && rel < p.extent; ++rel, ++i, ++at) {
+      const uint32_t record = rel / p.step, index = rel % p.step;
+      if (index >= region.bytes) continue;  // the gap behind a memory timbre
+      const size_t byte = p.byteBase + size_t{record} * region.bytes + index;
+      const size_t rec = p.recordBase + record;
+      value_[byte] = data[i];
+      if (!written_[byte]) written_[byte] = 1, ++writtenBytes_[rec];
+      firstWriter_[rec] = std::min(firstWriter_[rec], writer);
+      ++w.stored;
+      (setUp ? w.setUp : w.timbres) = true;
+    }
+  }
+  anyWritten_ = anyWritten_ || w.stored;
+  return w;
+}
+
+size_t ModuleMemory::RecordIndex(ImageArea item, unsigned number) const {
+  const int r = RegionOf(item);
+  return TheLayout().at[r].recordBase + (number - kModuleRegions[r].first);
+}
+
+size_t ModuleMemory::ByteIndex(ImageArea item, unsigned number, unsigned index) const {
+  const int r = RegionOf(item);
+  const ModuleRegion& region = kModuleRegions[r];
+  return TheLayout().at[r].byteBase + size_t{number - region.first} * region.bytes + index;
+}
+
+uint8_t ModuleMemory::Byte(ImageArea item, unsigned number, unsigned index) const {
+  return value_[ByteIndex(item, number, index)];
+}
+
+bool ModuleMemory::IsWritten(ImageArea item, unsigned number, unsigned index) const {
+  return written_[ByteIndex(item, number, index)];
+}
+
+unsigned ModuleMemory::WrittenBytes(ImageArea item, unsigned number) const {
+  return writtenBytes_[RecordIndex(item, number)];
+}
+
+size_t ModuleMemory::FirstWriter(ImageArea item, unsigned number) const {
+  return firstWriter_[RecordIndex(item, number)];
+}

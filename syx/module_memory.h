@@ -1,0 +1,64 @@
+// The MT-32's memory as data sets reach it: every record of the address space
+// that the program mirrors (part set-ups, rhythm keys, the parts' timbre
+// temporary areas, patch memory, timbre memory, the system area), byte by
+// byte, with a mark for each byte a message has written.
+//
+// A data set writes its bytes at consecutive addresses, counted in 7-bit
+// steps (03 00 7F is followed by 03 01 00), so one message may run from one
+// record into the next and from one block of an area into the next, as far as
+// the module has addresses. Timbre memory keeps a timbre every 256 address
+// steps: the ten steps behind each timbre take bytes and keep none.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "model/addresses.h"
+
+// One run of equal records in the address space.
+struct ModuleRegion {
+  ImageArea item;      // the records of the image these addresses hold
+  unsigned first;      // the number of the first record (MemoryAddress's numbering)
+  unsigned count;      // records
+  unsigned bytes;      // bytes of a record
+};
+
+// The module's regions, in address order.
+extern const ModuleRegion kModuleRegions[6];
+
+class ModuleMemory {
+ public:
+  struct Written {
+    size_t stored = 0;   // bytes kept
+    size_t outside = 0;  // bytes at addresses the module does not have
+    bool setUp = false;    // some went to part set-ups, rhythm keys, patch memory or the system area
+    bool timbres = false;  // some went to a timbre temporary area or timbre memory
+  };
+
+  ModuleMemory();
+
+  // The data bytes of one data set, the first at `address` (three 7-bit
+  // bytes, high first); `writer` is its place in the file.
+  Written Write(const uint8_t address[3], const uint8_t* data, size_t count, size_t writer);
+  // Nothing written any more, as after the module's reset.
+  void Clear();
+
+  bool AnyWritten() const { return anyWritten_; }
+  // Byte `index` of record `number` of `item`, and whether a message wrote it.
+  uint8_t Byte(ImageArea item, unsigned number, unsigned index) const;
+  bool IsWritten(ImageArea item, unsigned number, unsigned index) const;
+  // How many bytes of the record were written, and where the earliest message
+  // that wrote one of them stands in the file (SIZE_MAX: none did).
+  unsigned WrittenBytes(ImageArea item, unsigned number) const;
+  size_t FirstWriter(ImageArea item, unsigned number) const;
+
+ private:
+  size_t RecordIndex(ImageArea item, unsigned number) const;
+  size_t ByteIndex(ImageArea item, unsigned number, unsigned index) const;
+
+  std::vector<uint8_t> value_, written_;  // a byte each of every record, regions in order
+  std::vector<unsigned> writtenBytes_;    // a count each record
+  std::vector<size_t> firstWriter_;       // a file offset each record
+  bool anyWritten_ = false;
+};

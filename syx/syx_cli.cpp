@@ -1,0 +1,153 @@
+// timbrist-syx's arguments and files.
+#include "syx/syx_cli.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+
+#include "syx/syx_export.h"
+#include "syx/syx_import.h"
+
+namespace {
+
+// Far beyond any set of MT-32 messages (every byte of the module one message
+// each is about 210 KB), small enough to hold in memory.
+constexpr std::uintmax_t kLargestInput = 16u << 20;
+
+const char* const kUsage =
+    "usage: timbrist-syx import IN.syx OUT.BNK|OUT.MTS [--slot N]\n"
+    "       timbrist-syx export IN.BNK|IN.MTS OUT.syx\n";
+const char* const kHelp =
+    "\n"
+    "Converts between .syx files (MT-32 exclusive messages, as a module or an editor\n"
+    "sends them) and Timbrist's timbre banks (.BNK) and set-ups (.MTS).\n"
+    "\n"
+    "import  reads every data set (DT1) for an MT-32, of any device ID, one parameter\n"
+    "        or whole blocks to a message. Timbre memory fills the bank's slots by\n"
+    "        address; a timbre sent to a part's timbre temporary area goes to the slot\n"
+    "        of the part's number. An .MTS holds the built-in set-up with everything\n"
+    "        the file sets over it, and the timbres.\n"
+    "        --slot N  the parts' timbres to slots N, N+1, ... (1..64), in part order\n"
+    "export  writes the slots in use of a .BNK as timbre memory messages, or an .MTS\n"
+    "        as Timbrist sends a set-up to the module (without the program changes).\n"
+    "\n"
+    "What cannot be used is reported with its byte offset in the input and skipped.\n"
+    "Exit code: 0 everything was used, 1 something was skipped, 2 nothing usable was\n"
+    "found or a file could not be read or written; then no output is written. An\n"
+    "existing output file is replaced only once the new one is complete.\n";
+
+bool HasExtension(const std::string& path, const char* extension) {
+  std::string ext = std::filesystem::path(path).extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  return ext == extension;
+}
+
+bool KindOf(const std::string& path, SyxFileKind& kind) {
+  if (HasExtension(path, ".bnk")) return kind = SyxFileKind::Bank, true;
+  if (HasExtension(path, ".mts")) return kind = SyxFileKind::System, true;
+  return false;
+}
+
+bool ReadWhole(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return error = "is a directory", false;
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (ec) return error = ec.message(), false;
+  if (size > kLargestInput) return error = "larger than 16 MiB: no file of MT-32 messages", false;
+  std::ifstream in(path, std::ios::binary);
+  bytes.resize(static_cast<size_t>(size));
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
+    return error = "cannot be read", false;
+  return true;
+}
+
+// The new file beside the old one, put in its place only when it is whole.
+bool WriteWhole(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
+  const std::string partial = path + ".timbrist-syx-partial";
+  {
+    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+    if (!out) return error = "cannot be created", false;
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+      std::filesystem::remove(partial);
+      return error = "cannot be written (disk full?)", false;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(partial, path, ec);
+  if (ec) {
+    std::filesystem::remove(partial);
+    return error = ec.message(), false;
+  }
+  return true;
+}
+
+int Fail(std::ostream& err, const std::string& text) {
+  err << "timbrist-syx: " << text << "\n";
+  return kSyxNothingUsable;
+}
+
+int Usage(std::ostream& err, const std::string& text) {
+  return Fail(err, text + "\n" + kUsage + "(timbrist-syx --help tells more)");
+}
+
+struct Command {
+  bool import = true;
+  std::string in, out;
+  unsigned slot = 0;
+  SyxFileKind kind = SyxFileKind::Bank;
+};
+
+// The command line; false with the reason in `error`.
+bool Parse(const std::vector<std::string>& args, Command& c, std::string& error) {
+  c.import = args[0] == "import";
+  if (!c.import && args[0] != "export") return error = "unknown command '" + args[0] + "'", false;
+  std::vector<std::string> files;
+  for (size_t i = 1; i < args.size(); ++i) {
+    if (args[i] != "--slot") {
+      files.push_back(args[i]);
+      continue;
+    }
+    if (!c.import) return error = "--slot belongs to import", false;
+    const std::string n = i + 1 < args.size() ? args[++i] : "";
+    const bool digits = !n.empty() && n.size() <= 2 && std::all_of(n.begin(), n.end(), ::isdigit);
+    c.slot = digits ? static_cast<unsigned>(std::stoi(n)) : 0;
+    if (c.slot < 1 || c.slot > 64) return error = "--slot takes a slot number 1..64", false;
+  }
+  if (files.size() != 2) return error = "give an input and an output file", false;
+  c.in = files[0];
+  c.out = files[1];
+  if (!KindOf(c.import ? c.out : c.in, c.kind))
+    return error = c.import ? "import writes a .BNK or an .MTS file" : "export reads a .BNK or an .MTS file", false;
+  return true;
+}
+
+std::string Place(size_t offset) {
+  if (offset == kWholeFile) return "";
+  char hex[24];
+  std::snprintf(hex, sizeof hex, "%zXh", offset);
+  return "byte " + std::to_string(offset) + " (" + hex + "): ";
+}
+
+}  // namespace
+
+int SyxMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (args.empty()) return Usage(err, "no command");
+  if (args[0] == "--help" || args[0] == "-h") return out << kUsage << kHelp, kSyxAllUsed;
+  Command c;
+  std::string error;
+  if (!Parse(args, c, error)) return Usage(err, error);
+
+  std::vector<uint8_t> input;
+  if (!ReadWhole(c.in, input, error)) return Fail(err, c.in + ": " + error);
+  const SyxOutcome result = c.import ? ImportSyx(input.data(), input.size(), {c.kind, c.slot})
+                                     : ExportSyx(input.data(), input.size(), c.kind);
+  for (const SyxNote& note : result.notes) err << c.in << ": " << Place(note.offset) << note.text << "\n";
+  if (result.file.empty()) return Fail(err, "nothing usable in " + c.in + "; " + c.out + " not written");
+  if (!WriteWhole(c.out, result.file, error)) return Fail(err, c.out + ": " + error);
+  out << "timbrist-syx: " << c.out << ": " << result.summary << "\n";
+  return result.AnySkipped() ? kSyxSomethingSkipped : kSyxAllUsed;
+}

@@ -1,0 +1,15 @@
+// The timbrist-syx command line: arguments, the files read and written, the
+// report and the exit code.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+inline constexpr int kSyxAllUsed = 0;
+inline constexpr int kSyxSomethingSkipped = 1;
+inline constexpr int kSyxNothingUsable = 2;  // also a bad command line or a file that cannot be read or written
+
+// Runs one conversion (the arguments after the program's name); the summary
+// goes to `out`, every note and error to `err`.
+int SyxMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -1,0 +1,48 @@
+// The converter's use of the program's memory image.
+#include "syx/tool_image.h"
+
+#include "midi/exclusive.h"
+
+namespace {
+
+TimbreStoreBlock toolStore;
+
+}  // namespace
+
+void StartToolImage() {
+  model = MemoryImageState{};
+  model.TimbreStore = &toolStore;
+  ClearMemoryImage();
+}
+
+uint8_t& ImageSetUpByte(ImageArea item, unsigned number, unsigned index) {
+  SystemImage& image = model.image;
+  const int i = static_cast<int>(index);
+  switch (item) {
+    case ImageArea::PartSetup:
+      return image.partSetup[number - 1][i];
+    case ImageArea::RhythmKey:
+      return image.rhythmSetup[number - kFirstRhythmKey][i];
+    case ImageArea::PatchMemory:
+      return image.patchMemory[number][i];
+    default:
+      return image.systemArea[i];
+  }
+}
+
+void FillSlotAsModuleSends(uint8_t slot, const uint8_t* timbre) {
+  TimbreSlot& s = StoreSlot(2, slot);
+  const MtAddress a = MemoryAddress(ImageArea::MemoryTimbre, slot, 0);
+  s.exclusiveStart = 0xF0;
+  s.maker = kRolandId;
+  s.deviceId = ExclusiveState{}.DeviceId;
+  s.modelId = kMt32ModelId;
+  s.command = kDt1Command;
+  s.address[0] = a.area;
+  s.address[1] = a.middle();
+  s.address[2] = a.low();
+  unsigned total = a.area + a.middle() + a.low();
+  for (int i = 0; i < kTimbreBytes; ++i) total += s.timbre[i] = timbre[i];
+  s.checksum = RolandChecksumOf(total);
+  s.exclusiveEnd = 0xF7;
+}
