@@ -91,8 +91,11 @@ SyxOutcome ExportSyx(const uint8_t* bytes, size_t size, SyxFileKind from) {
                                          " bytes of a set-up's header; not converted"});
     return out;
   }
-  const bool tooLong = size > kFileBufferBytes;
-  const std::span<const uint8_t> file(bytes, tooLong ? size : UsableLength(size, from, out.notes));
+  if (size > kFileBufferBytes) {
+    out.notes.push_back({kWholeFile, RefusalText(LayoutCheck::kTooLong, from)});
+    return out;
+  }
+  const std::span<const uint8_t> file(bytes, UsableLength(size, from, out.notes));
   if (from == SyxFileKind::System) NoteStrayRecords(file, out.notes);
 
   std::vector<pc::MidiMessage> sent;

@@ -13,9 +13,10 @@ constexpr size_t kShortestDataSet = kDataSetHeader + 3;
 
 bool IsStatus(uint8_t byte) { return byte & 0x80; }
 
-// Sorts one whole message, F0 to F7, real-time bytes taken out.
-void Sort(const std::vector<uint8_t>& m, size_t offset, SyxSink& sink) {
-  SyxProblem problem{offset, SyxFault::TooShort, m.size()};
+// Sorts one whole message, F0 to F7, real-time bytes taken out; `length` is
+// its stretch of the file.
+void Sort(const std::vector<uint8_t>& m, size_t offset, size_t length, SyxSink& sink) {
+  SyxProblem problem{offset, SyxFault::TooShort, length};
   auto report = [&](SyxFault fault, uint8_t found) {
     problem.fault = fault;
     problem.found = found;
@@ -39,6 +40,7 @@ void Sort(const std::vector<uint8_t>& m, size_t offset, SyxSink& sink) {
   }
   SyxDataSet set;
   set.offset = offset;
+  set.length = length;
   set.deviceId = m[2];
   set.address[0] = m[5];
   set.address[1] = m[6];
@@ -80,7 +82,7 @@ void ScanSyx(const uint8_t* bytes, size_t size, SyxSink& sink) {
       if (byte >= kFirstRealTime) continue;  // a clock or sensing byte between two of the message's
       if (byte == kExclusiveEnd) {
         message.push_back(byte);
-        Sort(message, start, sink);
+        Sort(message, start, at + 1 - start, sink);
         inMessage = false;
         continue;
       }

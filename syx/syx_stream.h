@@ -26,7 +26,7 @@ enum class SyxFault : uint8_t {
 struct SyxProblem {
   size_t offset = 0;  // where the stretch begins in the file
   SyxFault fault = SyxFault::StrayBytes;
-  size_t length = 0;  // bytes of the stretch (of the message, F0 to F7, if it was one)
+  size_t length = 0;  // bytes of the stretch in the file
   uint8_t found = 0;  // the maker, model or command byte, or the checksum, that was there
   uint8_t expected = 0;  // the checksum the message needed
 };
@@ -34,6 +34,7 @@ struct SyxProblem {
 // One data set for the module, its checksum right.
 struct SyxDataSet {
   size_t offset = 0;  // of its F0 in the file
+  size_t length = 0;  // bytes from its F0 to its F7
   uint8_t deviceId = 0;
   uint8_t address[3] = {};  // the module's address of the first data byte, high byte first
   const uint8_t* data = nullptr;  // the data bytes (valid during the call)
@@ -47,6 +48,7 @@ class SyxSink {
   virtual void Problem(const SyxProblem& problem) = 0;
 };
 
-// Reads the whole stream in order; every byte ends up in exactly one data set
-// or one problem (real-time bytes inside a message aside).
+// Reads the whole stream in order. The stretches of the data sets and
+// problems follow each other without a gap: every byte of the stream is in
+// exactly one.
 void ScanSyx(const uint8_t* bytes, size_t size, SyxSink& sink);
