@@ -97,17 +97,28 @@ ModuleMemory::Written ModuleMemory::Write(const uint8_t address[3], const uint8_
     }
     const ModuleRegion& region = kModuleRegions[r];
     const Placement& p = l.at[r];
-    const bool setUp = region.item != ImageArea::TimbreTemporary && region.item != ImageArea::MemoryTimbre;
-    for (uint32_t rel = at - p.start; i < count && rel < p.extent; ++rel, ++i, ++at) {
-      const uint32_t record = rel / p.step, index = rel % p.step;
-      if (index >= region.bytes) continue;  // the gap behind a memory timbre
-      const size_t byte = p.byteBase + size_t{record} * region.bytes + index;
-      const size_t rec = p.recordBase + record;
-      value_[byte] = data[i];
-      if (!written_[byte]) written_[byte] = 1, ++writtenBytes_[rec];
-      firstWriter_[rec] = std::min(firstWriter_[rec], writer);
-      ++w.stored;
-      (setUp ? w.setUp : w.timbres) = true;
+    w.setUp = w.setUp || (region.item != ImageArea::TimbreTemporary && region.item != ImageArea::MemoryTimbre);
+    const uint32_t rel = at - p.start;
+    uint32_t record = rel / p.step, index = rel % p.step;
+    // Through the region's records, up to its end or the message's.
+    for (; i < count && record < region.count; ++record, index = 0) {
+      if (index < region.bytes) {
+        const size_t n = std::min<size_t>(count - i, region.bytes - index);
+        const size_t first = p.byteBase + size_t{record} * region.bytes + index;
+        unsigned fresh = 0;
+        for (size_t k = 0; k < n; ++k) {
+          value_[first + k] = data[i + k];
+          fresh += !written_[first + k];
+          written_[first + k] = 1;
+        }
+        const size_t rec = p.recordBase + record;
+        writtenBytes_[rec] += fresh;
+        firstWriter_[rec] = std::min(firstWriter_[rec], writer);
+        w.stored += n, i += n, at += static_cast<uint32_t>(n), index += static_cast<uint32_t>(n);
+      }
+      // The gap behind a memory timbre takes bytes and keeps none.
+      const size_t gap = std::min<size_t>(count - i, p.step - index);
+      i += gap, at += static_cast<uint32_t>(gap);
     }
   }
   anyWritten_ = anyWritten_ || w.stored;

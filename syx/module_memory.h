@@ -32,8 +32,7 @@ class ModuleMemory {
   struct Written {
     size_t stored = 0;   // bytes kept
     size_t outside = 0;  // bytes at addresses the module does not have
-    bool setUp = false;    // some went to part set-ups, rhythm keys, patch memory or the system area
-    bool timbres = false;  // some went to a timbre temporary area or timbre memory
+    bool setUp = false;  // some went to part set-ups, rhythm keys, patch memory or the system area
   };
 
   ModuleMemory();
@@ -47,6 +46,7 @@ class ModuleMemory {
   bool AnyWritten() const { return anyWritten_; }
   // Byte `index` of record `number` of `item`, and whether a message wrote it.
   uint8_t Byte(ImageArea item, unsigned number, unsigned index) const;
+  const uint8_t* Record(ImageArea item, unsigned number) const { return &value_[ByteIndex(item, number, 0)]; }
   bool IsWritten(ImageArea item, unsigned number, unsigned index) const;
   // How many bytes of the record were written, and where the earliest message
   // that wrote one of them stands in the file (SIZE_MAX: none did).

@@ -50,19 +50,6 @@ bool KindOf(const std::string& path, SyxFileKind& kind) {
   return false;
 }
 
-bool ReadWhole(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return error = "is a directory", false;
-  const std::uintmax_t size = std::filesystem::file_size(path, ec);
-  if (ec) return error = ec.message(), false;
-  if (size > kLargestInput) return error = "larger than 16 MiB: no file of MT-32 messages", false;
-  std::ifstream in(path, std::ios::binary);
-  bytes.resize(static_cast<size_t>(size));
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
-    return error = "cannot be read", false;
-  return true;
-}
-
 // The new file beside the old one, put in its place only when it is whole.
 bool WriteWhole(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
   const std::string partial = path + ".timbrist-syx-partial";
@@ -134,6 +121,19 @@ std::string Place(size_t offset) {
 
 }  // namespace
 
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return error = "is a directory", false;
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (ec) return error = ec.message(), false;
+  if (size > kLargestInput) return error = "larger than 16 MiB: no file of MT-32 messages", false;
+  std::ifstream in(path, std::ios::binary);
+  bytes.resize(static_cast<size_t>(size));
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
+    return error = "cannot be read", false;
+  return true;
+}
+
 int SyxMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (args.empty()) return Usage(err, "no command");
   if (args[0] == "--help" || args[0] == "-h") return out << kUsage << kHelp, kSyxAllUsed;
@@ -142,7 +142,7 @@ int SyxMain(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   if (!Parse(args, c, error)) return Usage(err, error);
 
   std::vector<uint8_t> input;
-  if (!ReadWhole(c.in, input, error)) return Fail(err, c.in + ": " + error);
+  if (!ReadWholeFile(c.in, input, error)) return Fail(err, c.in + ": " + error);
   const SyxOutcome result = c.import ? ImportSyx(input.data(), input.size(), {c.kind, c.slot})
                                      : ExportSyx(input.data(), input.size(), c.kind);
   for (const SyxNote& note : result.notes) err << c.in << ": " << Place(note.offset) << note.text << "\n";

@@ -2,6 +2,7 @@
 // report and the exit code.
 #pragma once
 
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -9,6 +10,9 @@
 inline constexpr int kSyxAllUsed = 0;
 inline constexpr int kSyxSomethingSkipped = 1;
 inline constexpr int kSyxNothingUsable = 2;  // also a bad command line or a file that cannot be read or written
+
+// Reads a whole input file (16 MiB at most); false with the reason in `error`.
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
 
 // Runs one conversion (the arguments after the program's name); the summary
 // goes to `out`, every note and error to `err`.

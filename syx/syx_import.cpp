@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "files/file_layouts.h"
-#include "midi/mpu_driver.h"
 #include "syx/module_memory.h"
 #include "syx/syx_stream.h"
 #include "syx/tool_image.h"
@@ -43,7 +42,7 @@ class Importer final : public SyxSink {
   explicit Importer(SyxFileKind into) : into_(into) {}
 
   void DataSet(const SyxDataSet& m) override {
-    const std::string where = AddressText(m.address[0], m.address[1], m.address[2]);
+    auto where = [&] { return AddressText(m.address[0], m.address[1], m.address[2]); };
     if (m.address[0] == kAreaReset) {
       if (memory.AnyWritten())
         Note(m.offset, "a reset of all parameters: what came before it is undone", false);
@@ -52,7 +51,7 @@ class Importer final : public SyxSink {
     }
     const ModuleMemory::Written w = memory.Write(m.address, m.data, m.count, m.offset);
     if (!w.stored) {
-      Note(m.offset, "address " + where +
+      Note(m.offset, "address " + where() +
                          (m.address[0] == kAreaDisplay ? " is the module's display, which no file keeps"
                                                        : " is outside the module's areas") +
                          "; skipped");
@@ -60,7 +59,7 @@ class Importer final : public SyxSink {
     }
     if (w.outside)
       Note(m.offset, std::to_string(w.outside) + " of its " + std::to_string(m.count) + " data bytes from " +
-                         where + " on lie outside the module's areas; those skipped");
+                         where() + " on lie outside the module's areas; those skipped");
     if (into_ == SyxFileKind::Bank && w.setUp && !setUpMessages_++) firstSetUp_ = m.offset;
   }
 
@@ -101,9 +100,7 @@ bool TakeTimbre(Importer& in, ImageArea item, unsigned number, uint8_t slot) {
             true);
     return false;
   }
-  uint8_t timbre[kTimbreBytes];
-  for (unsigned i = 0; i < kTimbreBytes; ++i) timbre[i] = in.memory.Byte(item, number, i);
-  FillSlotAsModuleSends(slot, timbre);
+  FillSlotAsModuleSends(slot, in.memory.Record(item, number));
   return true;
 }
 
@@ -182,11 +179,8 @@ SyxOutcome ImportSyx(const uint8_t* bytes, size_t size, const SyxImportOptions& 
   ScanSyx(bytes, size, in);
   if (options.into == SyxFileKind::Bank) in.NoteSetUpWithoutPlace();
 
-  // The module as it starts: the built-in set-up, no timbre in memory. There
-  // is no module to reset (DEMO mode).
-  StartToolImage();
-  mpu.MpuPresent = 0;
-  ResetToDefaults();
+  // The module as it starts: the built-in set-up, no timbre in memory.
+  StartToolImageAsModuleStarts();
   const unsigned timbres = PlaceTimbres(in, options.slot);
 
   SyxOutcome out;

@@ -73,12 +73,15 @@ void ScanSyx(const uint8_t* bytes, size_t size, SyxSink& sink) {
   };
 
   for (size_t at = 0; at < size; ++at) {
+    if (inMessage) {
+      size_t run = at;
+      while (run < size && !IsStatus(bytes[run])) ++run;
+      message.insert(message.end(), bytes + at, bytes + run);
+      if (run == size) break;
+      at = run;
+    }
     const uint8_t byte = bytes[at];
     if (inMessage) {
-      if (!IsStatus(byte)) {
-        message.push_back(byte);
-        continue;
-      }
       if (byte >= kFirstRealTime) continue;  // a clock or sensing byte between two of the message's
       if (byte == kExclusiveEnd) {
         message.push_back(byte);

@@ -2,6 +2,7 @@
 #include "syx/tool_image.h"
 
 #include "midi/exclusive.h"
+#include "midi/mpu_driver.h"
 
 namespace {
 
@@ -13,6 +14,25 @@ void StartToolImage() {
   model = MemoryImageState{};
   model.TimbreStore = &toolStore;
   ClearMemoryImage();
+}
+
+void StartToolImageAsModuleStarts() {
+  // Made once: the defaults are set byte by byte, which costs more than a
+  // whole import; later starts copy them.
+  struct Start {
+    SystemImage image;
+    TimbreSlot emptySlot;
+  };
+  static const Start start = [] {
+    StartToolImage();
+    mpu.MpuPresent = 0;  // there is no module to reset
+    ResetToDefaults();
+    return Start{model.image, StoreSlot(2, 1)};
+  }();
+  model = MemoryImageState{};
+  model.image = start.image;
+  model.TimbreStore = &toolStore;
+  for (TimbreSlot& slot : toolStore.slot) slot = start.emptySlot;
 }
 
 uint8_t& ImageSetUpByte(ImageArea item, unsigned number, unsigned index) {

@@ -10,6 +10,10 @@
 
 // The image in its empty state (ClearMemoryImage), the store in place.
 void StartToolImage();
+// The image as ResetToDefaults leaves it: the built-in set-up, every slot
+// empty; the store in place. No module is reset (the MPU-401 is in DEMO mode
+// from the first call on).
+void StartToolImageAsModuleStarts();
 
 // Byte `index` of record `number` of a set-up item of the image (part
 // set-ups, rhythm keys, patch memory, the system area), numbered as

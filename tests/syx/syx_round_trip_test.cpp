@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "files/file_layouts.h"
-#include "midi/mpu_driver.h"
 #include "syx/syx_export.h"
 #include "syx/syx_import.h"
 #include "syx/tool_image.h"
@@ -28,9 +27,7 @@ std::vector<Bytes> Messages(const Bytes& syx) {
 // The built-in set-up with timbres in bank 2 slots `slots`, as the module
 // delivers them.
 std::vector<Bytes> StartImage(std::initializer_list<unsigned> slots, std::mt19937& random) {
-  StartToolImage();
-  mpu.MpuPresent = 0;
-  ResetToDefaults();
+  StartToolImageAsModuleStarts();
   std::vector<Bytes> timbres;
   for (unsigned s : slots) {
     timbres.push_back(Timbre(s, random));

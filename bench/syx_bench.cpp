@@ -1,0 +1,115 @@
+// Importing a .syx of 64 timbres into .BNK bytes (the file read, the messages
+// played into the module's memory, the image filled and laid out) against
+// reading the same file, measured in the same run; once with a message per
+// timbre (16 KB), once with a message per parameter (173 KB).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "syx/syx_cli.h"
+#include "syx/syx_import.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes Dt1(uint8_t area, unsigned offset, const Bytes& data) {
+  Bytes m = {0xF0, 0x41, 0x10, 0x16, 0x12, area, uint8_t(offset >> 7 & 0x7F), uint8_t(offset & 0x7F)};
+  unsigned sum = m[5] + m[6] + m[7];
+  for (uint8_t b : data) m.push_back(b), sum += b;
+  m.push_back(uint8_t((128 - sum % 128) % 128));
+  m.push_back(0xF7);
+  return m;
+}
+
+// The file of 64 timbres, a message per timbre (0) or per parameter (1).
+const std::string& SyxFile(int shape) {
+  static std::string paths[2];
+  std::string& path = paths[shape];
+  if (!path.empty()) return path;
+  Bytes stream;
+  for (unsigned slot = 1; slot <= 64; ++slot) {
+    Bytes timbre(246);
+    for (unsigned i = 0; i < timbre.size(); ++i) timbre[i] = uint8_t(i < 10 ? 'A' + slot % 26 : (slot * 7 + i) % 101);
+    const unsigned base = (slot - 1) * 256;
+    if (shape == 0) {
+      const Bytes m = Dt1(0x08, base, timbre);
+      stream.insert(stream.end(), m.begin(), m.end());
+    } else {
+      for (unsigned i = 0; i < timbre.size(); ++i) {
+        const Bytes m = Dt1(0x08, base + i, {timbre[i]});
+        stream.insert(stream.end(), m.begin(), m.end());
+      }
+    }
+  }
+  path = (std::filesystem::temp_directory_path() /
+          ("timbrist-syx-bench-" + std::to_string(::getpid()) + "-" + std::to_string(shape) + ".syx"))
+             .string();
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(stream.data()), stream.size());
+  return path;
+}
+
+const char* const kShapes[] = {"per timbre", "per parameter"};
+
+void Read(const std::string& path, Bytes& bytes) {
+  std::string error;
+  if (!ReadWholeFile(path, bytes, error)) std::abort();
+}
+
+size_t Import(const std::string& path, Bytes& bytes) {
+  Read(path, bytes);
+  return ImportSyx(bytes.data(), bytes.size(), {SyxFileKind::Bank}).file.size();
+}
+
+void BM_ReadSyxFile(benchmark::State& state) {
+  const std::string& path = SyxFile(int(state.range(0)));
+  Bytes bytes;
+  for (auto _ : state) {
+    Read(path, bytes);
+    benchmark::DoNotOptimize(bytes.data());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+  state.SetLabel(kShapes[state.range(0)]);
+}
+BENCHMARK(BM_ReadSyxFile)->DenseRange(0, 1);
+
+void BM_ImportSyxFile(benchmark::State& state) {
+  const std::string& path = SyxFile(int(state.range(0)));
+  Bytes bytes;
+  for (auto _ : state) benchmark::DoNotOptimize(Import(path, bytes));
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+  state.SetLabel(kShapes[state.range(0)]);
+}
+BENCHMARK(BM_ImportSyxFile)->DenseRange(0, 1);
+
+// Both in one run, block by block in turn, so that a busy machine slows both
+// alike: the counter "ratio" is the time of an import over that of a read.
+void BM_ImportOverReadRatio(benchmark::State& state) {
+  const std::string& path = SyxFile(int(state.range(0)));
+  constexpr int kBlock = 20;
+  using Clock = std::chrono::steady_clock;
+  Clock::duration importing{}, reading{};
+  Bytes bytes;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    for (int i = 0; i < kBlock; ++i) benchmark::DoNotOptimize(Import(path, bytes));
+    const auto t1 = Clock::now();
+    for (int i = 0; i < kBlock; ++i) {
+      Read(path, bytes);
+      benchmark::DoNotOptimize(bytes.data());
+    }
+    reading += Clock::now() - t1;
+    importing += t1 - t0;
+  }
+  state.counters["ratio"] = double(importing.count()) / double(reading.count());
+  state.SetLabel(kShapes[state.range(0)]);
+}
+BENCHMARK(BM_ImportOverReadRatio)->DenseRange(0, 1);
+
+}  // namespace
