@@ -14,19 +14,12 @@
 
 #include "syx/syx_cli.h"
 #include "syx/syx_import.h"
+#include "tests/midi/roland_messages.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes Dt1(uint8_t area, unsigned offset, const Bytes& data) {
-  Bytes m = {0xF0, 0x41, 0x10, 0x16, 0x12, area, uint8_t(offset >> 7 & 0x7F), uint8_t(offset & 0x7F)};
-  unsigned sum = m[5] + m[6] + m[7];
-  for (uint8_t b : data) m.push_back(b), sum += b;
-  m.push_back(uint8_t((128 - sum % 128) % 128));
-  m.push_back(0xF7);
-  return m;
-}
+using miditest::Bytes;
+using miditest::Dt1Message;
 
 // The file of 64 timbres, a message per timbre (0) or per parameter (1).
 const std::string& SyxFile(int shape) {
@@ -39,11 +32,11 @@ const std::string& SyxFile(int shape) {
     for (unsigned i = 0; i < timbre.size(); ++i) timbre[i] = uint8_t(i < 10 ? 'A' + slot % 26 : (slot * 7 + i) % 101);
     const unsigned base = (slot - 1) * 256;
     if (shape == 0) {
-      const Bytes m = Dt1(0x08, base, timbre);
+      const Bytes m = Dt1Message(0x08, base, timbre);
       stream.insert(stream.end(), m.begin(), m.end());
     } else {
       for (unsigned i = 0; i < timbre.size(); ++i) {
-        const Bytes m = Dt1(0x08, base + i, {timbre[i]});
+        const Bytes m = Dt1Message(0x08, base + i, {timbre[i]});
         stream.insert(stream.end(), m.begin(), m.end());
       }
     }

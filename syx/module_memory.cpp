@@ -6,10 +6,10 @@
 #include "model/memory_image.h"
 
 const ModuleRegion kModuleRegions[6] = {
-    {ImageArea::PartSetup, 1, kPartCount, kPartSetupBytes},
-    {ImageArea::RhythmKey, kFirstRhythmKey, kRhythmKeyCount, kRhythmKeyBytes},
-    {ImageArea::TimbreTemporary, 1, 8, kTimbreTemporaryBytes},
-    {ImageArea::PatchMemory, 0, kProgramCount, kPatchBytes},
+    {ImageArea::PartSetup, 1, kPartCount, sizeof(PartSetup)},
+    {ImageArea::RhythmKey, kFirstRhythmKey, kRhythmKeyCount, sizeof(RhythmKey)},
+    {ImageArea::TimbreTemporary, 1, 8, kTimbreBytes},
+    {ImageArea::PatchMemory, 0, kProgramCount, sizeof(PatchRecord)},
     {ImageArea::MemoryTimbre, 1, kSlotsPerBank, kTimbreBytes},
     {ImageArea::SystemArea, 0, 1, sizeof(SystemArea)},
 };

@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using syxtest::Bytes;
-using syxtest::Dt1;
+using syxtest::Dt1Message;
 using syxtest::operator+=;
 
 class SyxCli : public ::testing::Test {
@@ -51,7 +51,7 @@ class SyxCli : public ::testing::Test {
 
 TEST_F(SyxCli, ExitCodesAndWhatIsWritten) {
   std::mt19937 random(1);
-  const Bytes timbre = Dt1(0x08, 0, syxtest::Timbre(1, random));
+  const Bytes timbre = Dt1Message(0x08, 0, syxtest::Timbre(1, random));
   Bytes damaged = timbre;
   damaged[100] ^= 1;
   Bytes withBad = timbre;
@@ -84,7 +84,7 @@ TEST_F(SyxCli, ExitCodesAndWhatIsWritten) {
 // and nothing is left beside it.
 TEST_F(SyxCli, AnOutputFileIsReplacedOnlyWhenTheNewOneIsWhole) {
   std::mt19937 random(2);
-  Write("in.syx", Dt1(0x08, 0, syxtest::Timbre(1, random)));
+  Write("in.syx", Dt1Message(0x08, 0, syxtest::Timbre(1, random)));
   Write("out.BNK", {9, 9});
   fs::create_directory(Path("out.BNK.timbrist-syx-partial"));  // where the new file would be made
   EXPECT_EQ(Run({"import", "in.syx", "out.BNK"}), kSyxNothingUsable);
@@ -96,7 +96,7 @@ TEST_F(SyxCli, AnOutputFileIsReplacedOnlyWhenTheNewOneIsWhole) {
 }
 
 TEST_F(SyxCli, BadCommandLines) {
-  Write("in.syx", Dt1(0x10, 22, {80}));
+  Write("in.syx", Dt1Message(0x10, 22, {80}));
   struct Case {
     std::vector<std::string> args;
     const char* says;

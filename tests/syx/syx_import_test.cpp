@@ -12,7 +12,7 @@
 namespace {
 
 using syxtest::Bytes;
-using syxtest::Dt1;
+using syxtest::Dt1Message;
 using syxtest::NotesText;
 using syxtest::operator+=;
 using syxtest::SkippedAt;
@@ -43,16 +43,16 @@ TEST(SyxImport, PerParameterAndWholeTimbresGiveTheSameBank) {
   Bytes run(3 * 256, 0x00);
   for (size_t t = 0; t < timbres.size(); ++t) {
     const unsigned base = (slots[t] - 1) * 256;
-    whole += Dt1(0x08, base, timbres[t]);
+    whole += Dt1Message(0x08, base, timbres[t]);
     for (unsigned i = 0; i < 246; ++i)
-      parameters.push_back(Dt1(0x08, base + i, {timbres[t][i]}, uint8_t(random() % 32)));
+      parameters.push_back(Dt1Message(0x08, base + i, {timbres[t][i]}, uint8_t(random() % 32)));
     std::copy(timbres[t].begin(), timbres[t].end(), run.begin() + base);
     for (unsigned i = 0; i < 246; i += 128)
-      blocks += Dt1(0x08, base + i, Bytes(timbres[t].begin() + i, timbres[t].begin() + std::min(246u, i + 128)));
+      blocks += Dt1Message(0x08, base + i, Bytes(timbres[t].begin() + i, timbres[t].begin() + std::min(246u, i + 128)));
   }
   std::shuffle(parameters.begin(), parameters.end(), random);
   for (const Bytes& m : parameters) perParameter += m;
-  oneMessage = Dt1(0x08, 0, Bytes(run.begin(), run.end() - 10));
+  oneMessage = Dt1Message(0x08, 0, Bytes(run.begin(), run.end() - 10));
 
   const SyxOutcome expected = Import(whole, SyxFileKind::Bank);
   ASSERT_EQ(expected.file.size(), kBankFileBytes);
@@ -72,7 +72,7 @@ TEST(SyxImport, PerParameterAndWholeTimbresGiveTheSameBank) {
 TEST(SyxImport, BankKeepsTheModulesChecksumOfEachSlot) {
   std::mt19937 random(3);
   const Bytes t = Timbre(5, random);
-  const Bytes m = Dt1(0x08, 4 * 256, t, 0x05);
+  const Bytes m = Dt1Message(0x08, 4 * 256, t, 0x05);
   const SyxOutcome got = Import(m, SyxFileKind::Bank);
   ASSERT_EQ(got.file.size(), kBankFileBytes);
   EXPECT_EQ(got.file[4 * 256 + 246], m[m.size() - 2]);
@@ -85,8 +85,8 @@ TEST(SyxImport, BankKeepsTheModulesChecksumOfEachSlot) {
 TEST(SyxImport, PartTimbresGoToSlots) {
   std::mt19937 random(11);
   const Bytes part1 = Timbre(1, random), part3 = Timbre(3, random), memory = Timbre(9, random);
-  Bytes stream = Dt1(0x04, 0, part1);
-  stream += Dt1(0x04, 2 * 246, part3);
+  Bytes stream = Dt1Message(0x04, 0, part1);
+  stream += Dt1Message(0x04, 2 * 246, part3);
   struct Case {
     const char* name;
     Bytes extra;  // sent before the parts' timbres
@@ -98,7 +98,7 @@ TEST(SyxImport, PartTimbresGoToSlots) {
       {"by part number", {}, 0, 1, 3, 0},
       {"from --slot 10", {}, 10, 10, 11, 0},
       {"from --slot 64", {}, 64, 64, 0, 1},
-      {"slot 3 holds a memory timbre", Dt1(0x08, 2 * 256, memory), 0, 1, 0, 1},
+      {"slot 3 holds a memory timbre", Dt1Message(0x08, 2 * 256, memory), 0, 1, 0, 1},
   };
   for (const Case& c : cases) {
     Bytes all = c.extra;
@@ -124,8 +124,8 @@ TEST(SyxImport, MessagesRunAcrossRecordsAndBlocks) {
   for (unsigned p = 1; p <= 8; ++p) parts += Timbre(p, random);
   Bytes setUp(400);
   for (uint8_t& b : setUp) b = uint8_t(random() % 100);
-  Bytes stream = Dt1(0x04, 0, parts);
-  stream += Dt1(0x03, 0, setUp);
+  Bytes stream = Dt1Message(0x04, 0, parts);
+  stream += Dt1Message(0x03, 0, setUp);
   const SyxOutcome got = Import(stream, SyxFileKind::System);
   ASSERT_EQ(got.file.size(), (6 + 8) * 256u) << NotesText(got);
   for (unsigned p = 0; p < 8; ++p)
@@ -142,7 +142,7 @@ TEST(SyxImport, MessagesRunAcrossRecordsAndBlocks) {
 TEST(SyxImport, WhatCannotBeUsedIsReportedWhereItCameFrom) {
   std::mt19937 random(9);
   const Bytes t = Timbre(1, random);
-  const Bytes slot2 = Dt1(0x08, 256, t);
+  const Bytes slot2 = Dt1Message(0x08, 256, t);
   struct Case {
     const char* name;
     Bytes before;    // the bad part, sent before a whole timbre for slot 2
@@ -150,12 +150,12 @@ TEST(SyxImport, WhatCannotBeUsedIsReportedWhereItCameFrom) {
     bool slot2Used;  // false: a reset undoes it
   };
   const Case cases[] = {
-      {"an area the module does not have", Dt1(0x06, 0, {1, 2, 3}), SyxFileKind::Bank, true},
-      {"past the end of the system area", Dt1(0x10, 23, {1}), SyxFileKind::System, true},
-      {"the display", Dt1(0x20, 0, {'H', 'i'}), SyxFileKind::Bank, true},
-      {"in the gap behind memory timbre 1", Dt1(0x08, 246, {1}), SyxFileKind::Bank, true},
-      {"half of memory timbre 3", Dt1(0x08, 512, Bytes(t.begin(), t.begin() + 123)), SyxFileKind::Bank, true},
-      {"set-up data into a bank", Dt1(0x10, 22, {80}), SyxFileKind::Bank, true},
+      {"an area the module does not have", Dt1Message(0x06, 0, {1, 2, 3}), SyxFileKind::Bank, true},
+      {"past the end of the system area", Dt1Message(0x10, 23, {1}), SyxFileKind::System, true},
+      {"the display", Dt1Message(0x20, 0, {'H', 'i'}), SyxFileKind::Bank, true},
+      {"in the gap behind memory timbre 1", Dt1Message(0x08, 246, {1}), SyxFileKind::Bank, true},
+      {"half of memory timbre 3", Dt1Message(0x08, 512, Bytes(t.begin(), t.begin() + 123)), SyxFileKind::Bank, true},
+      {"set-up data into a bank", Dt1Message(0x10, 22, {80}), SyxFileKind::Bank, true},
   };
   for (const Case& c : cases) {
     Bytes stream = c.before;
@@ -167,7 +167,7 @@ TEST(SyxImport, WhatCannotBeUsedIsReportedWhereItCameFrom) {
     EXPECT_EQ(Bytes(got.file.begin() + slot2At, got.file.begin() + slot2At + 246), t) << c.name;
   }
   // A message running past the end of an area keeps the bytes inside it.
-  const SyxOutcome past = Import(Dt1(0x10, 20, {1, 2, 3, 4, 5}), SyxFileKind::System);
+  const SyxOutcome past = Import(Dt1Message(0x10, 20, {1, 2, 3, 4, 5}), SyxFileKind::System);
   ASSERT_EQ(past.file.size(), 1536u);
   EXPECT_EQ(Bytes(past.file.begin() + 256 + 20, past.file.begin() + 256 + 23), (Bytes{1, 2, 3}));
   EXPECT_EQ(SkippedAt(past), std::vector<size_t>{0}) << NotesText(past);
@@ -177,8 +177,8 @@ TEST(SyxImport, WhatCannotBeUsedIsReportedWhereItCameFrom) {
 TEST(SyxImport, NothingUsableGivesNoFile) {
   std::mt19937 random(2);
   const Bytes t = Timbre(1, random);
-  Bytes undone = Dt1(0x08, 0, t);
-  undone += Dt1(0x7F, 0, {0});
+  Bytes undone = Dt1Message(0x08, 0, t);
+  undone += Dt1Message(0x7F, 0, {0});
   struct Case {
     const char* name;
     Bytes stream;
@@ -187,9 +187,9 @@ TEST(SyxImport, NothingUsableGivesNoFile) {
   const Case cases[] = {
       {"empty", {}, SyxFileKind::Bank},
       {"noise", {0x01, 0x02, 0x90, 0x40}, SyxFileKind::System},
-      {"set-up only, into a bank", Dt1(0x03, 0, Bytes(144, 1)), SyxFileKind::Bank},
+      {"set-up only, into a bank", Dt1Message(0x03, 0, Bytes(144, 1)), SyxFileKind::Bank},
       {"a timbre, then a reset", undone, SyxFileKind::Bank},
-      {"an incomplete timbre", Dt1(0x08, 0, Bytes(t.begin(), t.begin() + 100)), SyxFileKind::System},
+      {"an incomplete timbre", Dt1Message(0x08, 0, Bytes(t.begin(), t.begin() + 100)), SyxFileKind::System},
   };
   for (const Case& c : cases) EXPECT_TRUE(Import(c.stream, c.into).file.empty()) << c.name;
 }
@@ -210,11 +210,11 @@ TEST(SyxImport, PartProgramsAreThoseWhosePatchThePartHolds) {
     parts += part;
   }
   parts[2 * 16 + 2] = 30;  // part 3's key shift is in no patch
-  Bytes stream = Dt1(0x05, 0, Bytes(patches.begin(), patches.begin() + 128));
+  Bytes stream = Dt1Message(0x05, 0, Bytes(patches.begin(), patches.begin() + 128));
   for (int block = 1; block < 8; ++block)
-    stream += Dt1(0x05, block * 128, Bytes(patches.begin() + block * 128, patches.begin() + (block + 1) * 128));
+    stream += Dt1Message(0x05, block * 128, Bytes(patches.begin() + block * 128, patches.begin() + (block + 1) * 128));
   const size_t partsAt = stream.size();
-  stream += Dt1(0x03, 0, parts);
+  stream += Dt1Message(0x03, 0, parts);
   const SyxOutcome got = Import(stream, SyxFileKind::System);
   ASSERT_EQ(got.file.size(), 1536u);
   EXPECT_EQ(Bytes(got.file.begin() + 288, got.file.begin() + 297), (Bytes{0, 10, 95, 30, 40, 50, 60, 70, 0}))
@@ -229,9 +229,9 @@ TEST(SyxImport, PartProgramsAreThoseWhosePatchThePartHolds) {
 TEST(SyxImport, RandomAndCutStreamsGiveAFileOfItsKindOrNone) {
   std::mt19937 random(1234);
   Bytes good;
-  for (unsigned s = 1; s <= 8; ++s) good += Dt1(0x08, (s - 1) * 256, Timbre(s, random));
-  good += Dt1(0x03, 0, Bytes(400, 5));
-  good += Dt1(0x04, 100, Bytes(500, 6));
+  for (unsigned s = 1; s <= 8; ++s) good += Dt1Message(0x08, (s - 1) * 256, Timbre(s, random));
+  good += Dt1Message(0x03, 0, Bytes(400, 5));
+  good += Dt1Message(0x04, 100, Bytes(500, 6));
   for (int round = 0; round < 200; ++round) {
     Bytes stream(good.begin(), good.begin() + random() % good.size());
     for (int n = int(random() % 8); n > 0 && !stream.empty(); --n) stream[random() % stream.size()] = uint8_t(random());

@@ -10,7 +10,7 @@
 namespace {
 
 using syxtest::Bytes;
-using syxtest::Dt1;
+using syxtest::Dt1Message;
 using syxtest::NotesText;
 using syxtest::Timbre;
 
@@ -48,7 +48,7 @@ TEST(SyxRoundTrip, BankOutAsSendBankSendsItAndBack) {
   ASSERT_EQ(sent.size(), slots.size());
   size_t i = 0;
   for (unsigned s : slots) {
-    EXPECT_EQ(sent[i], Dt1(0x08, (s - 1) * 256, timbres[i])) << "slot " << s;
+    EXPECT_EQ(sent[i], Dt1Message(0x08, (s - 1) * 256, timbres[i])) << "slot " << s;
     ++i;
   }
 

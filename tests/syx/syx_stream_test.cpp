@@ -8,7 +8,7 @@
 namespace {
 
 using syxtest::Bytes;
-using syxtest::Dt1;
+using syxtest::Dt1Message;
 using syxtest::operator+=;
 
 struct Stretch {
@@ -40,9 +40,9 @@ std::vector<Stretch> Scan(const Bytes& stream) {
 // Each kind of bad input between two good data sets: reported where it
 // begins, with its length, and the data sets on either side still taken.
 TEST(SyxStream, EachBadKindIsReportedAtItsOffsetAndSkipped) {
-  const Bytes good = Dt1(0x10, 22, {80});  // master volume 80: F0 41 10 16 12 10 00 16 50 0A F7
+  const Bytes good = Dt1Message(0x10, 22, {80});  // master volume 80: F0 41 10 16 12 10 00 16 50 0A F7
   ASSERT_EQ(good, (Bytes{0xF0, 0x41, 0x10, 0x16, 0x12, 0x10, 0x00, 0x16, 0x50, 0x0A, 0xF7}));
-  Bytes badSum = Dt1(0x03, 8, {80});
+  Bytes badSum = Dt1Message(0x03, 8, {80});
   badSum[9] = 0x26;  // 25h belongs there
   struct Case {
     const char* name;
@@ -99,8 +99,8 @@ TEST(SyxStream, EachBadKindIsReportedAtItsOffsetAndSkipped) {
 TEST(SyxStream, DataSetsOfAnyDeviceAndRealTimeBytesInside) {
   Bytes block(300);
   for (size_t i = 0; i < block.size(); ++i) block[i] = uint8_t(i % 128);
-  Bytes stream = Dt1(0x08, 256, block, 0x1F);
-  Bytes clocked = Dt1(0x03, 144, {64, 100, 7, 1}, 0x00);
+  Bytes stream = Dt1Message(0x08, 256, block, 0x1F);
+  Bytes clocked = Dt1Message(0x03, 144, {64, 100, 7, 1}, 0x00);
   clocked.insert(clocked.begin() + 9, 0xF8);  // a clock between two data bytes
   clocked.insert(clocked.begin() + 3, 0xFE);  // active sensing in the header
   const size_t second = stream.size();
@@ -128,7 +128,7 @@ TEST(SyxStream, RandomStreamsAreTiledWithoutACrash) {
     for (int p = 0; p < pieces; ++p) {
       Bytes data(1 + random() % 300);
       for (uint8_t& b : data) b = uint8_t(random() % 128);
-      Bytes m = Dt1(uint8_t(random() % 0x80), random() % 0x4000, data, uint8_t(random() % 128));
+      Bytes m = Dt1Message(uint8_t(random() % 0x80), random() % 0x4000, data, uint8_t(random() % 128));
       switch (random() % 5) {
         case 0: m.resize(random() % m.size()); break;               // cut anywhere
         case 1: m[random() % m.size()] = uint8_t(random()); break;  // a byte damaged
