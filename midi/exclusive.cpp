@@ -66,36 +66,48 @@ void RequestRq1(uint16_t offset, uint16_t size) {
   // The size as three 7-bit bytes; its high byte is always 0.
   const uint8_t sizeBytes[3] = {0x00, static_cast<uint8_t>((size / 128) & 0x7F),
                                 static_cast<uint8_t>(size % 128)};
-  SendExclusive(kRq1Command, {exclusive.ExclusiveArea, offset}, sizeBytes, 3);
+  const MtAddress at{exclusive.ExclusiveArea, offset};
+  SendExclusive(kRq1Command, at, sizeBytes, 3);
 
-  // The start of the reply: the card's mark in front of a system message.
-  // Whatever comes before it (the acknowledge, stray MIDI data) is dropped.
+  // The reply: the card's mark in front of a system message, then the message
+  // up to its F7, kept as far as the buffer reaches. Whatever comes before the
+  // mark (the acknowledge, stray MIDI data) is dropped, and so is a whole
+  // message that is neither a data set from this module for the address asked
+  // for nor the module's rejection or error: another device's, or a late reply
+  // to an earlier request. The wait goes on, each byte read counting as a poll.
   mpu.LastMidiByte = 0;
-  uint16_t count = 0;
-  do {
-    ++count;
-    if (MpuDataReady()) MpuReadByte();
-  } while (mpu.LastMidiByte != kMpuSystemMark && count < mpu.MpuTimeout);
-  if (mpu.LastMidiByte != kMpuSystemMark) return Fail("NO RESPONSE FROM TARGET !");
-
-  // The reply up to its F7, kept as far as the buffer reaches.
-  int index = 1;
-  bool complete = false;
-  for (int read = 0; read < kReplyDrainLimit; ++read) {
-    MpuReadByte();
-    if (mpu.MpuReadTimedOut) break;  // the module stopped in the middle of its reply
-    if (index <= kReplyLastIndex) model.ReplyBuffer[index] = mpu.LastMidiByte;
-    ++index;
-    if (mpu.LastMidiByte == 0xF7) {
-      complete = true;
-      break;
+  unsigned count = 0;
+  for (;;) {
+    while (mpu.LastMidiByte != kMpuSystemMark && count < mpu.MpuTimeout) {
+      ++count;
+      if (MpuDataReady()) MpuReadByte();
     }
+    if (mpu.LastMidiByte != kMpuSystemMark) return Fail("NO RESPONSE FROM TARGET !");
+    int index = 1;
+    bool complete = false;
+    for (int read = 0; read < kReplyDrainLimit; ++read, ++count) {
+      MpuReadByte();
+      if (mpu.MpuReadTimedOut) break;  // the module stopped in the middle of its reply
+      if (index <= kReplyLastIndex) model.ReplyBuffer[index] = mpu.LastMidiByte;
+      ++index;
+      if (mpu.LastMidiByte == 0xF7) {
+        complete = true;
+        break;
+      }
+    }
+    if (!complete) return Fail("WRONG RESPONSE FROM TARGET !");
+    const uint8_t* reply = model.ReplyBuffer;
+    const bool module =
+        reply[2] == kRolandId && reply[3] == exclusive.DeviceId && reply[4] == kMt32ModelId;
+    if (module && (reply[5] == kRolandError || reply[5] == kRolandRejection))
+      return Fail("REJECT or ERROR FROM TARGET !");
+    if (module && reply[5] == kDt1Command && reply[6] == at.area && reply[7] == at.middle() &&
+        reply[8] == at.low()) {
+      if (index - 1 > kReplyLastIndex) return Fail("WRONG RESPONSE FROM TARGET !");
+      return;  // accepted; the checksum is not examined
+    }
+    mpu.LastMidiByte = 0;
   }
-  if (!complete || index - 1 > kReplyLastIndex) return Fail("WRONG RESPONSE FROM TARGET !");
-  if (model.ReplyBuffer[2] != kRolandId) return Fail("WRONG RESPONSE FROM TARGET !");
-  if (model.ReplyBuffer[5] == kRolandError || model.ReplyBuffer[5] == kRolandRejection)
-    return Fail("REJECT or ERROR FROM TARGET !");
-  // Accepted: device ID, model ID, address and checksum are not examined.
 }
 
 void SendProgramChange(uint8_t program, uint8_t channel) {

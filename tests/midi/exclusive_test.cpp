@@ -175,7 +175,7 @@ TEST(Exclusive, RequestsAgainstTheModuleInEachFaultModeGiveTheirReport) {
       {"", ""},
       {"noreply", "NO RESPONSE FROM TARGET !"},
       {"reject", "REJECT or ERROR FROM TARGET !"},
-      {"wrong", "WRONG RESPONSE FROM TARGET !"},
+      {"wrong", "NO RESPONSE FROM TARGET !"},  // another maker's message is not the reply
       {"truncate", "WRONG RESPONSE FROM TARGET !"},
       {"long", "WRONG RESPONSE FROM TARGET !"},
   };

@@ -164,34 +164,59 @@ void FillModule(pc::SimModule& sim) {
     for (int i = 0; i < 246; ++i) sim.Write(0x08, static_cast<uint16_t>(s * 256 + i), (s + i) % 128);
 }
 
+// Each slot holds its own reply, also when a message that is not the module's
+// reply to that request arrives just before the receive.
 TEST(Transfers, ReceiveBankFillsBank2WithTheModulesMessages) {
-  std::vector<std::string> wrong;
-  uint8_t area = 9, error = 9;
-  miditest::RunPc(
-      [&] {
-        miditest::FreshProgramState();
-        miditest::StartDriver();
-        FillModule(miditest::Sim());
-        exclusive.ExclusiveArea = 0x03;
-        ReceiveBank();
-        area = exclusive.ExclusiveArea;
-        error = exclusive.TransferError;
-        pc::SimModule reference;
-        FillModule(reference);
-        for (int s = 1; s <= 64; ++s) {
-          const Bytes reply = reference.Receive(miditest::Rq1Message(0x08, (s - 1) * 256, 246)).at(0);
-          const TimbreSlot& slot = StoreSlot(2, static_cast<uint8_t>(s));
-          for (int i = 0; i < 256; ++i)
-            if (slot[i] != reply[i]) {
-              wrong.push_back("slot " + std::to_string(s) + " byte " + std::to_string(i));
-              break;
-            }
-        }
-      },
-      kSim);
-  EXPECT_EQ(error, 0);
-  EXPECT_EQ(area, 0);
-  EXPECT_TRUE(wrong.empty()) << wrong.front();
+  pc::SimModule reference;
+  FillModule(reference);
+  auto replyFor = [&](int slot) {
+    return reference.Receive(miditest::Rq1Message(0x08, (slot - 1) * 256, 246)).at(0);
+  };
+  Bytes otherUnit = replyFor(1);
+  otherUnit[2] = 0x11;
+  Bytes anotherMaker = replyFor(1);
+  anotherMaker[1] = 0x43;
+  struct Case {
+    const char* name;
+    Bytes before;  // arriving at the card's MIDI in as the receive begins
+  };
+  const Case cases[] = {
+      {"nothing", {}},
+      {"another model of the maker", Hex("F0 41 10 42 12 40 00 7F 00 41 F7")},
+      {"another unit of the model", otherUnit},
+      {"another maker", anotherMaker},
+      {"the module, another address", replyFor(2)},
+      {"a rejection from another model", Hex("F0 41 10 42 4F F7")},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> wrong;
+    uint8_t area = 9, error = 9;
+    auto run = miditest::RunPc(
+        [&] {
+          miditest::FreshProgramState();
+          miditest::StartDriver();
+          FillModule(miditest::Sim());
+          exclusive.ExclusiveArea = 0x03;
+          if (!c.before.empty()) pc::TheMachine().card->MidiInput(c.before);
+          ReceiveBank();
+          area = exclusive.ExclusiveArea;
+          error = exclusive.TransferError;
+          for (int s = 1; s <= 64; ++s) {
+            const Bytes reply = replyFor(s);
+            const TimbreSlot& slot = StoreSlot(2, static_cast<uint8_t>(s));
+            for (int i = 0; i < 256; ++i)
+              if (slot[i] != reply[i]) {
+                wrong.push_back("slot " + std::to_string(s) + " byte " + std::to_string(i));
+                break;
+              }
+          }
+        },
+        kSim);
+    EXPECT_EQ(error, 0) << c.name;
+    EXPECT_EQ(area, 0) << c.name;
+    EXPECT_TRUE(wrong.empty()) << c.name << ": " << wrong.front();
+    EXPECT_FALSE(miditest::Beeped(run)) << c.name;
+  }
 }
 
 // A module that answers the first `answered` requests and then falls silent.
