@@ -11,6 +11,7 @@ struct FilesState {
   uint16_t DiskErrorCode = 0;     // result code of the last checked file step; 0 = success
   uint8_t DiskErrorFlag = 0;      // 1 when the last check found a failure
   uint8_t ScreenOverwritten = 0;  // a directory window covers part of the current page
+  uint8_t BankLoaded = 0;         // a bank file was loaded; the TIMBRE menu tests and clears it
 };
 extern FilesState files;
 

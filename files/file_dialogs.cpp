@@ -1,0 +1,180 @@
+// The file dialogs.
+#include "files/file_dialogs.h"
+
+#include <algorithm>
+#include <span>
+#include <string>
+
+#include "editing/message_line.h"
+#include "editing/pages.h"
+#include "files/directory.h"
+#include "files/disk_errors.h"
+#include "files/file_layouts.h"
+#include "files/file_records.h"
+#include "frame/input.h"
+#include "model/memory_image.h"
+#include "platform/pc.h"
+#include "toolkit/toolkit.h"
+
+namespace {
+
+// Where the dialogs put their name entry and their directory windows.
+constexpr int16_t kEntryColumn = 66, kEntryRow = 22;
+struct ListingPlace {
+  int16_t left, top, right, bottom, first;  // text columns and rows
+  const char* extension;
+};
+constexpr ListingPlace kBankListing = {38, 1, 77, 18, 39, "BNK"};
+constexpr ListingPlace kSystemListing = {37, 1, 78, 19, 38, "MTS"};
+
+constexpr uint8_t kSystemFill = 0xFF;  // record places behind the end of an .MTS
+constexpr uint16_t kBankFileRecords = kBankFileBytes / pc::kRecordBytes;
+
+void ShowListing(const ListingPlace& p) {
+  DirectoryListing(p.left, RowY(p.top), p.right, RowY(p.bottom), p.first, p.extension);
+}
+
+std::span<const uint8_t> FileBufferBytes() {
+  return std::span<const uint8_t>(model.FileBuffer, kFileBufferBytes);
+}
+
+// The file's bytes into the FileBuffer, as the dialogs' save writes them.
+uint16_t PutInFileBuffer(const std::vector<uint8_t>& bytes) {
+  std::copy(bytes.begin(), bytes.end(), model.FileBuffer);
+  return static_cast<uint16_t>(bytes.size() / pc::kRecordBytes);
+}
+
+// A file the layout refused: reported like a disk error, and counted as one.
+bool Accepted(LayoutCheck check) {
+  if (check == LayoutCheck::kGood) return true;
+  ReportError(check == LayoutCheck::kTooLong ? "FILE TOO LONG !" : "FILE IS DAMAGED !");
+  files.DiskErrorFlag = 1;
+  return false;
+}
+
+// Asks for a name; empty after Esc or Enter alone.
+std::string AskName() {
+  std::string name;
+  FileNameEntry(name, kEntryColumn, kEntryRow);
+  return name;
+}
+
+std::string BankDigit() {
+  return std::to_string(model.CurrentBank);
+}
+
+}  // namespace
+
+void LoadBankDialog() {
+  for (;;) {
+    uint8_t choice = 0;
+    PromptChoice("Disk Load : <D>ir,  <L>oad,  <Esc>", "DL\x1B", choice);
+    if (choice == kKeyEsc) return;
+    if (choice == 'D') {
+      ShowListing(kBankListing);
+      continue;
+    }
+    ShowMessage("LOAD BANK " + BankDigit());
+    const std::string name = AskName();
+    if (name.empty()) continue;
+    const std::string file = name + ".BNK";
+    if (!FileExists(file)) {
+      ReportError(file + " Does Not Exist !");
+      continue;
+    }
+    ShowMessage(file + "   Loading From Disk");
+    FillFileBuffer(kEmptySlotByte);
+    ReadFileWhole(file);
+    if (files.DiskErrorFlag) return;
+    if (!Accepted(BankFromFileBytes(FileBufferBytes(), StoreBank(model.CurrentBank)))) return;
+    files.BankLoaded = 1;
+    model.image.bankFileName[model.CurrentBank - 1].assign(name);
+    return;
+  }
+}
+
+void SaveBankDialog() {
+  FillFileBuffer(kEmptySlotByte);
+  for (;;) {
+    uint8_t choice = 0;
+    PromptChoice("Disk Save : <D>ir,  <S>ave,  <Esc>", "DS\x1B", choice);
+    if (choice == kKeyEsc) return;
+    if (choice == 'D') {
+      ShowListing(kBankListing);
+      continue;
+    }
+    ShowMessage("SAVE BANK " + BankDigit());
+    const std::string name = AskName();
+    if (name.empty()) continue;
+    ShowMessage(" " + name + ".BNK     Saving to disk");
+    PutInFileBuffer(BankFileBytes(StoreBank(model.CurrentBank)));
+    model.image.bankFileName[model.CurrentBank - 1].assign(name);
+    WriteFileRecords(name + ".BNK", kBankFileRecords);
+    ShowBankName();
+    return;
+  }
+}
+
+void LoadSystemDialog() {
+  model.SystemLoaded = 0;
+  for (;;) {
+    uint8_t choice = 0;
+    PromptChoice("Load System : <D>ir,  <L>oad,  <Esc>", "DL\x1B", choice);
+    if (choice == kKeyEsc) return;
+    if (choice == 'D') {
+      ShowListing(kSystemListing);
+      continue;
+    }
+    ShowMessage("LOAD SYSTEM ");
+    FillFileBuffer(kEmptySlotByte);
+    const std::string name = AskName();
+    if (name.empty()) continue;
+    const std::string file = name + ".MTS";
+    if (!FileExists(file)) {
+      ReportError(file + " Does Not Exist !");
+      continue;
+    }
+    ShowMessage(file + "   Loading From Disk");
+    FillFileBuffer(kSystemFill);
+    ReadFileWhole(file);
+    if (files.DiskErrorFlag) return;
+    if (!Accepted(SystemFromFileBytes(FileBufferBytes(), model.image, StoreBank(2)))) return;
+    model.image.systemFileName.assign(name);
+    model.SystemLoaded = 1;
+    return;
+  }
+}
+
+void SaveSystemDialog() {
+  FillFileBuffer(kEmptySlotByte);
+  for (;;) {
+    uint8_t choice = 0;
+    PromptChoice("Save System : <D>ir,  <S>ave,  <Esc>", "DS\x1B", choice);
+    if (choice == kKeyEsc) return;
+    if (choice == 'D') {
+      ShowListing(kSystemListing);
+      continue;
+    }
+    ShowMessage("SAVE SYSTEM ");
+    const std::string name = AskName();
+    if (name.empty()) continue;
+    ShowMessage(name + ".MTS  Saving to disk");
+    FillFileBuffer(kEmptySlotByte);
+    const uint16_t records = PutInFileBuffer(SystemFileBytes(model.image, StoreBank(2)));
+    model.image.systemFileName.assign(name);
+    WriteFileRecords(name + ".MTS", records);
+    return;
+  }
+}
+
+void LoadInitialBank() {
+  ShowMessage("Initializing Librarian ....");
+  // Slots behind the end of a short file read as unused.
+  FillFileBuffer(kEmptySlotByte);
+  ReadFileWhole("INITBANK.BNK");
+  if (files.DiskErrorFlag) return;
+  if (!Accepted(BankFromFileBytes(FileBufferBytes(), StoreBank(1)))) return;
+  model.CurrentBank = 1;
+  files.BankLoaded = 1;
+  model.image.bankFileName[0].assign("INITBANK");
+}

@@ -1,0 +1,69 @@
+// The file-name entry field.
+#include "editing/field_engine.h"
+#include "files/directory.h"
+#include "frame/beep.h"
+#include "frame/input.h"
+#include "frame/mouse.h"
+#include "platform/pc.h"
+#include "toolkit/toolkit.h"
+
+namespace {
+
+constexpr int16_t kLabelLeft = 12;  // "File Name :" starts this many columns left of the field
+constexpr uint8_t kKeyBackspace = 0x08;
+
+// The characters a DOS base name may hold here: no dot, no blank and no
+// path character, so a name never leaves the disk's folder.
+bool NameChar(uint8_t key) {
+  return (key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z') || key == ':' || key == '_' ||
+         key == '-';
+}
+
+}  // namespace
+
+void FileNameEntry(std::string& name, int16_t column, int16_t row) {
+  const int16_t y = static_cast<int16_t>(RowY(row, 0) + toolkit.BaselineOffset);
+  DefineWindow(kDirectoryWindow, column, y, static_cast<int16_t>(column + kFileNameMax - 1),
+               static_cast<int16_t>(y + 1));
+  int16_t position = column;
+  // The bar blinks on its own: a field cursor shown elsewhere stays as it is.
+  const bool otherCursorShown = editing.CursorShown;
+  editing.CursorShown = false;
+
+  MouseHide();
+  PutText(static_cast<int16_t>(column - kLabelLeft), row, 0, "File Name :");
+  name.clear();
+  for (;;) {
+    WaitCommandKey(kDirectoryWindow);
+    HideFieldCursor(kDirectoryWindow);
+    const uint8_t key = input.LastKey;
+    if (key == kKeyEnter) break;
+    // Both mouse buttons leave the wait's "_" in LastKey: they cancel like
+    // Esc rather than type an underscore.
+    if (key == kKeyEsc || editing.ExitRequest) {
+      name.clear();
+      break;
+    }
+    if (NameChar(key)) {
+      if (name.size() < kFileNameMax) {
+        PutText(position, row, 0, std::string(1, static_cast<char>(key)));
+        name += static_cast<char>(key);
+        ++position;
+      }
+    } else if (key == kKeyBackspace) {
+      if (position > column) {
+        --position;
+        PutText(position, row, 0, " ");
+        name.pop_back();
+      }
+    } else {
+      // An extended key's scan code goes with its 0, or it would come back
+      // as a letter of the name (Up as "H").
+      if (key == 0 && pc::KeyPressed()) pc::ReadKey();
+      Beep();
+    }
+  }
+  MouseShow();
+  if (pc::KeyPressed()) input.LastKey = pc::ReadKey();
+  editing.CursorShown = otherCursorShown;
+}
