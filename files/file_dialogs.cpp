@@ -83,10 +83,7 @@ void LoadBankDialog() {
       continue;
     }
     ShowMessage(file + "   Loading From Disk");
-    FillFileBuffer(kEmptySlotByte);
-    ReadFileWhole(file);
-    if (files.DiskErrorFlag) return;
-    if (!Accepted(BankFromFileBytes(FileBufferBytes(), StoreBank(model.CurrentBank)))) return;
+    if (!LoadBankFile(file, model.CurrentBank)) return;
     files.BankLoaded = 1;
     model.image.bankFileName[model.CurrentBank - 1].assign(name);
     return;
@@ -135,10 +132,7 @@ void LoadSystemDialog() {
       continue;
     }
     ShowMessage(file + "   Loading From Disk");
-    FillFileBuffer(kSystemFill);
-    ReadFileWhole(file);
-    if (files.DiskErrorFlag) return;
-    if (!Accepted(SystemFromFileBytes(FileBufferBytes(), model.image, StoreBank(2)))) return;
+    if (!LoadSystemFile(file)) return;
     model.image.systemFileName.assign(name);
     model.SystemLoaded = 1;
     return;
@@ -167,13 +161,22 @@ void SaveSystemDialog() {
   }
 }
 
+bool LoadBankFile(std::string_view file, uint8_t bank) {
+  FillFileBuffer(kEmptySlotByte);  // slots behind the end of a short file read as unused
+  ReadFileWhole(file);
+  return !files.DiskErrorFlag && Accepted(BankFromFileBytes(FileBufferBytes(), StoreBank(bank)));
+}
+
+bool LoadSystemFile(std::string_view file) {
+  FillFileBuffer(kSystemFill);
+  ReadFileWhole(file);
+  return !files.DiskErrorFlag &&
+         Accepted(SystemFromFileBytes(FileBufferBytes(), model.image, StoreBank(2)));
+}
+
 void LoadInitialBank() {
   ShowMessage("Initializing Librarian ....");
-  // Slots behind the end of a short file read as unused.
-  FillFileBuffer(kEmptySlotByte);
-  ReadFileWhole("INITBANK.BNK");
-  if (files.DiskErrorFlag) return;
-  if (!Accepted(BankFromFileBytes(FileBufferBytes(), StoreBank(1)))) return;
+  if (!LoadBankFile("INITBANK.BNK", 1)) return;
   model.CurrentBank = 1;
   files.BankLoaded = 1;
   model.image.bankFileName[0].assign("INITBANK");

@@ -6,6 +6,9 @@
 // read (the failure has been reported and nothing has changed).
 #pragma once
 
+#include <cstdint>
+#include <string_view>
+
 // Loads a .BNK into slot bytes 8..254 of every slot of CurrentBank; sets
 // BankLoaded and the bank's file name.
 void LoadBankDialog();
@@ -21,3 +24,11 @@ void SaveSystemDialog();
 // := 1, BankLoaded, bank 1 named "INITBANK". On a failure DiskErrorFlag stays
 // 1 for the caller and bank 1 is unchanged.
 void LoadInitialBank();
+
+// The loads behind the dialogs, without their messages: the file (a DOS name)
+// read whole through the FileBuffer and copied into bank 1 or 2 / into the
+// set-up and bank 2. False, with DiskErrorFlag 1 and nothing changed, when
+// the read failed or the file was refused (too long, or damaged: a byte of
+// 80h or more that would be sent to the module); each failure is reported.
+bool LoadBankFile(std::string_view file, uint8_t bank);
+bool LoadSystemFile(std::string_view file);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "files/disk_errors.h"
+#include "midi/mpu_driver.h"
 #include "model/memory_image.h"
 #include "tests/editing/pages_harness.h"
 #include "tests/toolkit/toolkit_harness.h"
@@ -56,7 +57,8 @@ class Disk {
 };
 
 // Runs `body` headless on `adapter` with this script, drive C: the disk,
-// after the start-up's page build; extra options after.
+// after the start-up's page build, with no card (DEMO mode); extra options
+// after.
 inline Outcome RunOnDisk(const Disk& disk, const std::string& script,
                          const std::function<void()>& body, const std::string& adapter = "vga",
                          std::vector<std::string> extra = {}) {
@@ -65,6 +67,7 @@ inline Outcome RunOnDisk(const Disk& disk, const std::string& script,
       adapter, script,
       [&] {
         pagestest::StartAndBuildPages();
+        mpu.MpuPresent = 0;  // no card, as MpuDetect leaves it
         body();
       },
       extra);
