@@ -55,7 +55,10 @@ struct EditingState {
   uint8_t EditedPart = 1;     // the part (1..8) EditPart edits
   uint8_t EditedProgram = 0;  // its program (0..127), read again on every pass
   int16_t PartRow = 3;        // 2 x part + 1: the row of its line in the parts list
-  // The reserve editor's compensation: the opposite of its first change.
+  // The reserve editor's: the system area byte whose reserve was stepped
+  // (3 + part, 12 for the rhythm part) and the compensation, the opposite
+  // of that first change.
+  int16_t ReserveIndex = 4;
   int16_t ReserveDirection = -1;
   // The rhythm key (24..87) the rhythm editor shows; kept between its runs.
   uint8_t CurrentRhythmKey = 24;
@@ -142,6 +145,12 @@ struct FieldEditor {
   uint8_t ExclusiveArea = 0;   // set on entry for the editor's parameters
   uint16_t AddressBase = 0;
   bool RedrawAllOnEntry = false;
+  // A left click selects the field under it (the hit test over Layout); the
+  // reserve editor has no hit test and leaves the click for its caller.
+  bool MouseSelects = true;
+  // While ExitRequest is set the wait runs no input pass, whose key and mouse
+  // poll would clear it: for an editor that sets ExitRequest itself.
+  bool HoldExitRequest = false;
   // Draws the editor's page; runs first on entry. May be empty.
   void (*ShowPage)() = nullptr;
   // Extra settings of every pass, after FirstField/LastField. May be empty.

@@ -59,9 +59,9 @@ enum class WaitEnd { Step, NewPass, Exit };
 WaitEnd Wait(const FieldEditor& ed) {
   EditingState& e = editing;
   for (;;) {
-    MidiInputMonitor();
+    if (!(ed.HoldExitRequest && e.ExitRequest)) MidiInputMonitor();
     if (ed.AfterInput && ed.AfterInput()) return WaitEnd::NewPass;
-    if (mouseState.MousePresent && e.MouseClick) {
+    if (ed.MouseSelects && mouseState.MousePresent && e.MouseClick) {
       HitTestFields(ed.Layout);
       e.MouseClick = false;
     }

@@ -3,6 +3,7 @@
 // the module the byte lives in and the image record it is kept in. Every step
 // is sent at once, also when the value sits at a range end and did not change.
 #include "editing/field_engine.h"
+#include "editing/system_editors.h"
 #include "midi/exclusive.h"
 #include "model/addresses.h"
 #include "model/memory_image.h"
@@ -71,9 +72,10 @@ void StepParameter(int16_t kind, int16_t index) {
       StepByte(model.CurrentTimbre[kSlotTimbreByte + index], limit,
                {kAreaTimbreTemporary, static_cast<uint16_t>(editing.AddressBase + index)});
       break;
-    // Kind 4 is the partial reserve editor's step (the editor itself, with
-    // this index); the engine alone changes nothing for it.
+    // A reserve is moved between two parts by the partial reserve editor.
     case Group::Reserve:
+      EditReserves(index);
+      break;
     case Group::None:
       break;
   }

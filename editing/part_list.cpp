@@ -99,6 +99,28 @@ void MarkPart(bool on) {
   if (!mpu.FullThruOn) ShowStatusPanel();
 }
 
+void ShowPatchValue(const PatchRecord& patch, int16_t byte, int16_t column, int16_t row) {
+  switch (byte) {
+    case 2:
+      PutNumber(column, row, 0, static_cast<int16_t>(patch.keyShift - 24));
+      break;
+    case 3:
+      PutNumber(column, row, 0, static_cast<int16_t>(patch.fineTune - 50));
+      break;
+    case 4:
+      PutNumber(column, row, 0, patch.benderRange);
+      break;
+    case 5:
+      PutText(column, row, 0, TableEntry(AssignModeNames, patch.assignMode));
+      break;
+    case 6:
+      PutText(column, row, 0, TableEntry(OffOnNames, patch.reverbSwitch));
+      break;
+    default:
+      break;
+  }
+}
+
 std::string MasterTuneText(uint8_t tune) {
   // Tenths of a hertz: 427.4 Hz at 0, 440.0 at 63, 452.8 at 127.
   const int16_t tenths = static_cast<int16_t>(tune * 2 + 4274);

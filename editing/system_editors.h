@@ -11,6 +11,10 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+
+#include "model/memory_image.h"
+#include "model/tables.h"
 
 // ---- The editors ---------------------------------------------------------------------
 
@@ -27,6 +31,11 @@ void EditPart(uint8_t part);
 // returns one second later with PendingStep 0, ExitRequest clear and the
 // cursor hidden. Esc returns the same way without sending.
 void EditReserves(int16_t index);
+// Kind 4's step as the part and rhythm editors make it: the reserve editor
+// on system area byte `index`, then the editor's page and prompt again, all
+// its values redrawn and its cursor back on its RESERVE field.
+void StepReservesAndRedraw(int16_t index, int16_t reserveField, void (*showPage)(),
+                           std::string_view prompt);
 // The master editor: reverb mode, time and level, master tune, master
 // volume; opens on VOLUME. Returns on Esc with ExitRequest set.
 void EditMaster();
@@ -49,6 +58,11 @@ void ShowPatchTimbreName(int16_t column, int16_t row, uint8_t program);
 // The timbre part 1..8 plays, from its part set-up, at column 6;
 // " Rhythm    " for part 9.
 void ShowPartTimbreName(uint8_t part, int16_t row);
+
+// A patch byte 2..6 as the part and rhythm editors show it at a cell: key
+// shift -24..24, fine tune -50..50, bender range, assign mode and reverb
+// switch by name.
+void ShowPatchValue(const PatchRecord& patch, int16_t byte, int16_t column, int16_t row);
 
 // ---- The parts list, the part cursor and the master values ---------------------------
 
@@ -74,3 +88,9 @@ void ShowMasterValue(int16_t field);
 std::string MasterTuneText(uint8_t tune);
 
 inline constexpr int16_t kPartCursorWindow = 22;
+
+// An editor's prompt: its title, " : " and the four arrow glyphs of the
+// cursor keys.
+inline std::string ArrowPrompt(std::string_view title) {
+  return std::string(title) + " : " + std::string(ArrowGlyphs.begin(), ArrowGlyphs.end());
+}

@@ -158,8 +158,7 @@ CursorRun MarkTwiceThenOff(const std::string& adapter, uint8_t part, bool master
     MarkPart(true);
     r.twice = area(pagestest::Pixels());
     r.channel = mpu.CurrentChannel;
-    r.thru = pagestest::TextAtBaseline(
-        3, toolkit.CellHeight / 2 + toolkit.CellHeight * 23 + toolkit.BaselineOffset, 6, 7);
+    r.thru = StatusThru();
     MarkPart(false);
     r.off = area(pagestest::Pixels());
   });
@@ -175,12 +174,13 @@ TEST(PartCursor, OnTwiceInvertsOnceAndOffPutsTheScreenBack) {
     uint8_t channel;
     std::string thru;
   };
-  // VGA cells are 14 pixels high, CGA's 8; Hercules moves every column by 4.
+  // VGA cells are 14 pixels high, CGA's 8; Hercules moves every column by 4;
+  // the master section's title bars are 9 pixels high on VGA.
   const Case cases[] = {
       {"vga", 3, false, 0, 77, 1, 105, 3, "Ch:  4"},
       {"cga", 9, false, 0, 140, 1, 156, 9, "Ch: 10"},
       {"herc", 1, false, 4, 21, 5, 49, 1, "Ch:  2"},
-      {"vga", 1, true, 40, 126, 77, 126 + 0, 1, "Ch:  2"},
+      {"vga", 1, true, 40, 126, 77, 135, 1, "Ch:  2"},
   };
   for (const Case& c : cases) {
     const CursorRun r = MarkTwiceThenOff(c.adapter, c.part, c.master);
@@ -195,9 +195,7 @@ TEST(PartCursor, OnTwiceInvertsOnceAndOffPutsTheScreenBack) {
     EXPECT_EQ(r.left, c.left);
     EXPECT_EQ(r.top, c.top);
     EXPECT_EQ(r.right, c.right);
-    if (!c.master) {
-      EXPECT_EQ(r.bottom, c.bottom);
-    }
+    EXPECT_EQ(r.bottom, c.bottom);
     EXPECT_EQ(r.channel, c.channel);
     EXPECT_EQ(r.thru, c.thru) << "the status panel shows the new channel";
     // All notes off on part 1's channel (2), the one current before, each time.
@@ -219,8 +217,7 @@ TEST(PartCursor, InFullThruTheStatusPanelIsNotRedrawn) {
     model.CurrentPart = 5;
     MarkPart(true);
     panelAfter = pagestest::Area(0, y1, 639, y2);
-    thru = pagestest::TextAtBaseline(
-        3, toolkit.CellHeight / 2 + toolkit.CellHeight * 23 + toolkit.BaselineOffset, 6, 7);
+    thru = StatusThru();
   });
   EXPECT_EQ(panelAfter, panelBefore);
   EXPECT_EQ(thru, "Ch:  2");

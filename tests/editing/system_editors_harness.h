@@ -5,6 +5,8 @@
 // module reset; screenshots for looking at.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -63,5 +65,73 @@ inline std::vector<std::string> Sent(const Outcome& run) {
 }
 
 using edtest::HexText;
+
+// A script of keys 100 ms apart from 100 ms on, ending with Esc.
+inline std::string Keys(std::initializer_list<const char*> keys) {
+  std::string script;
+  for (const char* key : keys) script += "wait 100\nkey " + std::string(key) + "\n";
+  return script + "wait 100\nkey Esc\n";
+}
+
+// The THRU text of the status panel.
+inline std::string StatusThru() {
+  return pagestest::TextAtBaseline(
+      3, toolkit.CellHeight / 2 + toolkit.CellHeight * 23 + toolkit.BaselineOffset, 6, 7);
+}
+
+// A text expected at a text cell.
+struct Cell {
+  int16_t column, row, length;
+  std::string text;
+};
+
+// What an editor left behind when it returned.
+struct EditorRun {
+  Outcome run;
+  std::vector<std::string> texts;  // at the cells asked for
+  std::string thru;                // the status panel's THRU text
+  EditingState after;
+  InputMonitorState monitorAfter;
+  uint8_t channel = 0;  // CurrentChannel
+  SystemImage image{};
+  uint64_t returnedAt = 0;  // µs of virtual time
+};
+
+// Runs `editor` on the system screen with this script and reads the screen,
+// the state and the image after it returned.
+inline EditorRun RunEditor(const std::string& adapter, const std::string& script,
+                           const std::function<void()>& editor,
+                           const std::function<void()>& prepare,
+                           const std::vector<Cell>& cells = {}) {
+  EditorRun r;
+  r.run = RunOnSystemScreen(
+      adapter, script,
+      [&] {
+        editor();
+        r.returnedAt = pc::Micros();
+        for (const Cell& c : cells) r.texts.push_back(TextAt(c.column, c.row, c.length));
+        r.thru = StatusThru();
+        r.after = editing;
+        r.monitorAfter = monitor;
+        r.channel = mpu.CurrentChannel;
+        r.image = model.image;
+      },
+      prepare);
+  return r;
+}
+
+// The run's messages and texts against the expected ones, and the editor
+// left no inverted heading and no part editor open.
+inline void ExpectEditorRun(const EditorRun& r, const std::vector<std::string>& sent,
+                            const std::vector<Cell>& cells) {
+  ASSERT_EQ(r.run.code, 0) << r.run.LogText();
+  EXPECT_EQ(Sent(r.run), sent);
+  ASSERT_EQ(r.texts.size(), cells.size());
+  for (size_t i = 0; i < cells.size(); ++i)
+    EXPECT_EQ(r.texts[i], cells[i].text)
+        << "at column " << cells[i].column << ", row " << cells[i].row;
+  EXPECT_FALSE(r.after.CursorShown) << "no inverted heading stays on the page";
+  EXPECT_EQ(r.monitorAfter.PartEditorOpen, 0);
+}
 
 }  // namespace sysedtest

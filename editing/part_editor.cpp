@@ -1,0 +1,240 @@
+// The part editor: one melodic part's program, channel, reserve, level and
+// pan, and the seven patch bytes of the program it plays, on the program map
+// page. A patch byte goes to the part's temporary patch and to the patch
+// memory entry, so that the module and both image copies agree.
+#include <string>
+
+#include "editing/field_engine.h"
+#include "editing/pages.h"
+#include "editing/saved_areas.h"
+#include "editing/system_editors.h"
+#include "midi/exclusive.h"
+#include "midi/input_monitor.h"
+#include "midi/mpu_driver.h"
+#include "model/addresses.h"
+#include "model/memory_image.h"
+#include "model/tables.h"
+#include "toolkit/toolkit.h"
+
+namespace {
+
+enum Field : int16_t {
+  kProgram,
+  kChannel,
+  kReserve,
+  kLevel,
+  kPan,
+  kBank,
+  kNumber,
+  kKeyShift,
+  kFineTune,
+  kBendRange,
+  kAssign,
+  kReverb,
+};
+constexpr int16_t kLastField = kReverb;
+constexpr int16_t kPartLevelColumn = 30;
+constexpr int16_t kPartProgramColumn = 19;
+constexpr uint8_t kLastProgram = 127;
+
+// The kinds of the patch fields BANK..REVERB, on bytes 0..6 of the patch.
+constexpr int16_t kPatchKinds[] = {8, 12, 11, 13, 10, 14, 7};
+
+PartSetup& Part() {
+  return model.image.partSetup[editing.EditedPart - 1];
+}
+PatchRecord& Patch() {
+  return model.image.patchMemory[editing.EditedProgram % kProgramCount];
+}
+
+int16_t Column(int16_t field) {
+  return PartFieldPositions[static_cast<size_t>(field)].column;
+}
+int16_t Row(int16_t field) {
+  return PartFieldPositions[static_cast<size_t>(field)].row;
+}
+
+void ShowPage() {
+  EditingState& e = editing;
+  SaveUnder(kSystemPageSlot);
+  ShowProgramMapPage();
+  monitor.PartEditorOpen = 1;
+  e.PartRow = static_cast<int16_t>(2 * e.EditedPart + 1);
+}
+
+void BeginPass() {
+  EditingState& e = editing;
+  exclusive.ExclusiveArea = kAreaPatchTemporary;
+  e.EditedProgram = model.image.partProgram[e.EditedPart - 1];
+  // Audition and thru follow the edited part's channel.
+  mpu.CurrentChannel = model.image.systemArea.midiChannel[e.EditedPart - 1];
+}
+
+// The program, the timbre it chooses and the part's line in the parts list.
+void DrawProgram() {
+  const EditingState& e = editing;
+  const PatchRecord& patch = Patch();
+  const int16_t shown = static_cast<int16_t>(e.EditedProgram + 1);
+  PutNumber(Column(kProgram), Row(kProgram), 0, shown);
+  PutText(Column(kBank), Row(kBank), 0, TableEntry(TimbreGroupNames, patch.timbreGroup));
+  PutNumber(Column(kNumber), Row(kNumber), 0, static_cast<int16_t>(patch.timbreNumber + 1));
+  ShowPartTimbreName(e.EditedPart, e.PartRow);
+  PutNumber(kPartProgramColumn, e.PartRow, 0, shown);
+  ShowPatchTimbreName(65, 14, e.EditedProgram);
+}
+
+void DrawPartField(int16_t field) {
+  EditingState& e = editing;
+  const SystemArea& sys = model.image.systemArea;
+  const int16_t column = Column(field), row = Row(field);
+  switch (field) {
+    case kChannel:
+      PutText(column, row, 0,
+              " " + std::string(TableEntry(ChannelNames, sys.midiChannel[e.EditedPart - 1])));
+      if (e.StatusRedrawDue) {
+        ShowStatusPanel();  // the new channel
+        e.StatusRedrawDue = 0;
+      }
+      if (!e.RedrawAll) ShowPartLine(e.EditedPart);
+      break;
+    case kReserve:
+      PutNumber(column, row, 0, sys.partialReserve[e.EditedPart - 1]);
+      break;
+    case kLevel:
+      PutNumber(column, row, 0, Part().outputLevel);
+      if (!e.RedrawAll) PutNumber(kPartLevelColumn, e.PartRow, 0, Part().outputLevel);
+      break;
+    case kPan:
+      PutNumber(column, row, 0, Part().panpot);
+      break;
+    default:
+      break;
+  }
+}
+
+void DrawValue(int16_t field) {
+  const PatchRecord& patch = Patch();
+  const int16_t column = Column(field), row = Row(field);
+  switch (field) {
+    case kProgram:
+    case kBank:
+    case kNumber:
+      DrawProgram();
+      break;
+    case kChannel:
+    case kReserve:
+    case kLevel:
+    case kPan:
+      // Not during the redraw that follows a program change: these are the
+      // part's own and did not change.
+      if (!editing.SkipPartFields) DrawPartField(field);
+      break;
+    default:
+      if (field >= kKeyShift && field <= kLastField)
+        ShowPatchValue(patch, static_cast<int16_t>(field - kBank), column, row);
+      break;
+  }
+}
+
+// BANK and NUMBER are drawn with the program.
+int16_t NextRedrawField(int16_t field) {
+  return static_cast<int16_t>(field == kPan ? kKeyShift : field + 1);
+}
+
+void AfterRedraw() {
+  editing.SkipPartFields = 0;
+}
+
+// A program change for this part received from outside: everything again.
+bool AfterInput() {
+  EditingState& e = editing;
+  if (!monitor.PartProgramChanged) return false;
+  e.RedrawReturnField = e.CurrentField;
+  e.CurrentField = kProgram;
+  monitor.PartProgramChanged = 0;
+  e.RedrawAll = true;
+  return true;
+}
+
+// A program change only: the part takes the program's patch, keeps its level
+// and pan, and the module does the same on receiving the change.
+void StepProgram() {
+  EditingState& e = editing;
+  e.WorkValue = e.EditedProgram;
+  ClampStep(0, kLastProgram);
+  e.EditedProgram = static_cast<uint8_t>(e.WorkValue);
+  SendProgramChange(e.EditedProgram, mpu.CurrentChannel);
+  Part().patch = Patch();
+  model.image.partProgram[e.EditedPart - 1] = e.EditedProgram;
+  e.PendingStep = 0;
+  e.RedrawReturnField = kProgram;
+  e.RedrawAll = true;
+  e.SkipPartFields = 1;
+}
+
+// A patch byte: stepped from the part's temporary byte, then sent again to
+// the program's patch memory entry and stored in both copies.
+void StepPatchByte(int16_t field) {
+  EditingState& e = editing;
+  const int16_t byte = static_cast<int16_t>(field - kBank);
+  StepParameter(kPatchKinds[byte], byte);
+  SendDt1Byte(MemoryAddress(ImageArea::PatchMemory, e.EditedProgram, static_cast<unsigned>(byte)),
+              static_cast<uint8_t>(e.WorkValue));
+  Patch()[byte] = static_cast<uint8_t>(e.WorkValue);
+  Part()[byte] = static_cast<uint8_t>(e.WorkValue);
+}
+
+void ApplyStep(int16_t field) {
+  switch (field) {
+    case kProgram:
+      StepProgram();
+      break;
+    case kChannel:
+      StepParameter(3, static_cast<int16_t>(12 + editing.EditedPart));
+      editing.StatusRedrawDue = 1;
+      break;
+    case kReserve:
+      StepReservesAndRedraw(static_cast<int16_t>(3 + editing.EditedPart), kReserve,
+                            ShowProgramMapPage, ArrowPrompt("PART EDIT"));
+      break;
+    case kLevel:
+      StepParameter(13, 8);
+      break;
+    case kPan:
+      StepParameter(9, 9);
+      break;
+    default:
+      if (field >= kBank && field <= kLastField) StepPatchByte(field);
+      break;
+  }
+}
+
+void Leave() {
+  monitor.PartEditorOpen = 0;
+}
+
+}  // namespace
+
+void EditPart(uint8_t part) {
+  EditingState& e = editing;
+  // The part-level steps change CurrentPart's set-up: the two must agree.
+  model.CurrentPart = part;
+  e.EditedPart = part;
+  const std::string prompt = ArrowPrompt("PART EDIT");
+  RunFieldLoop({
+      .Layout = {.Cells = PartFieldPositions},
+      .Prompt = prompt,
+      .EntryField = kProgram,
+      .LastField = kLastField,
+      .ExclusiveArea = kAreaPatchTemporary,
+      .RedrawAllOnEntry = true,
+      .ShowPage = ShowPage,
+      .BeginPass = BeginPass,
+      .DrawValue = DrawValue,
+      .NextRedrawField = NextRedrawField,
+      .AfterRedraw = AfterRedraw,
+      .AfterInput = AfterInput,
+      .ApplyStep = ApplyStep,
+      .Leave = Leave,
+  });
+}
