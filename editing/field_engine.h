@@ -137,7 +137,9 @@ struct FieldStep {
 // so; the loop does everything else.
 struct FieldEditor {
   FieldLayout Layout;
-  std::string_view Prompt;     // shown with ShowMessage on entry
+  // Shown with ShowMessage on entry; empty: the message line is left as it is
+  // (the timbre editor's pages have values where it lies).
+  std::string_view Prompt;
   int16_t EntryField = 0;      // CurrentField on entry
   int16_t FirstField = 0;      // set again before every wait
   int16_t LastField = 0;
@@ -159,9 +161,10 @@ struct FieldEditor {
   void (*DrawValue)(int16_t field) = nullptr;
   // The field the RedrawAll walk draws after `field`; empty: field + 1.
   int16_t (*NextRedrawField)(int16_t field) = nullptr;
-  // After the values were drawn in each pass (the whole walk, or the one
-  // current value), before the wait. May be empty.
-  void (*AfterRedraw)() = nullptr;
+  // After the values were drawn in each pass, before the wait; wholeWalk
+  // says that every field was drawn (RedrawAll), not only the current one.
+  // May be empty.
+  void (*AfterRedraw)(bool wholeWalk) = nullptr;
   // After the input pass of each wait step; true leaves the wait for a new
   // pass without a step. May be empty.
   bool (*AfterInput)() = nullptr;

@@ -38,17 +38,19 @@ namespace {
 
 // Draws the current field's value; while RedrawAll is set, every field in
 // the editor's walk, and then the cursor goes back to the remembered field.
-void DrawValues(const FieldEditor& ed) {
+// True when it was the whole walk.
+bool DrawValues(const FieldEditor& ed) {
   EditingState& e = editing;
+  const bool wholeWalk = e.RedrawAll;
   for (;;) {
     if (ed.DrawValue) ed.DrawValue(e.CurrentField);
-    if (!e.RedrawAll) return;
+    if (!e.RedrawAll) return wholeWalk;
     const int16_t next = ed.NextRedrawField ? ed.NextRedrawField(e.CurrentField)
                                             : static_cast<int16_t>(e.CurrentField + 1);
     if (next > e.LastField) {
       e.RedrawAll = false;
       e.CurrentField = e.RedrawReturnField;
-      return;
+      return wholeWalk;
     }
     e.CurrentField = next;
   }
@@ -83,7 +85,7 @@ WaitEnd Wait(const FieldEditor& ed) {
 void RunFieldLoop(const FieldEditor& ed) {
   EditingState& e = editing;
   if (ed.ShowPage) ed.ShowPage();
-  ShowMessage(ed.Prompt);
+  if (!ed.Prompt.empty()) ShowMessage(ed.Prompt);
   e.CurrentField = ed.EntryField;
   e.RedrawReturnField = ed.EntryField;
   e.ShownField = kNoFieldShown;
@@ -95,8 +97,8 @@ void RunFieldLoop(const FieldEditor& ed) {
     e.FirstField = ed.FirstField;
     e.LastField = ed.LastField;
     if (ed.BeginPass) ed.BeginPass();
-    DrawValues(ed);
-    if (ed.AfterRedraw) ed.AfterRedraw();
+    const bool wholeWalk = DrawValues(ed);
+    if (ed.AfterRedraw) ed.AfterRedraw(wholeWalk);
     MouseShow();
     const WaitEnd end = Wait(ed);
     if (end == WaitEnd::Exit) break;

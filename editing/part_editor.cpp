@@ -141,7 +141,7 @@ int16_t NextRedrawField(int16_t field) {
   return static_cast<int16_t>(field == kPan ? kKeyShift : field + 1);
 }
 
-void AfterRedraw() {
+void AfterRedraw(bool) {
   editing.SkipPartFields = 0;
 }
 
