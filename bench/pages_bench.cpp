@@ -8,37 +8,14 @@
 #include <cstring>
 #include <vector>
 
-#include "editing/pages.h"
-#include "editing/panels.h"
-#include "editing/saved_areas.h"
-#include "frame/page_build.h"
-#include "frame/screen_regions.h"
-#include "model/memory_image.h"
-#include "platform/bgi/bgi.h"
+#include "bench/bench_pages.h"
 #include "platform/bgi/display.h"
-#include "platform/machine.h"
-#include "toolkit/toolkit.h"
 
 namespace {
 
-const char* const kAdapters[] = {"vga", "cga", "herc"};
+using bench::BuildPagesOn;
 
-// Graphics on the idle PC (outside a run) on this adapter, the screen
-// regions defined and every page built, as the start-up leaves them.
-void BuildPagesOn(const char* adapter) {
-  pc::TheMachine().options.adapter = adapter;
-  pc::TheMachine().heap = pc::Heap{};
-  toolkit = ToolkitState{};
-  panels = PanelState{};
-  pageBuild = PageBuildState{};
-  model = MemoryImageState{};
-  InitGraphics();
-  TitleBarsOn();
-  bgi::SetTextJustify(bgi::LeftText, bgi::BottomText);
-  SetUpScreenRegions();
-  BuildPages();
-  ClearWholeScreen();
-}
+const char* const kAdapters[] = {"vga", "cga", "herc"};
 
 void BM_ShowPartialPage(benchmark::State& state) {
   BuildPagesOn(kAdapters[state.range(0)]);

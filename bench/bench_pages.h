@@ -1,0 +1,33 @@
+// The benchmarks' start: graphics on the idle PC (outside a run) on one
+// adapter, the screen regions defined and every page built, as the start-up
+// leaves them.
+#pragma once
+
+#include "editing/pages.h"
+#include "editing/panels.h"
+#include "editing/saved_areas.h"
+#include "frame/page_build.h"
+#include "frame/screen_regions.h"
+#include "model/memory_image.h"
+#include "platform/bgi/bgi.h"
+#include "platform/machine.h"
+#include "toolkit/toolkit.h"
+
+namespace bench {
+
+inline void BuildPagesOn(const char* adapter) {
+  pc::TheMachine().options.adapter = adapter;
+  pc::TheMachine().heap = pc::Heap{};
+  toolkit = ToolkitState{};
+  panels = PanelState{};
+  pageBuild = PageBuildState{};
+  model = MemoryImageState{};
+  InitGraphics();
+  TitleBarsOn();
+  bgi::SetTextJustify(bgi::LeftText, bgi::BottomText);
+  SetUpScreenRegions();
+  BuildPages();
+  ClearWholeScreen();
+}
+
+}  // namespace bench
