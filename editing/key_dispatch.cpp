@@ -1,6 +1,8 @@
 // The editors' key dispatcher: one key from the BIOS buffer into editing
 // state. An ordinary key is compared upper-cased; an extended key is a 0
 // followed by its scan code.
+#include <string_view>
+
 #include "editing/field_engine.h"
 #include "editing/pages.h"
 #include "frame/audition.h"
@@ -8,16 +10,25 @@
 #include "midi/exclusive.h"
 #include "midi/mpu_driver.h"
 #include "platform/pc.h"
+#include "timbre/envelopes.h"
+#include "timbre/timbre_editor.h"
 
 namespace {
 
-constexpr uint8_t kEsc = 0x1B, kBackspace = 0x08, kSpace = 0x20;
+constexpr uint8_t kEsc = 0x1B, kBackspace = 0x08, kSpace = 0x20, kStar = 0x2A;
 constexpr uint8_t kExtendedPrefix = 0;
 
 // Scan codes of the extended keys.
 constexpr uint8_t kHome = 0x47, kUp = 0x48, kPgUp = 0x49, kLeft = 0x4B, kRight = 0x4D, kEnd = 0x4F,
                   kDown = 0x50, kPgDn = 0x51;
-constexpr uint8_t kF5 = 0x3F, kF6 = 0x40, kF10 = 0x44;
+constexpr uint8_t kF1 = 0x3B, kF2 = 0x3C, kF3 = 0x3D, kF4 = 0x3E, kF5 = 0x3F, kF6 = 0x40, kF9 = 0x43,
+                  kF10 = 0x44;
+constexpr uint8_t kAltN = 0x31;
+
+// Q, W, E and R switch partials 1 to 4 on and off in the timbre editor.
+constexpr char kMuteKeys[] = "QWER";
+
+bool InTimbreEditor() { return timbreEditor.CommonPageActive || timbreEditor.PartialPageActive; }
 
 void OrdinaryKey(uint8_t key) {
   switch (key) {
@@ -40,7 +51,17 @@ void OrdinaryKey(uint8_t key) {
     case '7':
       AuditionNoteToggle();
       break;
-    default:  // Enter, the letters and every other key do nothing here
+    // The partial editor goes on to the next partial.
+    case kStar:
+      if (timbreEditor.PartialPageActive) timbreEditor.NextPartialRequest = true;
+      break;
+    case 'Q':
+    case 'W':
+    case 'E':
+    case 'R':
+      if (InTimbreEditor()) TogglePartialMute(static_cast<int16_t>(std::string_view(kMuteKeys).find(key) + 1));
+      break;
+    default:  // Enter, the other letters and every other key do nothing here
       break;
   }
 }
@@ -68,6 +89,27 @@ void ExtendedKey(uint8_t scan) {
     case kEnd:
       e.CurrentField = static_cast<int16_t>(e.CurrentField + jump);
       if (e.CurrentField > e.LastField) e.CurrentField = e.FirstField;
+      break;
+    // The timbre editor's name entry, from its common page.
+    case kAltN:
+      if (timbreEditor.CommonPageActive) EnterTimbreName();
+      break;
+    // The envelope graphs' settings; all but the dynamics display only on
+    // the partial page, where the graphs they change are shown.
+    case kF1:
+      if (timbreEditor.PartialPageActive) HalveTimeBarScale();
+      break;
+    case kF2:
+      if (timbreEditor.PartialPageActive) DoubleTimeBarScale();
+      break;
+    case kF3:
+      ToggleDynamics();
+      break;
+    case kF4:
+      if (timbreEditor.PartialPageActive) ToggleTimeBar();
+      break;
+    case kF9:
+      if (timbreEditor.PartialPageActive) StepTimeBarDelay();
       break;
     // The thru modes, shown at once on the status panel's THRU column.
     case kF5:

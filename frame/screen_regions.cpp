@@ -1,6 +1,7 @@
 // The screen regions of the start-up.
 #include "frame/screen_regions.h"
 
+#include "timbre/envelopes.h"
 #include "toolkit/toolkit.h"
 
 void SetUpScreenRegions() {
@@ -11,13 +12,8 @@ void SetUpScreenRegions() {
   DefineWorld(1, 0, 0, 639, 199);
   DefineWorld(2, 0, 0, 100, 100);
   DefineWorld(3, 0, 0, 400, 200);
-  // The envelope graphs' worlds: time from a little left of 0 up to the
-  // scale T, levels 0..100 with a margin.
-  const int16_t scale = kInitialTimeBarScale;
-  int16_t c = static_cast<int16_t>(-(scale / 100));
-  if (c == 0) c = -1;
-  DefineWorld(4, c, -3, scale, 103);
-  DefineWorld(5, 2 * c, -4, scale, 104);
+  // The envelope graphs' worlds for the time scale they start with.
+  DefineEnvelopeWorlds(kInitialTimeBarScale);
   SelectWorld(1);
   SelectWindow(1);
 }

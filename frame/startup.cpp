@@ -19,6 +19,8 @@
 #include "model/memory_image.h"
 #include "platform/bgi/bgi.h"
 #include "platform/pc.h"
+#include "timbre/envelopes.h"
+#include "timbre/timbre_editor.h"
 #include "toolkit/toolkit.h"
 
 void StartRunTimeUnits() {
@@ -36,6 +38,8 @@ void StartRunTimeUnits() {
   exclusive = ExclusiveState{};
   monitor = InputMonitorState{};
   files = FilesState{};
+  timbreEditor = TimbreEditorState{};
+  envelopes = EnvelopeState{};
 }
 
 void TimbristMain() {

@@ -1,0 +1,170 @@
+// The timbre editor end to end: keys from a script, the bytes the simulated
+// module received, the timbre afterwards, and the screen.
+#include <gtest/gtest.h>
+
+#include "editing/pages.h"
+#include "platform/dos/keys.h"
+#include "tests/timbre/timbre_harness.h"
+
+namespace {
+
+using tbtest::TimbreByteSent;
+
+// The pixels of a rectangle of a picture, row by row.
+std::vector<uint32_t> Area(const golden::Picture& p, int x1, int y1, int x2, int y2) {
+  std::vector<uint32_t> out;
+  for (int y = y1; y <= y2; ++y)
+    for (int x = x1; x <= x2; ++x) out.push_back(p.rgb[static_cast<size_t>(y) * p.width + x]);
+  return out;
+}
+
+// Lit pixels of a picture in a rectangle.
+int LitIn(const golden::Picture& p, int x1, int y1, int x2, int y2) {
+  int lit = 0;
+  for (uint32_t c : Area(p, x1, y1, x2, y2)) lit += c != 0 ? 1 : 0;
+  return lit;
+}
+
+TEST(TimbreEditor, CommonPageStructuresEnvModeAndSwitches) {
+  // Up on partial 1 first; then the structures, the envelope mode, Q and R;
+  // the settings keys of the partial page, then F3.
+  const tbtest::EditorRun r = tbtest::RunEditor(
+      "vga",
+      "wait 300\nkey Up\nkey Left\nkey Left\nkey Left\nkey Down\nkey Right\nkey PgUp\nkey Right\nkey Up\n"
+      "wait 200\nkey Q\nkey R\nwait 300\nscreenshot before\nkey F1\nkey F2\nkey F4\nkey F9\nkey *\n"
+      "wait 300\nscreenshot keys\nkey F3\nwait 300\nscreenshot dynamics\nkey Esc\n");
+  ASSERT_EQ(r.outcome.code, 0) << r.outcome.LogText();
+  EXPECT_EQ(r.outcome.MidiOut(), (std::vector<std::string>{TimbreByteSent(10, 1), TimbreByteSent(11, 12),
+                                                           TimbreByteSent(13, 1), TimbreByteSent(12, 0b1010),
+                                                           TimbreByteSent(12, 0b0010)}));
+  const TimbreCommon& c = r.timbre.timbre.common;
+  EXPECT_EQ(c.structure12, 1);
+  EXPECT_EQ(c.structure34, 12);
+  EXPECT_EQ(c.envMode, 1);
+  EXPECT_EQ(c.partialMute, 0b0010);
+  // Structure 1 (code 1) is two WAVE partials, structure 12 two PCM ones.
+  EXPECT_EQ(pages.PartialKindLabel, (std::array<std::string_view, 4>{"WAVE", "WAVE", "PCM ", "PCM "}));
+  EXPECT_EQ(pagestest::TextAt(51, 22, 3), "  2");
+  EXPECT_EQ(pagestest::TextAt(61, 22, 3), " 13");
+  EXPECT_EQ(pagestest::TextAt(70, 22, 6), "NO SUS");
+  EXPECT_EQ(pagestest::TextAt(40, 24, 3) + pagestest::TextAt(50, 24, 3) + pagestest::TextAt(61, 24, 3) +
+                pagestest::TextAt(71, 24, 3),
+            "OFF ONOFFOFF");
+  // F1, F2, F4, F9 and "*" do nothing on the common page; F3 changes the
+  // setting and its label, nothing else.
+  EXPECT_EQ(r.display.TimeBarScale, 2048);
+  EXPECT_FALSE(r.display.TimeBarOn);
+  EXPECT_EQ(r.display.TimeBarDelay, 30);
+  EXPECT_TRUE(r.display.DynamicsOn);
+  EXPECT_FALSE(r.editor.NextPartialRequest);
+  EXPECT_FALSE(r.editor.CommonPageActive);
+  const golden::Picture& before = r.screens.at("before");
+  const golden::Picture& keys = r.screens.at("keys");
+  const golden::Picture& dynamics = r.screens.at("dynamics");
+  const int labelBottom = 2 * toolkit.CellHeight, cursorTop = 20 * toolkit.CellHeight;
+  EXPECT_TRUE(Area(before, 0, 0, 639, cursorTop) == Area(keys, 0, 0, 639, cursorTop));
+  EXPECT_FALSE(Area(keys, 400, 0, 639, labelBottom) == Area(dynamics, 400, 0, 639, labelBottom));
+  EXPECT_TRUE(Area(keys, 0, labelBottom, 639, cursorTop) == Area(dynamics, 0, labelBottom, 639, cursorTop));
+}
+
+TEST(TimbreEditor, AnEnvelopeStepRedrawsItsGraphAlsoAtTheRangeEnd) {
+  // TVF time 1 at 100: PgUp keeps 100, sends it again and redraws the TVF
+  // graph, which dynamics (switched on without a redraw, velocity 0, full
+  // sensitivity) now flatten to level 0. The same for the TVA graph.
+  const tbtest::EditorRun r = tbtest::RunEditor(
+      "vga",
+      "wait 300\nkey Space\nwait 200\nkey F3\nkey End\nkey End\nkey End\nkey Left\nwait 300\nscreenshot before\n"
+      "key PgUp\nwait 300\nscreenshot tvf\nkey End\nkey Right\nkey Right\nkey Right\nkey Right\nkey Right\n"
+      "key Right\nkey Up\nwait 300\nscreenshot tva\n"
+      "key Esc\nkey Esc\n",
+      [] {
+        PartialParams& p = model.CurrentTimbre.timbre.partial[0];
+        p.tvfEnvTime[0] = 100;
+        p.tvfEnvVeloSens = 100;
+        p.tvaVeloSens = 100;
+      });
+  ASSERT_EQ(r.outcome.code, 0) << r.outcome.LogText();
+  EXPECT_EQ(r.outcome.MidiOut(), (std::vector<std::string>{TimbreByteSent(14 + 32, 100), TimbreByteSent(14 + 49, 41)}));
+  EXPECT_EQ(r.timbre.timbre.partial[0].tvfEnvTime[0], 100);
+  // Above the level-0 line only the frame: nothing of a curve is left.
+  const auto curveAbove = [&](const golden::Picture& p, int16_t slot) {
+    const WindowSlot& w = toolkit.Windows[slot];
+    const int levelZero = w.Bottom - 3 * (w.Bottom - w.Top) / 106;
+    return LitIn(p, 8 * w.Left + 1, w.Top + 1, 8 * w.Right + 6, levelZero - 2);
+  };
+  const golden::Picture &before = r.screens.at("before"), &tvf = r.screens.at("tvf"), &tva = r.screens.at("tva");
+  EXPECT_GT(curveAbove(before, kEnvelopeTvfSlot), 50);
+  EXPECT_EQ(curveAbove(tvf, kEnvelopeTvfSlot), 0);
+  EXPECT_GT(curveAbove(tvf, kEnvelopeTvaSlot), 50);
+  EXPECT_EQ(curveAbove(tva, kEnvelopeTvaSlot), 0);
+}
+
+TEST(TimbreEditor, StarGoesOnToTheNextPartialOnTheSameField) {
+  // Partial 4, field 26 (TVF bias point); "*" opens partial 1 there; W on
+  // the partial page switches partial 2 off and draws no switches.
+  const tbtest::EditorRun r = tbtest::RunEditor(
+      "vga",
+      "wait 300\nkey Left\nkey Left\nkey Left\nkey Left\nkey Space\nwait 200\nkey End\nkey End\n"
+      "key Right\nkey Right\nkey Right\nkey Right\nkey *\nwait 300\nscreenshot before\nkey W\nwait 300\n"
+      "screenshot after\nkey Up\nwait 200\nkey Esc\nkey Esc\n");
+  ASSERT_EQ(r.outcome.code, 0) << r.outcome.LogText();
+  EXPECT_EQ(r.outcome.MidiOut(), (std::vector<std::string>{TimbreByteSent(12, 0b1001), TimbreByteSent(14 + 26, 71)}));
+  EXPECT_EQ(r.timbre.timbre.partial[0].tvfBiasPoint, 71);
+  EXPECT_EQ(r.timbre.timbre.partial[3].tvfBiasPoint, 70);
+  EXPECT_EQ(r.editor.CurrentPartial, 0);
+  EXPECT_EQ(r.fields.CurrentField, kFirstPartialField) << "back on partial 1";
+  const int top = 22 * toolkit.CellHeight, bottom = 24 * toolkit.CellHeight + toolkit.QuarterCell;
+  EXPECT_TRUE(Area(r.screens.at("before"), 296, top, 639, bottom) == Area(r.screens.at("after"), 296, top, 639, bottom));
+}
+
+TEST(TimbreEditor, LeavingAPartialPutsTheCursorOnItAndTheLeftHalfBack) {
+  // Partial 3 and back; Up there changes nothing; Space opens partial 3
+  // again, where Up steps its pitch.
+  const tbtest::EditorRun r = tbtest::RunEditor(
+      "vga",
+      "wait 300\nkey Right\nkey Right\nwait 300\nscreenshot common\nkey Space\nwait 300\nkey Esc\nwait 300\n"
+      "screenshot back\nkey Up\nkey Space\nwait 300\nkey Up\nwait 100\nkey Esc\nwait 100\nkey Esc\n");
+  ASSERT_EQ(r.outcome.code, 0) << r.outcome.LogText();
+  EXPECT_EQ(r.outcome.MidiOut(), (std::vector<std::string>{TimbreByteSent(14 + 2 * 58, 61)}));
+  EXPECT_EQ(r.fields.CurrentField, 5);
+  EXPECT_FALSE(r.editor.PartialPageActive);
+  const int bottom = static_cast<int>(toolkit.ScreenMaxY);
+  EXPECT_TRUE(Area(r.screens.at("common"), 0, 0, 36 * 8, bottom) == Area(r.screens.at("back"), 0, 0, 36 * 8, bottom));
+}
+
+TEST(TimbreEditor, NameEntry) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> keys;  // after Alt+N
+    std::vector<std::pair<int, uint8_t>> sent;
+    std::string name, shown;
+    size_t beeps;
+  };
+  const Case cases[] = {
+      {"twelve characters, then Backspace",
+       {'A', 'b', 'C', 'd', 'E', 'f', 'G', 'h', 'I', 'j', 'K', 'L', 0x08, 0x0D},
+       {{0, 'A'}, {1, 'b'}, {2, 'C'}, {3, 'd'}, {4, 'E'}, {5, 'f'}, {6, 'G'}, {7, 'h'}, {8, 'I'}, {9, 'j'}},
+       "AbCdEfGhIj",
+       "AbCdEfGhI ",
+       0},
+      {"a code of 80h or more is refused", {'x', 0x82, 'y', 0xFF, 0x08, 0x08, 0x08, '#', 0x0D},
+       {{0, 'x'}, {1, 'y'}, {0, '#'}}, "#yass Harp", "# ass Harp", 2},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> keys;
+    pc::KeyCodesForName("Alt+N", keys);
+    keys.insert(keys.end(), c.keys.begin(), c.keys.end());
+    const tbtest::EditorRun r =
+        tbtest::RunEditor("vga", "wait 300\nkey Esc\n", [&] { pc::PushKeyCodes(keys); });
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(r.outcome.code, 0) << r.outcome.LogText();
+    std::vector<std::string> sent;
+    for (const auto& [index, value] : c.sent) sent.push_back(TimbreByteSent(index, value));
+    EXPECT_EQ(r.outcome.MidiOut(), sent);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(r.timbre.timbre.common.name), 10), c.name);
+    EXPECT_EQ(pagestest::TextAt(38, 22, 10), c.shown);
+    EXPECT_EQ(r.outcome.Times("beep").size(), 2 * c.beeps) << "a beep is two tones";
+  }
+}
+
+}  // namespace

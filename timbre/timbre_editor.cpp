@@ -1,0 +1,186 @@
+// The common page of the timbre editor: the timbre's name and structures,
+// the envelope mode, the four partials (opened from here), their switches,
+// and the name entry.
+#include "timbre/timbre_editor.h"
+
+#include <string>
+#include <string_view>
+
+#include "editing/field_engine.h"
+#include "editing/pages.h"
+#include "editing/saved_areas.h"
+#include "frame/beep.h"
+#include "midi/exclusive.h"
+#include "midi/input_monitor.h"
+#include "model/addresses.h"
+#include "model/memory_image.h"
+#include "model/tables.h"
+#include "platform/pc.h"
+#include "timbre/timbre_sends.h"
+#include "toolkit/toolkit.h"
+
+TimbreEditorState timbreEditor;
+
+namespace {
+
+constexpr int16_t kStructure12Field = 0, kStructure34Field = 1, kEnvModeField = 2;
+// The timbre bytes behind them and the kinds that step them (0..12, 0..1).
+constexpr int16_t kStructure12Byte = 10, kStructure34Byte = 11, kMuteByte = 12, kEnvModeByte = 13;
+constexpr int16_t kStructureKind = 20, kEnvModeKind = 15;
+
+constexpr int16_t kNameColumn = 38, kNameRow = 22;
+constexpr int kNameLength = 10;
+constexpr uint8_t kEnter = 0x0D, kBackspace = 0x08;
+// A data byte of a MIDI message is below 80h; a code from 80h on would be a
+// status byte in the middle of the name's exclusive message.
+constexpr uint8_t kFirstStatusByte = 0x80;
+
+TimbreCommon& Common() { return model.CurrentTimbre.timbre.common; }
+
+// Where the two structure drawings start: rows 2 and 11 1/2.
+int16_t UpperPairTop() { return RowY(2); }
+int16_t LowerPairTop() { return RowY(11, 2); }
+
+void ShowName() {
+  const std::string name(reinterpret_cast<const char*>(Common().name), kNameLength);
+  PutText(kNameColumn, kNameRow, 0, name);
+}
+
+// The common page with everything that belongs to this timbre, except the
+// three values.
+void ShowCommonScreen() {
+  ShowCommonPage();
+  ShowDynamicsLabel();
+  DrawCommonEnvelopes();
+  DrawStructure(Common().structure12, UpperPairTop());
+  DrawStructure(Common().structure34, LowerPairTop());
+  ShowName();
+}
+
+// Fields 0..2, shown afresh in every pass.
+void ShowCommonValues() {
+  const auto at = [](int16_t field) { return CommonFieldPositions[field]; };
+  PutNumber(at(kStructure12Field).column, at(kStructure12Field).row, 0, int16_t{Common().structure12} + 1);
+  PutNumber(at(kStructure34Field).column, at(kStructure34Field).row, 0, int16_t{Common().structure34} + 1);
+  PutText(at(kEnvModeField).column, at(kEnvModeField).row, 0, TableEntry(EnvModeNames, Common().envMode));
+}
+
+// Space on a partial: its page, and "*" on to the next ones; then the
+// common page again, with the cursor on the partial last edited.
+void OpenPartial() {
+  TimbreEditorState& s = timbreEditor;
+  EditingState& e = editing;
+  HideFieldCursor(kFieldCursorWindow);
+  SaveUnder(kCommonPageSlot);
+  // The partial page covers the whole screen: the left half beside the
+  // common page is kept too and put back afterwards.
+  SaveUnder(kPartsListSlot);
+  s.CurrentPartial = static_cast<int16_t>(e.CurrentField - kFirstPartialField);
+  s.CommonPageActive = false;
+  monitor.SystemPageShown = 0;
+  s.PartialPageActive = true;
+  for (;;) {
+    EditPartial(static_cast<int16_t>(s.CurrentPartial + 1));
+    if (!s.NextPartialRequest) break;
+    s.CurrentPartial = static_cast<int16_t>((s.CurrentPartial + 1) % kPartialCount);
+  }
+  e.CurrentField = static_cast<int16_t>(s.CurrentPartial + kFirstPartialField);
+  e.ShownField = kNoFieldShown;
+  s.CommonPageActive = true;
+  s.PartialPageActive = false;
+  RestoreUnder(kPartsListSlot, 0, 0);
+  ShowCommonScreen();
+}
+
+bool CommonBeforeBlink() {
+  if (envelopes.DynamicsOn && monitor.NoteHeld) DrawCommonEnvelopes();
+  const EditingState& e = editing;
+  if (e.SpaceRequest && e.CurrentField >= kFirstPartialField && e.CurrentField <= kLastCommonField) {
+    OpenPartial();
+    return true;
+  }
+  return false;
+}
+
+// The partial fields only show the switches: a step there changes nothing.
+void StepCommonField(int16_t field) {
+  switch (field) {
+    case kStructure12Field:
+      StepParameter(kStructureKind, kStructure12Byte);
+      DrawStructure(Common().structure12, UpperPairTop());
+      break;
+    case kStructure34Field:
+      StepParameter(kStructureKind, kStructure34Byte);
+      DrawStructure(Common().structure34, LowerPairTop());
+      break;
+    case kEnvModeField:
+      StepParameter(kEnvModeKind, kEnvModeByte);
+      break;
+    default:
+      editing.PendingStep = 0;
+      break;
+  }
+}
+
+void LeaveCommonPage() {
+  monitor.SystemPageShown = 1;
+  editing.ExitRequest = false;
+  timbreEditor.CommonPageActive = false;
+}
+
+}  // namespace
+
+void EditTimbre() {
+  editing.SpaceRequest = false;
+  timbreEditor.CommonPageActive = true;
+  FieldEditor ed;
+  ed.Layout = FieldLayout{.Cells = CommonFieldPositions};
+  ed.EntryField = kFirstPartialField;
+  ed.FirstField = 0;
+  ed.LastField = kLastCommonField;
+  ed.ExclusiveArea = kAreaTimbreTemporary;
+  ed.AddressBase = TimbreAddressBase();
+  ed.ShowPage = ShowCommonScreen;
+  ed.AfterRedraw = [](bool) { ShowCommonValues(); };
+  ed.BeforeBlink = CommonBeforeBlink;
+  ed.ApplyStep = StepCommonField;
+  ed.Leave = LeaveCommonPage;
+  RunFieldLoop(ed);
+}
+
+void TogglePartialMute(int16_t p) {
+  Common().partialMute = static_cast<uint8_t>(Common().partialMute ^ (1u << (p - 1)));
+  SendTimbreByte(kMuteByte);
+  if (!timbreEditor.CommonPageActive) return;  // the partial page shows no switches
+  // The switches' panel carries the headings of the partial fields: the
+  // cursor goes off first and the blink brings it back.
+  HideFieldCursor(kFieldCursorWindow);
+  ShowPartialSwitches();
+}
+
+void EnterTimbreName() {
+  HideFieldCursor(kFieldCursorWindow);
+  DefineWindow(kNameEntryWindow, kNameColumn - 1, RowY(kNameRow - 1), kNameColumn + kNameLength - 1, RowY(kNameRow));
+  SelectWindow(kNameEntryWindow);
+  int position = 0;
+  for (;;) {
+    while (!pc::KeyPressed()) BlinkFieldCursor(kNameEntryWindow);
+    const uint8_t key = pc::ReadKey();
+    HideFieldCursor(kNameEntryWindow);
+    if (key == kEnter) return;
+    if (key == kBackspace) {
+      if (position > 0) {
+        --position;
+        PutText(static_cast<int16_t>(kNameColumn + position), kNameRow, 0, " ");
+      }
+    } else if (key >= kFirstStatusByte) {
+      Beep();
+    } else if (position < kNameLength) {
+      Common().name[position] = key;
+      PutText(static_cast<int16_t>(kNameColumn + position), kNameRow, 0,
+              std::string_view(reinterpret_cast<const char*>(&key), 1));
+      SendTimbreByte(position);
+      ++position;
+    }
+  }
+}

@@ -1,0 +1,83 @@
+// The timbre editor's envelope graphs and its time bar: when they are drawn
+// afresh and in which windows.
+#include "editing/pages.h"
+#include "editing/saved_areas.h"
+#include "editing/field_engine.h"
+#include "midi/input_monitor.h"
+#include "model/memory_image.h"
+#include "platform/bgi/bgi.h"
+#include "platform/pc.h"
+#include "timbre/envelopes.h"
+#include "timbre/timbre_editor.h"
+#include "toolkit/toolkit.h"
+
+namespace {
+
+// The band between the partial page's two graphs that the time bar crosses
+// (defined at start-up), and how far down its lines reach in world 4.
+constexpr int16_t kTimeBarWindow = 32;
+constexpr double kTimeBarTop = -3, kTimeBarBottom = 150;
+
+void ThinLines() { bgi::SetLineStyle(bgi::SolidLn, 0, bgi::NormWidth); }
+
+const PartialParams& PartialOf(int16_t partial) { return model.CurrentTimbre.timbre.partial[partial]; }
+
+}  // namespace
+
+void DrawPartialGraph(EnvelopeKind kind) {
+  const int16_t window = kind == EnvelopeKind::Tvf ? kEnvelopeTvfSlot : kEnvelopeTvaSlot;
+  SelectWorld(kPartialGraphWorld);
+  ThinLines();
+  SelectWindow(window);
+  ComputeEnvelope(PartialOf(timbreEditor.CurrentPartial), kind);
+  RestoreUnder(window, 0, 0);  // the old curve goes with the empty window
+  DrawEnvelope();
+}
+
+void DrawPartialEnvelopes() {
+  DrawPartialGraph(EnvelopeKind::Tvf);
+  DrawPartialGraph(EnvelopeKind::Tva);
+  monitor.NoteHeld = 0;
+}
+
+void DrawCommonEnvelopes() {
+  SelectWorld(kCommonGraphWorld);
+  ThinLines();
+  for (int16_t p = 0; p < kPartialCount; ++p) {
+    const int16_t window = static_cast<int16_t>(kStructureBoxSlot + p);
+    SelectWindow(window);
+    RestoreUnder(window, 0, 0);
+    ComputeEnvelope(PartialOf(p), EnvelopeKind::Tva);
+    DrawEnvelope();
+  }
+  monitor.NoteHeld = 0;
+  SelectWorld(1);
+}
+
+void RunTimeBar() {
+  const EnvelopeState& s = envelopes;
+  SelectWorld(kPartialGraphWorld);
+  SelectWindow(kTimeBarWindow);
+  ThinLines();
+  ClippingOff();
+  editing.KeysEnabled = false;  // a key stops the bar and is taken here
+  // The bar crosses the time axis in steps of 4 units; its front runs a
+  // 128th of the axis ahead of the filled part.
+  const int steps = s.TimeBarScale / 4;
+  const int gap = s.TimeBarScale / 128;
+  for (int i = 1; i <= steps; ++i) {
+    MidiInputMonitor();
+    if (monitor.NoteHeld == 0 || pc::KeyPressed()) break;
+    const double x = 4.0 * i - 2.0;
+    WorldLine(x, kTimeBarTop, x, kTimeBarBottom);
+    WorldLine(x + gap, kTimeBarTop, x + gap, kTimeBarBottom);
+    pc::Delay(s.TimeBarDelay);
+  }
+  ClippingOn();
+  FillWindow(0);
+  // The key that stopped the bar is taken whole: both codes of an extended
+  // key, so that its scan code is not read as a key of its own later.
+  if (pc::KeyPressed() && pc::ReadKey() == 0 && pc::KeyPressed()) pc::ReadKey();
+  monitor.NoteHeld = 0;
+  editing.KeysEnabled = true;
+}
