@@ -1,8 +1,10 @@
 // The timbre editor's envelope graphs and its time bar: when they are drawn
 // afresh and in which windows.
+#include "editing/field_engine.h"
 #include "editing/pages.h"
 #include "editing/saved_areas.h"
-#include "editing/field_engine.h"
+#include "frame/audition.h"
+#include "frame/input.h"
 #include "midi/input_monitor.h"
 #include "model/memory_image.h"
 #include "platform/bgi/bgi.h"
@@ -59,7 +61,10 @@ void RunTimeBar() {
   SelectWorld(kPartialGraphWorld);
   SelectWindow(kTimeBarWindow);
   ThinLines();
-  ClippingOff();
+  // The bar's lines reach below the band, and its front past the end of the
+  // time axis: they are cut to the band, so that clearing the band takes
+  // all of the bar away and none of it is left on the TVA graph.
+  ClippingOn();
   editing.KeysEnabled = false;  // a key stops the bar and is taken here
   // The bar crosses the time axis in steps of 4 units; its front runs a
   // 128th of the axis ahead of the filled part.
@@ -73,11 +78,15 @@ void RunTimeBar() {
     WorldLine(x + gap, kTimeBarTop, x + gap, kTimeBarBottom);
     pc::Delay(s.TimeBarDelay);
   }
-  ClippingOn();
   FillWindow(0);
-  // The key that stopped the bar is taken whole: both codes of an extended
-  // key, so that its scan code is not read as a key of its own later.
-  if (pc::KeyPressed() && pc::ReadKey() == 0 && pc::KeyPressed()) pc::ReadKey();
+  // The key that stopped the bar stops an audition note too, and is taken:
+  // both codes of an extended key, so that its scan code is not read as a
+  // key of its own afterwards.
+  if (input.NoteSounding) AuditionNoteOff();
+  if (pc::KeyPressed()) {
+    input.LastKey = pc::ReadKey();
+    if (input.LastKey == 0 && pc::KeyPressed()) input.LastKey = pc::ReadKey();
+  }
   monitor.NoteHeld = 0;
   editing.KeysEnabled = true;
 }

@@ -168,3 +168,28 @@ TEST(TimbreEditor, NameEntry) {
 }
 
 }  // namespace
+
+TEST(TimbreEditor, TimeBarWhileAnAuditionNoteSounds) {
+  // F4 on the partial page, then note 3: the bar runs until Up, which stops
+  // the note and is taken whole; the next Up steps the pitch.
+  const tbtest::EditorRun r = tbtest::RunEditor(
+      "vga",
+      "wait 300\nkey Space\nwait 200\nkey F4\nwait 100\nscreenshot before\nkey 3\nwait 600\nscreenshot bar\n"
+      "key Up\nwait 300\n"
+      "screenshot cleared\nkey Up\nwait 100\nkey Esc\nkey Esc\n",
+      [] { mpu.CurrentChannel = 1; });
+  ASSERT_EQ(r.outcome.code, 0) << r.outcome.LogText();
+  EXPECT_EQ(r.outcome.MidiOut(), (std::vector<std::string>{"91 39 5A", "81 39 40", TimbreByteSent(14, 37)}));
+  const WindowSlot& band = toolkit.Windows[32];
+  const auto lit = [&](const std::string& name) {
+    return LitIn(r.screens.at(name), 8 * band.Left, band.Top, 8 * band.Right + 7, band.Bottom);
+  };
+  EXPECT_GT(lit("bar"), 100);
+  EXPECT_EQ(lit("cleared"), 0);
+  // The band is cleared; nothing of the bar is left above or below it,
+  // where the graphs are.
+  const golden::Picture &before = r.screens.at("before"), &cleared = r.screens.at("cleared");
+  const int above = band.Top - toolkit.CellHeight, below = band.Bottom + toolkit.CellHeight;
+  EXPECT_TRUE(Area(before, 0, above, 639, band.Top - 1) == Area(cleared, 0, above, 639, band.Top - 1));
+  EXPECT_TRUE(Area(before, 0, band.Bottom + 1, 639, below) == Area(cleared, 0, band.Bottom + 1, 639, below));
+}
