@@ -9,6 +9,7 @@
 #include "files/disk_errors.h"
 #include "frame/input.h"
 #include "frame/librarian.h"
+#include "frame/menus.h"
 #include "frame/mouse.h"
 #include "frame/notice.h"
 #include "frame/page_build.h"
@@ -81,6 +82,8 @@ void TimbristMain() {
   ClearWholeScreen();
   // 14. The MPU-401 interrupt handler.
   MpuInstall();
+  // 15. The menus; everything the user does happens in here.
+  InitializeMenu();
 
   // Shutdown.
   // 1. The MPU-401 handler out, the old vector back.
@@ -96,4 +99,15 @@ void TimbristMain() {
   // 6. The text screen again; exit code 0.
   pc::ConsoleClearScreen();
   pc::Exit(0);
+}
+
+void RepaintAfterDirectory(uint8_t pages) {
+  if (!files.ScreenOverwritten) return;
+  if (pages == 1) {
+    ShowTimbresPage();
+  } else {
+    RestoreUnder(kSystemPageSlot, 0, 0);
+    ShowSystemTitle();
+  }
+  files.ScreenOverwritten = 0;
 }

@@ -1,0 +1,152 @@
+// Whole sessions through the timbrist program itself: the built executable
+// run headless on a disk folder of the test's own, with a script of keys,
+// mouse actions and MIDI input, and what it leaves behind read back: the exit
+// code, the event log, the files of its disk, the printed lines and the
+// simulated module's memory.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace session {
+
+namespace fs = std::filesystem;
+
+// The start-up's screens as a user passes them: each notice page holds 10 s,
+// then a key; the information screen holds 4 s more.
+inline constexpr const char* kPassNotice =
+    "wait 10100\nkey Enter\nwait 10100\nkey Enter\nwait 4200\n";
+
+inline std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+struct Outcome {
+  int code = -1;
+  std::vector<std::string> log;
+
+  // The log lines of one kind ("midi-out", "print", ...), without their time.
+  std::vector<std::string> Lines(const std::string& kind) const {
+    std::vector<std::string> out;
+    for (const std::string& line : log) {
+      const size_t space = line.find(' ');
+      if (space == std::string::npos) continue;
+      const std::string rest = line.substr(space + 1);
+      if (rest.rfind(kind + " ", 0) == 0) out.push_back(rest.substr(kind.size() + 1));
+      else if (rest == kind) out.push_back("");
+    }
+    return out;
+  }
+  // The times (ms) of the log lines of one kind.
+  std::vector<uint64_t> Times(const std::string& kind) const {
+    std::vector<uint64_t> out;
+    for (const std::string& line : log) {
+      const size_t space = line.find(' ');
+      if (space == std::string::npos) continue;
+      const std::string rest = line.substr(space + 1);
+      if (rest.rfind(kind + " ", 0) == 0 || rest == kind) out.push_back(std::stoull(line.substr(0, space)));
+    }
+    return out;
+  }
+  std::string Text() const {
+    std::string text;
+    for (const std::string& line : log) text += line + "\n";
+    return text;
+  }
+};
+
+// A disk folder and a place for the run's other files, removed afterwards.
+class Session {
+ public:
+  Session() {
+    std::string templ = (fs::temp_directory_path() / "timbrist-session-XXXXXX").string();
+    root_ = ::mkdtemp(templ.data());
+    fs::create_directory(Disk());
+  }
+  ~Session() {
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+  }
+  fs::path Disk() const { return root_ / "disk"; }
+  fs::path File(const std::string& name) const { return root_ / name; }
+  // The shipped disk's files onto this disk.
+  void UseShippedDisk() const {
+    for (const auto& entry : fs::directory_iterator(fs::path(TIMBRIST_SOURCE_DIR) / "disk"))
+      fs::copy_file(entry.path(), Disk() / entry.path().filename(), fs::copy_options::overwrite_existing);
+  }
+  void WriteDiskFile(const std::string& name, const std::string& bytes) const {
+    std::ofstream(Disk() / name, std::ios::binary) << bytes;
+  }
+  std::string DiskFile(const std::string& name) const { return ReadAll(Disk() / name); }
+  bool HasDiskFile(const std::string& name) const { return fs::exists(Disk() / name); }
+
+  // Runs the program with the script and these options besides the disk, the
+  // log, the printer and the screenshots.
+  Outcome Run(const std::string& script, std::vector<std::string> options = {}) const {
+    std::ofstream(File("script.txt")) << script;
+    std::vector<std::string> args = {std::string(TIMBRIST_BINARY_DIR) + "/timbrist",
+                                     "--headless",
+                                     "--script",
+                                     File("script.txt").string(),
+                                     "--log",
+                                     File("log.txt").string(),
+                                     "--disk",
+                                     Disk().string(),
+                                     "--printer",
+                                     File("printer.txt").string(),
+                                     "--screens",
+                                     root_.string()};
+    args.insert(args.end(), options.begin(), options.end());
+    Outcome out;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      std::freopen("/dev/null", "w", stdout);
+      std::vector<char*> argv;
+      for (std::string& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      ::execv(argv[0], argv.data());
+      ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    out.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    std::ifstream in(File("log.txt"));
+    for (std::string line; std::getline(in, line);) out.log.push_back(line);
+    return out;
+  }
+  std::string Printed() const { return ReadAll(File("printer.txt")); }
+
+  // The simulated module's memory written by --module-state: area and offset
+  // to byte.
+  std::map<std::pair<int, int>, uint8_t> ModuleState(const std::string& name = "module.txt") const {
+    std::map<std::pair<int, int>, uint8_t> bytes;
+    std::ifstream in(File(name));
+    for (std::string line; std::getline(in, line);) {
+      unsigned area = 0, offset = 0;
+      if (std::sscanf(line.c_str(), "%x %x:", &area, &offset) != 2) continue;
+      std::stringstream rest(line.substr(line.find(':') + 1));
+      unsigned byte = 0;
+      for (int i = 0; rest >> std::hex >> byte; ++i) bytes[{static_cast<int>(area), static_cast<int>(offset) + i}] = static_cast<uint8_t>(byte);
+    }
+    return bytes;
+  }
+
+ private:
+  fs::path root_;
+};
+
+}  // namespace session
