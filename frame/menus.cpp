@@ -10,7 +10,8 @@
 #include "editing/saved_areas.h"
 #include "files/bank_files.h"
 #include "files/disk_errors.h"
-#include "files/report.h"
+#include "files/print_report.h"
+#include "frame/audition.h"
 #include "frame/beep.h"
 #include "frame/input.h"
 #include "frame/librarian.h"
@@ -162,7 +163,7 @@ Next SystemExtendedKey() {
       ResetToDefaults();
       RefreshMainPage();
       LoadInitialBank();
-      if (disk.DiskErrorFlag) return Next::Leave;
+      if (files.DiskErrorFlag) return Next::Leave;
       ShowUnitNumber();
       ShowPartLine(model.CurrentPart);
       MarkPart(true);
@@ -423,7 +424,7 @@ void InitializeMenu() {
   } while (!model.SystemLoaded);
 
   LoadInitialBank();
-  if (disk.DiskErrorFlag) return;
+  if (files.DiskErrorFlag) return;
   RefreshMainPage();
   MarkPart(true);
   SendSystem();
