@@ -8,7 +8,7 @@
 #include "editing/pages.h"
 #include "editing/system_editors.h"
 #include "editing/saved_areas.h"
-#include "files/bank_files.h"
+#include "files/file_dialogs.h"
 #include "files/disk_errors.h"
 #include "files/print_report.h"
 #include "frame/audition.h"

@@ -12,8 +12,8 @@ namespace {
 TEST(StartupHooks, TheImageStartsEmptyAndTheStoreIsGivenBack) {
   pctest::ScratchDir dir;
   uint32_t freeAtEnd = 0;
-  // A key for each of the notice's two pages.
-  const int code = pctest::RunHeadless("key a\nkey b\n", [&] {
+  // A key for each of the notice's two pages, then Q in the INITIALIZE menu.
+  const int code = pctest::RunHeadless("key a\nkey b\nkey q\n", [&] {
     const uint32_t freeAtStart = pc::MaxAvail();
     try {
       TimbristMain();
