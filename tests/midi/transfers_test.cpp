@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "midi/exclusive.h"
-#include "model/addresses.h"
 #include "tests/midi/midi_harness.h"
 
 namespace {
