@@ -3,14 +3,13 @@
 // reading the same file, measured in the same run; once with a message per
 // timbre (16 KB), once with a message per parameter (173 KB).
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "syx/syx_cli.h"
 #include "syx/syx_import.h"
@@ -29,7 +28,8 @@ const std::string& SyxFile(int shape) {
   Bytes stream;
   for (unsigned slot = 1; slot <= 64; ++slot) {
     Bytes timbre(246);
-    for (unsigned i = 0; i < timbre.size(); ++i) timbre[i] = uint8_t(i < 10 ? 'A' + slot % 26 : (slot * 7 + i) % 101);
+    for (unsigned i = 0; i < timbre.size(); ++i)
+      timbre[i] = uint8_t(i < 10 ? 'A' + slot % 26 : (slot * 7 + i) % 101);
     const unsigned base = (slot - 1) * 256;
     if (shape == 0) {
       const Bytes m = Dt1Message(0x08, base, timbre);
@@ -41,10 +41,12 @@ const std::string& SyxFile(int shape) {
       }
     }
   }
-  path = (std::filesystem::temp_directory_path() /
-          ("timbrist-syx-bench-" + std::to_string(::getpid()) + "-" + std::to_string(shape) + ".syx"))
-             .string();
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(stream.data()), stream.size());
+  path =
+      (std::filesystem::temp_directory_path() /
+       ("timbrist-syx-bench-" + std::to_string(::getpid()) + "-" + std::to_string(shape) + ".syx"))
+          .string();
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(stream.data()), stream.size());
   return path;
 }
 

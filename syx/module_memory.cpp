@@ -19,7 +19,9 @@ namespace {
 constexpr size_t kNoWriter = SIZE_MAX;
 constexpr uint32_t kAddressSpace = 1u << 21;  // three 7-bit address bytes
 
-uint32_t Linear(MtAddress a) { return (uint32_t{a.area} << 14) | a.offset; }
+uint32_t Linear(MtAddress a) {
+  return (uint32_t{a.area} << 14) | a.offset;
+}
 
 // Where a region lies in the address space and in the byte arrays.
 struct Placement {
@@ -58,7 +60,8 @@ const Layout& TheLayout() {
 int RegionAt(uint32_t address) {
   const Layout& l = TheLayout();
   for (size_t r = 0; r < std::size(kModuleRegions); ++r)
-    if (address >= l.at[r].start && address - l.at[r].start < l.at[r].extent) return static_cast<int>(r);
+    if (address >= l.at[r].start && address - l.at[r].start < l.at[r].extent)
+      return static_cast<int>(r);
   return -1;
 }
 
@@ -83,8 +86,8 @@ void ModuleMemory::Clear() {
   anyWritten_ = false;
 }
 
-ModuleMemory::Written ModuleMemory::Write(const uint8_t address[3], const uint8_t* data, size_t count,
-                                          size_t writer) {
+ModuleMemory::Written ModuleMemory::Write(const uint8_t address[3], const uint8_t* data,
+                                          size_t count, size_t writer) {
   const Layout& l = TheLayout();
   Written w;
   uint32_t at = (uint32_t{address[0]} << 14) | (uint32_t{address[1]} << 7) | address[2];
@@ -97,7 +100,8 @@ ModuleMemory::Written ModuleMemory::Write(const uint8_t address[3], const uint8_
     }
     const ModuleRegion& region = kModuleRegions[r];
     const Placement& p = l.at[r];
-    w.setUp = w.setUp || (region.item != ImageArea::TimbreTemporary && region.item != ImageArea::MemoryTimbre);
+    w.setUp = w.setUp ||
+              (region.item != ImageArea::TimbreTemporary && region.item != ImageArea::MemoryTimbre);
     const uint32_t rel = at - p.start;
     uint32_t record = rel / p.step, index = rel % p.step;
     // Through the region's records, up to its end or the message's.

@@ -18,10 +18,10 @@
 
 // One run of equal records in the address space.
 struct ModuleRegion {
-  ImageArea item;      // the records of the image these addresses hold
-  unsigned first;      // the number of the first record (MemoryAddress's numbering)
-  unsigned count;      // records
-  unsigned bytes;      // bytes of a record
+  ImageArea item;  // the records of the image these addresses hold
+  unsigned first;  // the number of the first record (MemoryAddress's numbering)
+  unsigned count;  // records
+  unsigned bytes;  // bytes of a record
 };
 
 // The module's regions, in address order.
@@ -46,7 +46,9 @@ class ModuleMemory {
   bool AnyWritten() const { return anyWritten_; }
   // Byte `index` of record `number` of `item`, and whether a message wrote it.
   uint8_t Byte(ImageArea item, unsigned number, unsigned index) const;
-  const uint8_t* Record(ImageArea item, unsigned number) const { return &value_[ByteIndex(item, number, 0)]; }
+  const uint8_t* Record(ImageArea item, unsigned number) const {
+    return &value_[ByteIndex(item, number, 0)];
+  }
   bool IsWritten(ImageArea item, unsigned number, unsigned index) const;
   // How many bytes of the record were written, and where the earliest message
   // that wrote one of them stands in the file (SIZE_MAX: none did).

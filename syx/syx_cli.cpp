@@ -40,7 +40,8 @@ const char* const kHelp =
 
 bool HasExtension(const std::string& path, const char* extension) {
   std::string ext = std::filesystem::path(path).extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
   return ext == extension;
 }
 
@@ -56,7 +57,8 @@ bool WriteWhole(const std::string& path, const std::vector<uint8_t>& bytes, std:
   {
     std::ofstream out(partial, std::ios::binary | std::ios::trunc);
     if (!out) return error = "cannot be created", false;
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     out.close();
     if (!out) {
       std::filesystem::remove(partial);
@@ -108,7 +110,9 @@ bool Parse(const std::vector<std::string>& args, Command& c, std::string& error)
   c.in = files[0];
   c.out = files[1];
   if (!KindOf(c.import ? c.out : c.in, c.kind))
-    return error = c.import ? "import writes a .BNK or an .MTS file" : "export reads a .BNK or an .MTS file", false;
+    return error = c.import ? "import writes a .BNK or an .MTS file"
+                            : "export reads a .BNK or an .MTS file",
+           false;
   return true;
 }
 
@@ -145,8 +149,10 @@ int SyxMain(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   if (!ReadWholeFile(c.in, input, error)) return Fail(err, c.in + ": " + error);
   const SyxOutcome result = c.import ? ImportSyx(input.data(), input.size(), {c.kind, c.slot})
                                      : ExportSyx(input.data(), input.size(), c.kind);
-  for (const SyxNote& note : result.notes) err << c.in << ": " << Place(note.offset) << note.text << "\n";
-  if (result.file.empty()) return Fail(err, "nothing usable in " + c.in + "; " + c.out + " not written");
+  for (const SyxNote& note : result.notes)
+    err << c.in << ": " << Place(note.offset) << note.text << "\n";
+  if (result.file.empty())
+    return Fail(err, "nothing usable in " + c.in + "; " + c.out + " not written");
   if (!WriteWhole(c.out, result.file, error)) return Fail(err, c.out + ": " + error);
   out << "timbrist-syx: " << c.out << ": " << result.summary << "\n";
   return result.AnySkipped() ? kSyxSomethingSkipped : kSyxAllUsed;

@@ -9,7 +9,8 @@
 
 inline constexpr int kSyxAllUsed = 0;
 inline constexpr int kSyxSomethingSkipped = 1;
-inline constexpr int kSyxNothingUsable = 2;  // also a bad command line or a file that cannot be read or written
+// Also a bad command line, or a file that cannot be read or written.
+inline constexpr int kSyxNothingUsable = 2;
 
 // Reads a whole input file (16 MiB at most); false with the reason in `error`.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);

@@ -53,33 +53,41 @@ size_t UsableLength(size_t size, SyxFileKind from, std::vector<SyxNote>& notes) 
       return whole * kSlotBytes;
     }
     if (size < kBankFileBytes)
-      notes.push_back({size, "the file ends here, short of a bank's 16384 bytes: the slots behind it are unused",
-                       false});
+      notes.push_back(
+          {size,
+           "the file ends here, short of a bank's 16384 bytes: the slots behind it are unused",
+           false});
     return size;
   }
   const size_t records = (size - kSystemHeaderBytes) / kSystemRecordBytes;
-  const size_t end = kSystemHeaderBytes + std::min<size_t>(records, kSlotsPerBank) * kSystemRecordBytes;
+  const size_t end =
+      kSystemHeaderBytes + std::min<size_t>(records, kSlotsPerBank) * kSystemRecordBytes;
   if (end < size)
-    notes.push_back({end, records >= kSlotsPerBank
-                              ? Plural(size - end, "byte", "bytes") + " behind the 64 timbre records; skipped"
-                              : std::string("a timbre record cut off by the end of the file; skipped")});
+    notes.push_back(
+        {end, records >= kSlotsPerBank
+                  ? Plural(size - end, "byte", "bytes") + " behind the 64 timbre records; skipped"
+                  : std::string("a timbre record cut off by the end of the file; skipped")});
   return end;
 }
 
 // Notes for .MTS records that name no slot of bank 2 (the load skips them).
 void NoteStrayRecords(std::span<const uint8_t> file, std::vector<SyxNote>& notes) {
-  for (size_t at = kSystemHeaderBytes; at + kSystemRecordBytes <= file.size(); at += kSystemRecordBytes) {
+  for (size_t at = kSystemHeaderBytes; at + kSystemRecordBytes <= file.size();
+       at += kSystemRecordBytes) {
     const uint8_t slot = file[at];
     if ((slot == 0 || slot > kSlotsPerBank) && slot < kEmptySlotByte)
-      notes.push_back({at, "a timbre record for slot " + std::to_string(slot) + ", which bank 2 does not have; skipped"});
+      notes.push_back({at, "a timbre record for slot " + std::to_string(slot) +
+                               ", which bank 2 does not have; skipped"});
   }
 }
 
 std::string RefusalText(LayoutCheck check, SyxFileKind from) {
   if (check == LayoutCheck::kTooLong)
-    return "longer than the program reads (" + std::to_string(kFileBufferBytes) + " bytes at most); not converted";
+    return "longer than the program reads (" + std::to_string(kFileBufferBytes) +
+           " bytes at most); not converted";
   return std::string(from == SyxFileKind::Bank ? "a slot in use" : "the set-up") +
-         " holds a byte of 80h or more, which no exclusive message can carry: the file is damaged; not converted";
+         " holds a byte of 80h or more, which no exclusive message can carry: the file is damaged; "
+         "not converted";
 }
 
 }  // namespace
@@ -109,8 +117,10 @@ SyxOutcome ExportSyx(const uint8_t* bytes, size_t size, SyxFileKind from) {
     pc::TheMachine().card = std::make_unique<pc::Mpu401Card>(std::make_unique<KeepingLink>(sent));
     MpuInstall();
     MpuDetect();
-    if (from == SyxFileKind::Bank) SendBank();
-    else SendSystem();
+    if (from == SyxFileKind::Bank)
+      SendBank();
+    else
+      SendSystem();
     pc::Delay(kWireDrainMs);
     MpuRemove();
   });
@@ -128,7 +138,8 @@ SyxOutcome ExportSyx(const uint8_t* bytes, size_t size, SyxFileKind from) {
   }
   const std::string timbreCount = Plural(timbres, "timbre", "timbres");
   if (from == SyxFileKind::Bank) {
-    if (!timbres) out.file.clear(), out.notes.push_back({kWholeFile, "no slot of the bank is in use"});
+    if (!timbres)
+      out.file.clear(), out.notes.push_back({kWholeFile, "no slot of the bank is in use"});
     out.summary = timbreCount;
   } else {
     out.summary = "the set-up and " + timbreCount + ", " + Plural(messages, "message", "messages");

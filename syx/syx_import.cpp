@@ -51,28 +51,33 @@ class Importer final : public SyxSink {
     }
     const ModuleMemory::Written w = memory.Write(m.address, m.data, m.count, m.offset);
     if (!w.stored) {
-      Note(m.offset, "address " + where() +
-                         (m.address[0] == kAreaDisplay ? " is the module's display, which no file keeps"
-                                                       : " is outside the module's areas") +
-                         "; skipped");
+      Note(m.offset,
+           "address " + where() +
+               (m.address[0] == kAreaDisplay ? " is the module's display, which no file keeps"
+                                             : " is outside the module's areas") +
+               "; skipped");
       return;
     }
     if (w.outside)
-      Note(m.offset, std::to_string(w.outside) + " of its " + std::to_string(m.count) + " data bytes from " +
-                         where() + " on lie outside the module's areas; those skipped");
+      Note(m.offset, std::to_string(w.outside) + " of its " + std::to_string(m.count) +
+                         " data bytes from " + where() +
+                         " on lie outside the module's areas; those skipped");
     if (into_ == SyxFileKind::Bank && w.setUp && !setUpMessages_++) firstSetUp_ = m.offset;
   }
 
   void Problem(const SyxProblem& p) override { Note(p.offset, ProblemText(p), true); }
 
-  void Note(size_t offset, std::string text, bool skipped = true) { notes.push_back({offset, std::move(text), skipped}); }
+  void Note(size_t offset, std::string text, bool skipped = true) {
+    notes.push_back({offset, std::move(text), skipped});
+  }
 
   // The one note about the set-up data a bank file cannot hold.
   void NoteSetUpWithoutPlace() {
     if (setUpMessages_)
       Note(firstSetUp_,
            "a .BNK holds timbres only: " + std::to_string(setUpMessages_) +
-               " data set(s) for the set-up (part set-ups, rhythm keys, patch memory, system area), the first "
+               " data set(s) for the set-up (part set-ups, rhythm keys, patch memory, system "
+               "area), the first "
                "here; skipped",
            true);
   }
@@ -86,7 +91,8 @@ class Importer final : public SyxSink {
 };
 
 std::string TimbreName(ImageArea item, unsigned number) {
-  return (item == ImageArea::MemoryTimbre ? "memory timbre " : "the timbre of part ") + std::to_string(number);
+  return (item == ImageArea::MemoryTimbre ? "memory timbre " : "the timbre of part ") +
+         std::to_string(number);
 }
 
 // A complete timbre of the model as a bank-2 slot; false (with a note) when
@@ -117,10 +123,12 @@ unsigned PlaceTimbres(Importer& in, unsigned firstSlot) {
     const size_t at = in.memory.FirstWriter(ImageArea::TimbreTemporary, part);
     const std::string what = TimbreName(ImageArea::TimbreTemporary, part);
     if (slot > kSlotsPerBank) {
-      in.Note(at, what + " would go to slot " + std::to_string(slot) + ", past slot 64; left out", true);
+      in.Note(at, what + " would go to slot " + std::to_string(slot) + ", past slot 64; left out",
+              true);
     } else if (SlotInUse(2, static_cast<uint8_t>(slot))) {
-      in.Note(at, what + " would go to slot " + std::to_string(slot) +
-                      ", which holds a memory timbre; left out (--slot N puts it elsewhere)",
+      in.Note(at,
+              what + " would go to slot " + std::to_string(slot) +
+                  ", which holds a memory timbre; left out (--slot N puts it elsewhere)",
               true);
     } else if (TakeTimbre(in, ImageArea::TimbreTemporary, part, static_cast<uint8_t>(slot))) {
       in.Note(at, what + " goes to slot " + std::to_string(slot), false);
@@ -139,7 +147,8 @@ bool PlaceSetUp(const Importer& in) {
       if (!in.memory.WrittenBytes(r.item, n)) continue;
       any = true;
       for (unsigned i = 0; i < r.bytes; ++i)
-        if (in.memory.IsWritten(r.item, n, i)) ImageSetUpByte(r.item, n, i) = in.memory.Byte(r.item, n, i);
+        if (in.memory.IsWritten(r.item, n, i))
+          ImageSetUpByte(r.item, n, i) = in.memory.Byte(r.item, n, i);
     }
   }
   return any;
@@ -151,7 +160,8 @@ bool PlaceSetUp(const Importer& in) {
 // will give the part that program's patch.
 void ChoosePartPrograms(Importer& in) {
   SystemImage& image = model.image;
-  constexpr int kPatchSetUpBytes = 7;  // group, number, key shift, fine tune, bender, assign mode, reverb
+  constexpr int kPatchSetUpBytes =
+      7;  // group, number, key shift, fine tune, bender, assign mode, reverb
   for (unsigned part = 1; part <= 8; ++part) {
     const PartSetup& setUp = image.partSetup[part - 1];
     int chosen = -1;
@@ -164,7 +174,8 @@ void ChoosePartPrograms(Importer& in) {
       image.partProgram[part - 1] = static_cast<uint8_t>(chosen);
     } else {
       in.Note(in.memory.FirstWriter(ImageArea::PartSetup, part),
-              "part " + std::to_string(part) + " holds a patch that is in no program of the patch memory: it " +
+              "part " + std::to_string(part) +
+                  " holds a patch that is in no program of the patch memory: it " +
                   "keeps program " + std::to_string(image.partProgram[part - 1] + 1) +
                   ", whose patch the module takes when the set-up is sent",
               false);

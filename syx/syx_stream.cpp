@@ -11,7 +11,9 @@ constexpr uint8_t kExclusiveStart = 0xF0, kExclusiveEnd = 0xF7, kFirstRealTime =
 constexpr size_t kDataSetHeader = 8;
 constexpr size_t kShortestDataSet = kDataSetHeader + 3;
 
-bool IsStatus(uint8_t byte) { return byte & 0x80; }
+bool IsStatus(uint8_t byte) {
+  return byte & 0x80;
+}
 
 // Sorts one whole message, F0 to F7, real-time bytes taken out; `length` is
 // its stretch of the file.
@@ -56,7 +58,7 @@ void ScanSyx(const uint8_t* bytes, size_t size, SyxSink& sink) {
   std::vector<uint8_t> message;
   message.reserve(512);
   bool inMessage = false;
-  size_t start = 0;          // of the message being gathered
+  size_t start = 0;  // of the message being gathered
   size_t strayStart = 0, strayCount = 0;
 
   auto endStray = [&] {

@@ -26,8 +26,8 @@ enum class SyxFault : uint8_t {
 struct SyxProblem {
   size_t offset = 0;  // where the stretch begins in the file
   SyxFault fault = SyxFault::StrayBytes;
-  size_t length = 0;  // bytes of the stretch in the file
-  uint8_t found = 0;  // the maker, model or command byte, or the checksum, that was there
+  size_t length = 0;     // bytes of the stretch in the file
+  uint8_t found = 0;     // the maker, model or command byte, or the checksum, that was there
   uint8_t expected = 0;  // the checksum the message needed
 };
 
@@ -36,7 +36,7 @@ struct SyxDataSet {
   size_t offset = 0;  // of its F0 in the file
   size_t length = 0;  // bytes from its F0 to its F7
   uint8_t deviceId = 0;
-  uint8_t address[3] = {};  // the module's address of the first data byte, high byte first
+  uint8_t address[3] = {};        // the module's address of the first data byte, high byte first
   const uint8_t* data = nullptr;  // the data bytes (valid during the call)
   size_t count = 0;
 };

@@ -48,7 +48,9 @@ TEST(SyxImport, PerParameterAndWholeTimbresGiveTheSameBank) {
       parameters.push_back(Dt1Message(0x08, base + i, {timbres[t][i]}, uint8_t(random() % 32)));
     std::copy(timbres[t].begin(), timbres[t].end(), run.begin() + base);
     for (unsigned i = 0; i < 246; i += 128)
-      blocks += Dt1Message(0x08, base + i, Bytes(timbres[t].begin() + i, timbres[t].begin() + std::min(246u, i + 128)));
+      blocks +=
+          Dt1Message(0x08, base + i,
+                     Bytes(timbres[t].begin() + i, timbres[t].begin() + std::min(246u, i + 128)));
   }
   std::shuffle(parameters.begin(), parameters.end(), random);
   for (const Bytes& m : parameters) perParameter += m;
@@ -57,10 +59,12 @@ TEST(SyxImport, PerParameterAndWholeTimbresGiveTheSameBank) {
   const SyxOutcome expected = Import(whole, SyxFileKind::Bank);
   ASSERT_EQ(expected.file.size(), kBankFileBytes);
   EXPECT_TRUE(expected.notes.empty()) << NotesText(expected);
-  for (size_t t = 0; t < timbres.size(); ++t) EXPECT_EQ(BankTimbre(expected.file, slots[t]), timbres[t]);
+  for (size_t t = 0; t < timbres.size(); ++t)
+    EXPECT_EQ(BankTimbre(expected.file, slots[t]), timbres[t]);
   EXPECT_EQ(expected.file[3 * 256 + 1], 0x7F) << "slot 4 unused";
-  for (const auto& [name, stream] : {std::pair{"per parameter", perParameter}, std::pair{"one message", oneMessage},
-                                     std::pair{"blocks of 128", blocks}}) {
+  for (const auto& [name, stream] :
+       {std::pair{"per parameter", perParameter}, std::pair{"one message", oneMessage},
+        std::pair{"blocks of 128", blocks}}) {
     const SyxOutcome got = Import(stream, SyxFileKind::Bank);
     EXPECT_EQ(got.file, expected.file) << name;
     EXPECT_TRUE(got.notes.empty()) << name << "\n" << NotesText(got);
@@ -132,8 +136,10 @@ TEST(SyxImport, MessagesRunAcrossRecordsAndBlocks) {
     EXPECT_EQ(Bytes(got.file.begin() + 1536 + p * 256 + 8, got.file.begin() + 1536 + p * 256 + 254),
               Bytes(parts.begin() + p * 246, parts.begin() + (p + 1) * 246))
         << "part " << p + 1;
-  EXPECT_EQ(Bytes(got.file.begin() + 368, got.file.begin() + 512), Bytes(setUp.begin(), setUp.begin() + 144));
-  EXPECT_EQ(Bytes(got.file.begin(), got.file.begin() + 256), Bytes(setUp.begin() + 144, setUp.end()));
+  EXPECT_EQ(Bytes(got.file.begin() + 368, got.file.begin() + 512),
+            Bytes(setUp.begin(), setUp.begin() + 144));
+  EXPECT_EQ(Bytes(got.file.begin(), got.file.begin() + 256),
+            Bytes(setUp.begin() + 144, setUp.end()));
   EXPECT_TRUE(SkippedAt(got).empty()) << NotesText(got);
 }
 
@@ -145,7 +151,7 @@ TEST(SyxImport, WhatCannotBeUsedIsReportedWhereItCameFrom) {
   const Bytes slot2 = Dt1Message(0x08, 256, t);
   struct Case {
     const char* name;
-    Bytes before;    // the bad part, sent before a whole timbre for slot 2
+    Bytes before;  // the bad part, sent before a whole timbre for slot 2
     SyxFileKind into;
     bool slot2Used;  // false: a reset undoes it
   };
@@ -154,7 +160,8 @@ TEST(SyxImport, WhatCannotBeUsedIsReportedWhereItCameFrom) {
       {"past the end of the system area", Dt1Message(0x10, 23, {1}), SyxFileKind::System, true},
       {"the display", Dt1Message(0x20, 0, {'H', 'i'}), SyxFileKind::Bank, true},
       {"in the gap behind memory timbre 1", Dt1Message(0x08, 246, {1}), SyxFileKind::Bank, true},
-      {"half of memory timbre 3", Dt1Message(0x08, 512, Bytes(t.begin(), t.begin() + 123)), SyxFileKind::Bank, true},
+      {"half of memory timbre 3", Dt1Message(0x08, 512, Bytes(t.begin(), t.begin() + 123)),
+       SyxFileKind::Bank, true},
       {"set-up data into a bank", Dt1Message(0x10, 22, {80}), SyxFileKind::Bank, true},
   };
   for (const Case& c : cases) {
@@ -189,7 +196,8 @@ TEST(SyxImport, NothingUsableGivesNoFile) {
       {"noise", {0x01, 0x02, 0x90, 0x40}, SyxFileKind::System},
       {"set-up only, into a bank", Dt1Message(0x03, 0, Bytes(144, 1)), SyxFileKind::Bank},
       {"a timbre, then a reset", undone, SyxFileKind::Bank},
-      {"an incomplete timbre", Dt1Message(0x08, 0, Bytes(t.begin(), t.begin() + 100)), SyxFileKind::System},
+      {"an incomplete timbre", Dt1Message(0x08, 0, Bytes(t.begin(), t.begin() + 100)),
+       SyxFileKind::System},
   };
   for (const Case& c : cases) EXPECT_TRUE(Import(c.stream, c.into).file.empty()) << c.name;
 }
@@ -212,12 +220,14 @@ TEST(SyxImport, PartProgramsAreThoseWhosePatchThePartHolds) {
   parts[2 * 16 + 2] = 30;  // part 3's key shift is in no patch
   Bytes stream = Dt1Message(0x05, 0, Bytes(patches.begin(), patches.begin() + 128));
   for (int block = 1; block < 8; ++block)
-    stream += Dt1Message(0x05, block * 128, Bytes(patches.begin() + block * 128, patches.begin() + (block + 1) * 128));
+    stream += Dt1Message(0x05, block * 128,
+                         Bytes(patches.begin() + block * 128, patches.begin() + (block + 1) * 128));
   const size_t partsAt = stream.size();
   stream += Dt1Message(0x03, 0, parts);
   const SyxOutcome got = Import(stream, SyxFileKind::System);
   ASSERT_EQ(got.file.size(), 1536u);
-  EXPECT_EQ(Bytes(got.file.begin() + 288, got.file.begin() + 297), (Bytes{0, 10, 95, 30, 40, 50, 60, 70, 0}))
+  EXPECT_EQ(Bytes(got.file.begin() + 288, got.file.begin() + 297),
+            (Bytes{0, 10, 95, 30, 40, 50, 60, 70, 0}))
       << "part 3 keeps the built-in 95";
   EXPECT_TRUE(SkippedAt(got).empty()) << NotesText(got);
   ASSERT_EQ(got.notes.size(), 1u) << NotesText(got);
@@ -234,7 +244,8 @@ TEST(SyxImport, RandomAndCutStreamsGiveAFileOfItsKindOrNone) {
   good += Dt1Message(0x04, 100, Bytes(500, 6));
   for (int round = 0; round < 200; ++round) {
     Bytes stream(good.begin(), good.begin() + random() % good.size());
-    for (int n = int(random() % 8); n > 0 && !stream.empty(); --n) stream[random() % stream.size()] = uint8_t(random());
+    for (int n = int(random() % 8); n > 0 && !stream.empty(); --n)
+      stream[random() % stream.size()] = uint8_t(random());
     if (round % 4 == 0) {
       stream.resize(random() % 3000);
       for (uint8_t& b : stream) b = uint8_t(random() % 4 ? random() % 128 : 0xF0 + random() % 16);
@@ -242,10 +253,13 @@ TEST(SyxImport, RandomAndCutStreamsGiveAFileOfItsKindOrNone) {
     for (SyxFileKind into : {SyxFileKind::Bank, SyxFileKind::System}) {
       const SyxOutcome got = Import(stream, into);
       if (!got.file.empty()) {
-        if (into == SyxFileKind::Bank) EXPECT_EQ(got.file.size(), kBankFileBytes);
-        else EXPECT_EQ(got.file.size() % 256, 0u);
+        if (into == SyxFileKind::Bank)
+          EXPECT_EQ(got.file.size(), kBankFileBytes);
+        else
+          EXPECT_EQ(got.file.size() % 256, 0u);
       }
-      for (const SyxNote& n : got.notes) EXPECT_TRUE(n.offset < stream.size() || n.offset == kWholeFile);
+      for (const SyxNote& n : got.notes)
+        EXPECT_TRUE(n.offset < stream.size() || n.offset == kWholeFile);
     }
   }
 }

@@ -75,7 +75,8 @@ TEST(SyxRoundTrip, SystemOutAsSendSystemSendsItAndBack) {
     image.partSetup[p].outputLevel = uint8_t(random() % 101);
     image.partSetup[p].panpot = uint8_t(random() % 15);
   }
-  for (RhythmKey& key : image.rhythmSetup) key.timbre = uint8_t(random() % 95), key.panpot = uint8_t(random() % 15);
+  for (RhythmKey& key : image.rhythmSetup)
+    key.timbre = uint8_t(random() % 95), key.panpot = uint8_t(random() % 15);
   for (int i = 0; i < 23; ++i) image.systemArea[i] = uint8_t(random() % 10);
   const std::vector<uint8_t> system = SystemFileBytes(image, StoreBank(2));
   ASSERT_EQ(system.size(), (6 + 2) * 256u);
@@ -84,9 +85,10 @@ TEST(SyxRoundTrip, SystemOutAsSendSystemSendsItAndBack) {
   EXPECT_TRUE(out.notes.empty()) << NotesText(out);
   const std::vector<Bytes> sent = Messages(out.file);
   // The twelve blocks of the set-up and the two timbres, nothing else.
-  const Bytes addresses[] = {{0x03, 0x00, 0x00}, {0x03, 0x01, 0x10}, {0x03, 0x02, 0x10}, {0x05, 0x00, 0x00},
-                             {0x05, 0x01, 0x00}, {0x05, 0x02, 0x00}, {0x05, 0x03, 0x00}, {0x05, 0x04, 0x00},
-                             {0x05, 0x05, 0x00}, {0x05, 0x06, 0x00}, {0x05, 0x07, 0x00}, {0x10, 0x00, 0x00},
+  const Bytes addresses[] = {{0x03, 0x00, 0x00}, {0x03, 0x01, 0x10}, {0x03, 0x02, 0x10},
+                             {0x05, 0x00, 0x00}, {0x05, 0x01, 0x00}, {0x05, 0x02, 0x00},
+                             {0x05, 0x03, 0x00}, {0x05, 0x04, 0x00}, {0x05, 0x05, 0x00},
+                             {0x05, 0x06, 0x00}, {0x05, 0x07, 0x00}, {0x10, 0x00, 0x00},
                              {0x08, 0x02, 0x00}, {0x08, 0x4E, 0x00}};
   ASSERT_EQ(sent.size(), std::size(addresses));
   size_t length = 0;
@@ -121,16 +123,32 @@ TEST(SyxRoundTrip, ExportReportsWhatItCannotSend) {
   const Case cases[] = {
       {"a bank cut in slot 2", {bank.begin(), bank.begin() + 300}, SyxFileKind::Bank, 1, {256}},
       {"a bank cut behind slot 2", {bank.begin(), bank.begin() + 512}, SyxFileKind::Bank, 2, {}},
-      {"a bank with bytes behind its slots", [&] { auto b = bank; b.resize(17000, 0x7F); return b; }(),
-       SyxFileKind::Bank, 2, {16384}},
+      {"a bank with bytes behind its slots",
+       [&] {
+         auto b = bank;
+         b.resize(17000, 0x7F);
+         return b;
+       }(),
+       SyxFileKind::Bank,
+       2,
+       {16384}},
       {"a bank holding 80h in a slot in use", damaged, SyxFileKind::Bank, 0, {kWholeFile}},
       {"an empty bank", std::vector<uint8_t>(16384, 0x7F), SyxFileKind::Bank, 0, {kWholeFile}},
       {"a set-up with a record for slot 70", badRecord, SyxFileKind::System, 1, {1536 + 256}},
-      {"a set-up cut in its second record", {system.begin(), system.end() - 100}, SyxFileKind::System, 1,
+      {"a set-up cut in its second record",
+       {system.begin(), system.end() - 100},
+       SyxFileKind::System,
+       1,
        {1536 + 256}},
-      {"a set-up without its whole header", {system.begin(), system.begin() + 1000}, SyxFileKind::System, 0,
+      {"a set-up without its whole header",
+       {system.begin(), system.begin() + 1000},
+       SyxFileKind::System,
+       0,
        {kWholeFile}},
-      {"a file longer than the program reads", std::vector<uint8_t>(20000, 0), SyxFileKind::System, 0,
+      {"a file longer than the program reads",
+       std::vector<uint8_t>(20000, 0),
+       SyxFileKind::System,
+       0,
        {kWholeFile}},
   };
   for (const Case& c : cases) {

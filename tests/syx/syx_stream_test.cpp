@@ -40,7 +40,8 @@ std::vector<Stretch> Scan(const Bytes& stream) {
 // Each kind of bad input between two good data sets: reported where it
 // begins, with its length, and the data sets on either side still taken.
 TEST(SyxStream, EachBadKindIsReportedAtItsOffsetAndSkipped) {
-  const Bytes good = Dt1Message(0x10, 22, {80});  // master volume 80: F0 41 10 16 12 10 00 16 50 0A F7
+  const Bytes good =
+      Dt1Message(0x10, 22, {80});  // master volume 80: F0 41 10 16 12 10 00 16 50 0A F7
   ASSERT_EQ(good, (Bytes{0xF0, 0x41, 0x10, 0x16, 0x12, 0x10, 0x00, 0x16, 0x50, 0x0A, 0xF7}));
   Bytes badSum = Dt1Message(0x03, 8, {80});
   badSum[9] = 0x26;  // 25h belongs there
@@ -53,13 +54,27 @@ TEST(SyxStream, EachBadKindIsReportedAtItsOffsetAndSkipped) {
   };
   const Case cases[] = {
       {"bad checksum", badSum, SyxFault::Checksum, 0x26, 0},
-      {"another maker", {0xF0, 0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7}, SyxFault::OtherMaker, 0x43, 0},
-      {"another Roland model", {0xF0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41, 0xF7},
-       SyxFault::OtherModel, 0x42, 0},
-      {"RQ1", {0xF0, 0x41, 0x10, 0x16, 0x11, 0x08, 0x00, 0x00, 0x00, 0x01, 0x76, 0x01, 0xF7}, SyxFault::Request,
-       0x11, 0},
+      {"another maker",
+       {0xF0, 0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7},
+       SyxFault::OtherMaker,
+       0x43,
+       0},
+      {"another Roland model",
+       {0xF0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41, 0xF7},
+       SyxFault::OtherModel,
+       0x42,
+       0},
+      {"RQ1",
+       {0xF0, 0x41, 0x10, 0x16, 0x11, 0x08, 0x00, 0x00, 0x00, 0x01, 0x76, 0x01, 0xF7},
+       SyxFault::Request,
+       0x11,
+       0},
       {"rejection", {0xF0, 0x41, 0x10, 0x16, 0x4F, 0xF7}, SyxFault::OtherCommand, 0x4F, 0},
-      {"no data byte", {0xF0, 0x41, 0x10, 0x16, 0x12, 0x10, 0x00, 0x16, 0x5A, 0xF7}, SyxFault::TooShort, 0, 0},
+      {"no data byte",
+       {0xF0, 0x41, 0x10, 0x16, 0x12, 0x10, 0x00, 0x16, 0x5A, 0xF7},
+       SyxFault::TooShort,
+       0,
+       0},
       {"F0 F7", {0xF0, 0xF7}, SyxFault::TooShort, 0, 0},
       {"cut off by the next F0", {0xF0, 0x41, 0x10, 0x16, 0x12, 0x10}, SyxFault::Truncated, 0, 0},
       {"cut off by a note", {0xF0, 0x41, 0x10, 0x90, 0x40, 0x7F}, SyxFault::Truncated, 0, 3},
@@ -128,15 +143,21 @@ TEST(SyxStream, RandomStreamsAreTiledWithoutACrash) {
     for (int p = 0; p < pieces; ++p) {
       Bytes data(1 + random() % 300);
       for (uint8_t& b : data) b = uint8_t(random() % 128);
-      Bytes m = Dt1Message(uint8_t(random() % 0x80), random() % 0x4000, data, uint8_t(random() % 128));
+      Bytes m =
+          Dt1Message(uint8_t(random() % 0x80), random() % 0x4000, data, uint8_t(random() % 128));
       switch (random() % 5) {
-        case 0: m.resize(random() % m.size()); break;               // cut anywhere
-        case 1: m[random() % m.size()] = uint8_t(random()); break;  // a byte damaged
+        case 0:
+          m.resize(random() % m.size());
+          break;  // cut anywhere
+        case 1:
+          m[random() % m.size()] = uint8_t(random());
+          break;  // a byte damaged
         case 2:
           m.assign(random() % 20, 0);
           for (uint8_t& b : m) b = uint8_t(random());
           break;
-        default: break;
+        default:
+          break;
       }
       stream += m;
     }
