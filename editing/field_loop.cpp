@@ -67,12 +67,14 @@ WaitEnd Wait(const FieldEditor& ed) {
       HitTestFields(ed.Layout);
       e.MouseClick = false;
     }
+    // A step leaves at once, without the blink's millisecond: the parameter
+    // reaches the module no later than one pass after its key.
+    if (e.PendingStep != 0) return WaitEnd::Step;
     if (e.ShownField != e.CurrentField)
       PlaceFieldCursor(ed.Layout.Column(e.CurrentField), ed.Layout.Row(e.CurrentField), ed.CursorWidth, 0);
     if (ed.BeforeBlink && ed.BeforeBlink()) return WaitEnd::NewPass;
     BlinkFieldCursor(kFieldCursorWindow);
     e.ShownField = e.CurrentField;
-    if (e.PendingStep != 0) return WaitEnd::Step;
     if (e.ExitRequest) {
       HideFieldCursor(kFieldCursorWindow);
       return WaitEnd::Exit;

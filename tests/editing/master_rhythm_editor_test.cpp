@@ -179,7 +179,8 @@ TEST(RhythmEditor, KeepsItsKeyBetweenRunsAndRunsTheReserveEditor) {
   // rhythm part 7, Space on part 1 gives it 2, and the cursor is back on
   // RESERVE.
   const std::string script =
-      "wait 100\nkey Right\nwait 100\nkey Right\nwait 100\nkey Right\nwait 100\nkey Up\nwait "
+      "wait 900\nwait 100\nkey Right\nwait 100\nkey Right\nwait 100\nkey Right\nwait 100\nkey "
+      "Up\nwait "
       "100\nkey Esc\n"
       "wait 100\nkey Right\nwait 100\nkey Up\nwait 100\nkey Space\nwait 1200\nkey Esc\n";
   std::string key, reserve;
@@ -200,8 +201,52 @@ TEST(RhythmEditor, KeepsItsKeyBetweenRunsAndRunsTheReserveEditor) {
   EXPECT_EQ(reserve, "  7");
   EXPECT_EQ(field, 1);
   EXPECT_EQ(openDuring, 0);
-  EXPECT_EQ(Sent(run),
-            (std::vector<std::string>{Dt1Text(0x10, 4, miditest::Bytes{2, 10, 6, 4, 3, 0, 0, 0, 7})}));
+  EXPECT_EQ(
+      Sent(run),
+      (std::vector<std::string>{Dt1Text(0x10, 4, miditest::Bytes{2, 10, 6, 4, 3, 0, 0, 0, 7})}));
 }
 
 }  // namespace
+
+TEST(RhythmEditor, ADownwardDragOf100PixelsFromKey30Gives24) {
+  // The KEY value's cell is column 39 of row 14: on VGA the click's mouse row
+  // 13 is pixel rows 182..195. The pointer moves 100 pixels down within one
+  // 70 ms interval of the drag.
+  const std::string script =
+      "wait 1000\nmouse 316 189\nwait 100\ndown left\nwait 30\nmouse 316 289\nwait 200\nup\nwait "
+      "100\nkey Esc\n";
+  std::string key;
+  uint8_t current = 0;
+  const Outcome run = RunOnSystemScreen(
+      "vga", script,
+      [&] {
+        OnKey(30);
+        EditRhythm();
+        key = TextAt(39, 14, 3);
+        current = editing.CurrentRhythmKey;
+      },
+      nullptr, true);
+  ASSERT_EQ(run.code, 0) << run.LogText();
+  EXPECT_EQ(current, 24);
+  EXPECT_EQ(key, " 24");
+  EXPECT_TRUE(Sent(run).empty());
+}
+
+// ---- From a key to the module ----------------------------------------------------------------
+
+TEST(EditorLatency, AStepLeavesTheCardWithinOnePassOfItsKey) {
+  // The data set is 11 bytes, 3.52 ms on the wire. The key waits at most one
+  // field-loop pass (the blink's millisecond) before it is read; the step is
+  // sent at once. So in the log's whole milliseconds the message has left by
+  // 4 ms after the key, whatever the phase of the loop when the key came.
+  for (int phase = 0; phase < 1000; phase += 100) {
+    const Outcome run = RunOnSystemScreen("vga", "wait 1000\nkey Up\nwait 100\nkey Esc\n", [&] {
+      for (int i = 0; i < phase / 10; ++i) MpuDataReady();  // 10 µs each
+      EditMaster();
+    });
+    const std::vector<long> sentAt = run.Times("midi-out");
+    ASSERT_FALSE(sentAt.empty()) << run.LogText();
+    EXPECT_LE(sentAt.back() - 1000, 4) << "loop phase " << phase << " µs";
+    EXPECT_GE(sentAt.back() - 1000, 3) << "loop phase " << phase << " µs";
+  }
+}

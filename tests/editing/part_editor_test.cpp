@@ -172,6 +172,31 @@ TEST(PartEditor, ChannelOffShowsOnTheStatusPanelAndBecomesCurrent) {
   }
 }
 
+TEST(PartEditor, AProgramChangeFromOutsideRedrawsTheEditor) {
+  // In full thru (F6) a program change on part 1's channel (2) reaches the
+  // image; the editor draws the new program and keeps its cursor on RESERVE.
+  const std::string script =
+      "wait 1000\nkey F6\nwait 100\nkey Right\nwait 100\nkey Right\nwait 100\nmidi C1 05\n"
+      "wait 100\nkey Esc\n";
+  const EditorRun r = RunPartEditor("vga", 1, script, nullptr,
+                                    {{40, 6, 3, "  6"},
+                                     {40, 14, 6, "A BANK"},
+                                     {51, 14, 3, "  6"},
+                                     {65, 14, 11, " ElecPiano3"},
+                                     {6, 3, 11, " ElecPiano3"},
+                                     {19, 3, 3, "  6"}});
+  ExpectEditorRun(r, {HexText({0xC1, 0x05})},
+                  {{40, 6, 3, "  6"},
+                   {40, 14, 6, "A BANK"},
+                   {51, 14, 3, "  6"},
+                   {65, 14, 11, " ElecPiano3"},
+                   {6, 3, 11, " ElecPiano3"},
+                   {19, 3, 3, "  6"}});
+  EXPECT_EQ(r.after.CurrentField, 2);
+  EXPECT_EQ(r.monitorAfter.PartProgramChanged, 0);
+  EXPECT_EQ(r.image.partProgram[0], 5);
+}
+
 // ---- The partial reserve editor -----------------------------------------------------------
 
 struct ReserveCase {
@@ -231,15 +256,15 @@ TEST(ReserveEditor, MovesOnePartialBetweenTwoPartsAndSendsAllNine) {
 }
 
 TEST(ReserveEditor, ShowsTheNewValuesForASecondAndReturnsToReserve) {
-  // Space at 500 ms; the Esc at 600 ms waits in the key buffer until the part
+  // Space at 1400 ms; the Esc at 1500 ms waits in the key buffer until the part
   // editor is back, a second after the Space.
   const std::string script =
-      "wait 100\nkey Right\nwait 100\nkey Right\nwait 100\nkey Up\nwait 100\nkey Right\n"
+      "wait 1000\nkey Right\nwait 100\nkey Right\nwait 100\nkey Up\nwait 100\nkey Right\n"
       "wait 100\nkey Space\nwait 100\nkey Esc\n";
   const EditorRun r = RunPartEditor("vga", 1, script, nullptr, {{57, 6, 3, "  4"}});
   ASSERT_EQ(r.run.code, 0) << r.run.LogText();
-  EXPECT_GE(r.returnedAt, 1500000u);
-  EXPECT_LT(r.returnedAt, 1520000u);
+  EXPECT_GE(r.returnedAt, 2400000u);
+  EXPECT_LT(r.returnedAt, 2420000u);
   EXPECT_EQ(r.after.CurrentField, 2) << "back on RESERVE";
   EXPECT_EQ(r.texts[0], "  4") << "the program map page with part 1's new reserve";
 }

@@ -15,6 +15,7 @@
 #include "midi/input_monitor.h"
 #include "tests/editing/editing_harness.h"
 #include "tests/editing/pages_harness.h"
+#include "tests/midi/midi_harness.h"
 
 namespace sysedtest {
 
@@ -29,8 +30,15 @@ inline void NameMemorySlot(uint8_t slot, const std::string& name) {
     s.timbre.common.name[i] = static_cast<uint8_t>(i < name.size() ? name[i] : ' ');
 }
 
-// Runs `body` on the system screen of a headless PC with the simulated
-// module; `prepare` may change the image before the screen is drawn.
+// The module's reset: the card holds further output this long.
+inline constexpr int kModuleResetMs = 300;
+// By then the card is up, the set-up reset and the system screen drawn (the
+// card's start takes about 300 ms of commands, the reset 300 ms more).
+inline constexpr int kScreenUpMs = 1000;
+
+// Runs `body` on the system screen of a headless PC with the simulated module
+// behind a card brought up as the INITIALIZE menu does it, once the module has
+// taken its reset; `prepare` may change the image before the screen is drawn.
 inline Outcome RunOnSystemScreen(const std::string& adapter, const std::string& script,
                                  const std::function<void()>& body,
                                  const std::function<void()>& prepare = {},
@@ -38,9 +46,10 @@ inline Outcome RunOnSystemScreen(const std::string& adapter, const std::string& 
   return edtest::Run(adapter, script,
                      [&] {
                        pagestest::StartAndBuildPages();
-                       edtest::StartCard();
+                       miditest::StartDriver();
                        if (withMouse) MouseDetect();
                        ResetToDefaults();
+                       pc::Delay(kModuleResetMs);
                        if (prepare) prepare();
                        mpu.CurrentChannel =
                            model.image.systemArea.midiChannel[model.CurrentPart - 1];
@@ -66,9 +75,10 @@ inline std::vector<std::string> Sent(const Outcome& run) {
 
 using edtest::HexText;
 
-// A script of keys 100 ms apart from 100 ms on, ending with Esc.
+// A script of keys 100 ms apart once the system screen is up, ending with
+// Esc.
 inline std::string Keys(std::initializer_list<const char*> keys) {
-  std::string script;
+  std::string script = "wait " + std::to_string(kScreenUpMs - 100) + "\n";
   for (const char* key : keys) script += "wait 100\nkey " + std::string(key) + "\n";
   return script + "wait 100\nkey Esc\n";
 }
