@@ -1,12 +1,17 @@
 // The timbre sends and the bulk transfers between the image and the module.
 #include <cstring>
 
+#include <string>
+
 #include "editing/message_line.h"
+#include "frame/librarian.h"
 #include "midi/exclusive.h"
+#include "midi/input_monitor.h"
 #include "midi/mpu_driver.h"
 #include "model/addresses.h"
 #include "model/memory_image.h"
 #include "platform/pc.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 
@@ -35,6 +40,12 @@ void SendEditTimbre() {
   const unsigned part = model.CurrentPart;
   if (part < 1 || part > 8) return;  // the rhythm part has no timbre temporary area
   SendTimbreOf(model.CurrentTimbre, MemoryAddress(ImageArea::TimbreTemporary, part));
+  // The parts list shows what the part plays now.
+  if (monitor.SystemPageShown) {
+    std::string name = " ";
+    for (uint8_t c : model.CurrentTimbre.timbre.common.name) name += static_cast<char>(c);
+    PutText(6, static_cast<int16_t>(2 * part + 1), 0, name);
+  }
 }
 
 void SendStoredTimbre(MtAddress at) {
@@ -82,12 +93,15 @@ void ReceiveBank() {
   ShowMessage("Loading BANK From Target .....");
   for (uint8_t slot = 1; slot <= kSlotsPerBank; ++slot) {
     RequestRq1(MemoryAddress(ImageArea::MemoryTimbre, slot), kTimbreBytes);
-    if (exclusive.TransferError) break;
+    if (exclusive.TransferError) {
+      exclusive.ExclusiveArea = 0;
+      return;
+    }
     // The whole data-set message as the module sent it.
     std::memcpy(&StoreSlot(2, slot), &model.ReplyBuffer[1], kSlotBytes);
   }
   exclusive.ExclusiveArea = 0;
-  // The bank view's redraw belongs to the librarian, which calls this.
+  DrawBankView();
 }
 
 void ResetTarget() {
