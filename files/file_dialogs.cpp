@@ -63,27 +63,38 @@ std::string BankDigit() {
   return std::to_string(model.CurrentBank);
 }
 
+// The dialog's prompt, again after each directory listing (D), until the
+// other command key: false on Esc.
+bool Command(std::string_view prompt, std::string_view keys, const ListingPlace& listing) {
+  for (;;) {
+    uint8_t choice = 0;
+    PromptChoice(prompt, keys, choice);
+    if (choice == kKeyEsc) return false;
+    if (choice != 'D') return true;
+    ShowListing(listing);
+  }
+}
+
+// The name of a file to load, or empty after an empty name or a file that
+// cannot be opened (told as missing).
+std::string ExistingName(std::string_view extension) {
+  const std::string name = AskName();
+  if (name.empty()) return name;
+  const std::string file = name + std::string(extension);
+  if (FileExists(file)) return name;
+  ReportError(file + " Does Not Exist !");
+  return "";
+}
+
 }  // namespace
 
 void LoadBankDialog() {
-  for (;;) {
-    uint8_t choice = 0;
-    PromptChoice("Disk Load : <D>ir,  <L>oad,  <Esc>", "DL\x1B", choice);
-    if (choice == kKeyEsc) return;
-    if (choice == 'D') {
-      ShowListing(kBankListing);
-      continue;
-    }
+  while (Command("Disk Load : <D>ir,  <L>oad,  <Esc>", "DL\x1B", kBankListing)) {
     ShowMessage("LOAD BANK " + BankDigit());
-    const std::string name = AskName();
+    const std::string name = ExistingName(".BNK");
     if (name.empty()) continue;
-    const std::string file = name + ".BNK";
-    if (!FileExists(file)) {
-      ReportError(file + " Does Not Exist !");
-      continue;
-    }
-    ShowMessage(file + "   Loading From Disk");
-    if (!LoadBankFile(file, model.CurrentBank)) return;
+    ShowMessage(name + ".BNK   Loading From Disk");
+    if (!LoadBankFile(name + ".BNK", model.CurrentBank)) return;
     files.BankLoaded = 1;
     model.image.bankFileName[model.CurrentBank - 1].assign(name);
     return;
@@ -92,14 +103,7 @@ void LoadBankDialog() {
 
 void SaveBankDialog() {
   FillFileBuffer(kEmptySlotByte);
-  for (;;) {
-    uint8_t choice = 0;
-    PromptChoice("Disk Save : <D>ir,  <S>ave,  <Esc>", "DS\x1B", choice);
-    if (choice == kKeyEsc) return;
-    if (choice == 'D') {
-      ShowListing(kBankListing);
-      continue;
-    }
+  while (Command("Disk Save : <D>ir,  <S>ave,  <Esc>", "DS\x1B", kBankListing)) {
     ShowMessage("SAVE BANK " + BankDigit());
     const std::string name = AskName();
     if (name.empty()) continue;
@@ -114,25 +118,13 @@ void SaveBankDialog() {
 
 void LoadSystemDialog() {
   model.SystemLoaded = 0;
-  for (;;) {
-    uint8_t choice = 0;
-    PromptChoice("Load System : <D>ir,  <L>oad,  <Esc>", "DL\x1B", choice);
-    if (choice == kKeyEsc) return;
-    if (choice == 'D') {
-      ShowListing(kSystemListing);
-      continue;
-    }
+  while (Command("Load System : <D>ir,  <L>oad,  <Esc>", "DL\x1B", kSystemListing)) {
     ShowMessage("LOAD SYSTEM ");
     FillFileBuffer(kEmptySlotByte);
-    const std::string name = AskName();
+    const std::string name = ExistingName(".MTS");
     if (name.empty()) continue;
-    const std::string file = name + ".MTS";
-    if (!FileExists(file)) {
-      ReportError(file + " Does Not Exist !");
-      continue;
-    }
-    ShowMessage(file + "   Loading From Disk");
-    if (!LoadSystemFile(file)) return;
+    ShowMessage(name + ".MTS   Loading From Disk");
+    if (!LoadSystemFile(name + ".MTS")) return;
     model.image.systemFileName.assign(name);
     model.SystemLoaded = 1;
     return;
@@ -141,14 +133,7 @@ void LoadSystemDialog() {
 
 void SaveSystemDialog() {
   FillFileBuffer(kEmptySlotByte);
-  for (;;) {
-    uint8_t choice = 0;
-    PromptChoice("Save System : <D>ir,  <S>ave,  <Esc>", "DS\x1B", choice);
-    if (choice == kKeyEsc) return;
-    if (choice == 'D') {
-      ShowListing(kSystemListing);
-      continue;
-    }
+  while (Command("Save System : <D>ir,  <S>ave,  <Esc>", "DS\x1B", kSystemListing)) {
     ShowMessage("SAVE SYSTEM ");
     const std::string name = AskName();
     if (name.empty()) continue;
