@@ -15,6 +15,7 @@ namespace {
 // Far beyond any set of MT-32 messages (every byte of the module one message
 // each is about 210 KB), small enough to hold in memory.
 constexpr std::uintmax_t kLargestInput = 16u << 20;
+constexpr size_t kMostNotesShown = 100;
 
 const char* const kUsage =
     "usage: timbrist-syx import IN.syx OUT.BNK|OUT.MTS [--slot N]\n"
@@ -113,6 +114,11 @@ bool Parse(const std::vector<std::string>& args, Command& c, std::string& error)
     return error = c.import ? "import writes a .BNK or an .MTS file"
                             : "export reads a .BNK or an .MTS file",
            false;
+  // Exclusive messages written over a bank or a set-up would destroy it.
+  SyxFileKind other;
+  if (!c.import && KindOf(c.out, other)) return error = "export writes a .syx file", false;
+  std::error_code ec;
+  if (std::filesystem::equivalent(c.in, c.out, ec)) return error = "the input is the output", false;
   return true;
 }
 
@@ -149,8 +155,12 @@ int SyxMain(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   if (!ReadWholeFile(c.in, input, error)) return Fail(err, c.in + ": " + error);
   const SyxOutcome result = c.import ? ImportSyx(input.data(), input.size(), {c.kind, c.slot})
                                      : ExportSyx(input.data(), input.size(), c.kind);
-  for (const SyxNote& note : result.notes)
-    err << c.in << ": " << Place(note.offset) << note.text << "\n";
+  // A file of another instrument's messages would give a line for each.
+  const size_t shown = std::min(result.notes.size(), kMostNotesShown);
+  for (size_t i = 0; i < shown; ++i)
+    err << c.in << ": " << Place(result.notes[i].offset) << result.notes[i].text << "\n";
+  if (shown < result.notes.size())
+    err << c.in << ": and " << result.notes.size() - shown << " more like these\n";
   if (result.file.empty())
     return Fail(err, "nothing usable in " + c.in + "; " + c.out + " not written");
   if (!WriteWhole(c.out, result.file, error)) return Fail(err, c.out + ": " + error);

@@ -73,6 +73,16 @@ TEST_F(SyxCli, ExitCodesAndWhatIsWritten) {
   EXPECT_EQ(Read("old.BNK"), (Bytes{1, 2, 3})) << "left as it was";
   EXPECT_NE(err.str().find("not written"), std::string::npos) << err.str();
 
+  Bytes yamaha;
+  for (int i = 0; i < 150; ++i)
+    yamaha += Bytes{0xF0, 0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7};
+  Write("yamaha.syx", yamaha);
+  EXPECT_EQ(Run({"import", "yamaha.syx", "y.MTS"}), kSyxNothingUsable);
+  const std::string lines = err.str();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 100 + 2)
+      << "the first 100, a count, the end";
+  EXPECT_NE(err.str().find("and 50 more"), std::string::npos) << err.str();
+
   EXPECT_EQ(Run({"export", "good.bnk", "back.syx"}), kSyxAllUsed) << err.str();
   EXPECT_EQ(Read("back.syx"), timbre);
   EXPECT_EQ(Run({"export", "old.BNK", "x.syx"}), kSyxNothingUsable) << "a bank of no slot in use";
@@ -97,6 +107,8 @@ TEST_F(SyxCli, AnOutputFileIsReplacedOnlyWhenTheNewOneIsWhole) {
 
 TEST_F(SyxCli, BadCommandLines) {
   Write("in.syx", Dt1Message(0x10, 22, {80}));
+  Write("in.bnk", Bytes(16384, 0x7F));
+  fs::create_symlink(Path("in.bnk"), Path("same.syx"));
   struct Case {
     std::vector<std::string> args;
     const char* says;
@@ -111,6 +123,8 @@ TEST_F(SyxCli, BadCommandLines) {
       {{"import", "in.syx", "out.BNK", "--slot"}, "1..64"},
       {{"export", "in.BNK", "out.syx", "--slot", "1"}, "belongs to import"},
       {{"import", "missing.syx", "out.MTS"}, "missing.syx"},
+      {{"export", "in.BNK", "out.MTS"}, "writes a .syx"},
+      {{"export", "in.bnk", "same.syx"}, "the input is the output"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Run(c.args), kSyxNothingUsable) << c.says;
