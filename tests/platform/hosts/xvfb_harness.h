@@ -1,0 +1,209 @@
+// Helpers for the tests of the window host on a real X server: an Xvfb of
+// its own, the program in a child process on that display whose standard
+// output the test reads line by line, xdotool to drive its window, and the
+// processor time the child uses.
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/machine.h"
+
+extern char** environ;
+
+namespace xvfbtest {
+
+using Clock = std::chrono::steady_clock;
+
+inline bool OnPath(const char* program) {
+  const std::string command = std::string("command -v ") + program + " >/dev/null 2>&1";
+  return std::system(command.c_str()) == 0;
+}
+
+inline bool HaveXvfbAndXdotool() { return OnPath("Xvfb") && OnPath("xdotool"); }
+
+inline std::string Shell(const std::string& command) {
+  std::string out;
+  if (FILE* p = ::popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
+    ::pclose(p);
+  }
+  return out;
+}
+
+// An Xvfb server on a display number nobody uses, stopped at the end.
+class Xvfb {
+ public:
+  bool Start() {
+    for (int n = 90; n < 190; ++n) {
+      if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n)) ||
+          std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+        continue;
+      display_ = ":" + std::to_string(n);
+      std::vector<std::string> args = {"Xvfb",        display_,    "-screen", "0",
+                                       "1024x768x24", "-nolisten", "tcp"};
+      std::vector<char*> argv;
+      for (auto& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      posix_spawn_file_actions_t actions;
+      posix_spawn_file_actions_init(&actions);
+      posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+      posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+      const int rc = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ);
+      posix_spawn_file_actions_destroy(&actions);
+      if (rc != 0) return false;
+      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+      for (auto end = Clock::now() + std::chrono::seconds(10); Clock::now() < end;) {
+        if (std::filesystem::exists(socket)) return true;
+        if (::waitpid(pid_, nullptr, WNOHANG) == pid_) break;  // it lost the race for the number
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+      Stop();
+    }
+    return false;
+  }
+  void Stop() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    pid_ = -1;
+  }
+  ~Xvfb() { Stop(); }
+  const std::string& display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+// Reads the child's lines until one starts with `prefix`.
+inline std::string WaitForLine(int fd, std::string& buffer, const std::string& prefix, int seconds = 20) {
+  const auto end = Clock::now() + std::chrono::seconds(seconds);
+  for (;;) {
+    for (size_t eol; (eol = buffer.find('\n')) != std::string::npos;) {
+      std::string line = buffer.substr(0, eol);
+      buffer.erase(0, eol + 1);
+      if (line.rfind(prefix, 0) == 0) return line;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+    if (left <= 0) return "(timed out waiting for '" + prefix + "')";
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(left)) <= 0) continue;
+    char chunk[512];
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n <= 0) return "(the child ended before '" + prefix + "')";
+    buffer.append(chunk, static_cast<size_t>(n));
+  }
+}
+
+// The processor time a process has used, in seconds (user and system).
+inline double ProcessSeconds(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+  std::string field;
+  unsigned long long utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 14) utime = std::stoull(field);
+    if (i == 15) stime = std::stoull(field);
+  }
+  return static_cast<double>(utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// The seconds a measurement of processor time lasts: TIMBRIST_IDLE_SECONDS,
+// 1 when it is not set (scripts/idle-cpu sets 10).
+inline double MeasureSeconds() {
+  const char* setting = std::getenv("TIMBRIST_IDLE_SECONDS");
+  return setting ? std::atof(setting) : 1.0;
+}
+
+// The share of one core the process uses over MeasureSeconds(), in percent.
+inline double CpuPercent(pid_t pid) {
+  const double seconds = MeasureSeconds();
+  const double before = ProcessSeconds(pid);
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  return 100.0 * (ProcessSeconds(pid) - before) / seconds;
+}
+
+// The PC with the window host (scale 1) running `program` in a child process
+// on the server's display, with these environment variables besides;
+// its standard output is read through Line. Killed at the end if it is still
+// running.
+class WindowChild {
+ public:
+  WindowChild(const Xvfb& server, const std::function<void()>& program,
+              const std::vector<std::pair<std::string, std::string>>& environment = {}) {
+    int out[2];
+    if (::pipe(out) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::dup2(out[1], 1);
+      ::close(out[0]);
+      ::setenv("DISPLAY", server.display().c_str(), 1);
+      ::setenv("SDL_VIDEODRIVER", "x11", 1);
+      for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
+      const int code = pc::Run({"--scale", "1"}, program);
+      std::fflush(stdout);
+      ::_exit(code);
+    }
+    ::close(out[1]);
+    out_ = out[0];
+    xdotool_ = "DISPLAY=" + server.display() + " timeout 10 xdotool ";
+  }
+  ~WindowChild() {
+    if (pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) == 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    if (out_ >= 0) ::close(out_);
+  }
+  bool Started() const { return pid_ > 0 && out_ >= 0; }
+  pid_t pid() const { return pid_; }
+  // The next line of the child's output that starts with `prefix`.
+  std::string Line(const std::string& prefix, int seconds = 20) { return WaitForLine(out_, buffer_, prefix, seconds); }
+  // xdotool with these arguments on the child's display.
+  std::string Xdotool(const std::string& arguments) const { return Shell(xdotool_ + arguments); }
+  // The program's window, found by its name and focused; empty when none
+  // showed within 10 s.
+  std::string FocusWindow() const {
+    std::string window;
+    for (auto end = Clock::now() + std::chrono::seconds(10); window.empty() && Clock::now() < end;) {
+      std::istringstream(Xdotool("search --name '^Timbrist$' 2>/dev/null")) >> window;
+      if (window.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (!window.empty()) Xdotool("windowfocus --sync " + window);
+    return window;
+  }
+  // Waits for the child's end; its exit status as waitpid gives it.
+  int Wait() {
+    int status = -1;
+    if (::waitpid(pid_, &status, 0) == pid_) pid_ = -1;
+    return status;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int out_ = -1;
+  std::string buffer_;
+  std::string xdotool_;
+};
+
+}  // namespace xvfbtest

@@ -1,0 +1,60 @@
+// The partial page in the window host on a real X server (Xvfb): the
+// processor time the program uses while it waits for a key there, and while
+// the time bar runs, measured over TIMBRIST_IDLE_SECONDS (default 1) and
+// printed; scripts/idle-cpu runs this with 10 s for the measurement.
+#include <gtest/gtest.h>
+
+#include "midi/mpu_driver.h"
+#include "tests/platform/hosts/xvfb_harness.h"
+#include "tests/timbre/timbre_harness.h"
+
+namespace {
+
+using namespace xvfbtest;
+
+// Partial 1 of the test timbre on its page, in DEMO mode (no card), with
+// the audition on channel 1.
+void PartialPageProgram() {
+  pagestest::StartAndBuildPages();
+  mpu.MpuPresent = 0;
+  mpu.CurrentChannel = 0;
+  tbtest::LoadTestTimbre();
+  timbreEditor.PartialPageActive = true;
+  editing.KeysEnabled = true;
+  pc::ConsoleWriteLine("partial");
+  EditPartial(1);
+  pc::ConsoleWriteLine("left");
+}
+
+TEST(TimbreWindow, ProcessorTimeOnThePartialPageAndWhileTheTimeBarRuns) {
+  if (!HaveXvfbAndXdotool()) GTEST_SKIP() << "Xvfb and xdotool are not installed";
+  Xvfb server;
+  ASSERT_TRUE(server.Start()) << "Xvfb did not start";
+  WindowChild child(server, PartialPageProgram, {{"SDL_AUDIODRIVER", "dummy"}});
+  ASSERT_TRUE(child.Started());
+  ASSERT_EQ(child.Line("partial"), "partial");
+  ASSERT_FALSE(child.FocusWindow().empty()) << "no window named Timbrist";
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the page drawn
+
+  const double waiting = CpuPercent(child.pid());
+  std::printf("partial page waiting for a key: %.2f %% of one core over %.1f s\n", waiting, MeasureSeconds());
+  RecordProperty("partial_page_idle_cpu_percent", std::to_string(waiting));
+
+  // The time bar on and a note: the bar runs 512 steps of 30 ms, longer
+  // than the measurement.
+  child.Xdotool("key F4 3");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const double running = CpuPercent(child.pid());
+  std::printf("time bar running: %.2f %% of one core over %.1f s\n", running, MeasureSeconds());
+  RecordProperty("time_bar_cpu_percent", std::to_string(running));
+
+  // Esc stops the bar and is taken; the next one leaves the page.
+  child.Xdotool("key Escape");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  child.Xdotool("key Escape");
+  EXPECT_EQ(child.Line("left"), "left");
+  const int status = child.Wait();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+}  // namespace
