@@ -193,3 +193,35 @@ TEST(TimbreEditor, TimeBarWhileAnAuditionNoteSounds) {
   EXPECT_TRUE(Area(before, 0, above, 639, band.Top - 1) == Area(cleared, 0, above, 639, band.Top - 1));
   EXPECT_TRUE(Area(before, 0, band.Bottom + 1, 639, below) == Area(cleared, 0, band.Bottom + 1, 639, below));
 }
+
+TEST(TimbreEditor, WithDynamicsTheGraphsFollowEachNewNote) {
+  // Full sensitivity: a note of velocity 90 brings the curves down to 70 %.
+  const tbtest::EditorRun r = tbtest::RunEditor(
+      "vga",
+      "wait 300\nkey F3\nwait 100\nscreenshot common-off\nkey 1\nwait 100\nscreenshot common-on\nkey 1\n"
+      "wait 100\nkey F3\nkey Space\nwait 300\nscreenshot partial-off\nkey F3\nkey 1\nwait 100\n"
+      "screenshot partial-on\nkey 1\n"
+      "wait 100\nkey Esc\nkey Esc\n",
+      [] {
+        mpu.CurrentChannel = 1;
+        PartialParams& p = model.CurrentTimbre.timbre.partial[0];
+        p.tvfEnvVeloSens = 100;
+        p.tvaVeloSens = 100;
+      });
+  ASSERT_EQ(r.outcome.code, 0) << r.outcome.LogText();
+  // The highest row of a curve in a graph window.
+  const auto top = [&](const std::string& shot, int16_t slot) {
+    const WindowSlot& w = toolkit.Windows[slot];
+    const golden::Picture& p = r.screens.at(shot);
+    for (int y = w.Top + 1; y < w.Bottom; ++y)
+      if (LitIn(p, 8 * w.Left + 1, y, 8 * w.Right + 6, y) > 0) return y;
+    return -1;
+  };
+  const auto lowered = [&](const std::string& off, const std::string& on, int16_t slot) {
+    const WindowSlot& w = toolkit.Windows[slot];
+    return top(on, slot) - top(off, slot) - (w.Bottom - w.Top) / 5;
+  };
+  EXPECT_GT(lowered("common-off", "common-on", kStructureBoxSlot), 0) << "partial 1 on the common page";
+  EXPECT_GT(lowered("partial-off", "partial-on", kEnvelopeTvfSlot), 0);
+  EXPECT_GT(lowered("partial-off", "partial-on", kEnvelopeTvaSlot), 0);
+}
