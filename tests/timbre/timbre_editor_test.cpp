@@ -30,9 +30,9 @@ TEST(TimbreEditor, CommonPageStructuresEnvModeAndSwitches) {
   // the settings keys of the partial page, then F3.
   const tbtest::EditorRun r = tbtest::RunEditor(
       "vga",
-      "wait 300\nkey Up\nkey Left\nkey Left\nkey Left\nkey Down\nkey Right\nkey PgUp\nkey Right\nkey Up\n"
+      "wait 600\nkey Up\nkey Left\nkey Left\nkey Left\nkey Down\nkey Right\nkey PgUp\nkey Right\nkey Up\n"
       "wait 200\nkey Q\nkey R\nwait 300\nscreenshot before\nkey F1\nkey F2\nkey F4\nkey F9\nkey *\n"
-      "wait 300\nscreenshot keys\nkey F3\nwait 300\nscreenshot dynamics\nkey Esc\n");
+      "wait 600\nscreenshot keys\nkey F3\nwait 300\nscreenshot dynamics\nkey Esc\n");
   ASSERT_EQ(r.outcome.code, 0) << r.outcome.LogText();
   EXPECT_EQ(r.outcome.MidiOut(), (std::vector<std::string>{TimbreByteSent(10, 1), TimbreByteSent(11, 12),
                                                            TimbreByteSent(13, 1), TimbreByteSent(12, 0b1010),
@@ -73,7 +73,7 @@ TEST(TimbreEditor, AnEnvelopeStepRedrawsItsGraphAlsoAtTheRangeEnd) {
   // sensitivity) now flatten to level 0. The same for the TVA graph.
   const tbtest::EditorRun r = tbtest::RunEditor(
       "vga",
-      "wait 300\nkey Space\nwait 200\nkey F3\nkey End\nkey End\nkey End\nkey Left\nwait 300\nscreenshot before\n"
+      "wait 600\nkey Space\nwait 200\nkey F3\nkey End\nkey End\nkey End\nkey Left\nwait 300\nscreenshot before\n"
       "key PgUp\nwait 300\nscreenshot tvf\nkey End\nkey Right\nkey Right\nkey Right\nkey Right\nkey Right\n"
       "key Right\nkey Up\nwait 300\nscreenshot tva\n"
       "key Esc\nkey Esc\n",
@@ -104,7 +104,7 @@ TEST(TimbreEditor, StarGoesOnToTheNextPartialOnTheSameField) {
   // the partial page switches partial 2 off and draws no switches.
   const tbtest::EditorRun r = tbtest::RunEditor(
       "vga",
-      "wait 300\nkey Left\nkey Left\nkey Left\nkey Left\nkey Space\nwait 200\nkey End\nkey End\n"
+      "wait 600\nkey Left\nkey Left\nkey Left\nkey Left\nkey Space\nwait 200\nkey End\nkey End\n"
       "key Right\nkey Right\nkey Right\nkey Right\nkey *\nwait 300\nscreenshot before\nkey W\nwait 300\n"
       "screenshot after\nkey Up\nwait 200\nkey Esc\nkey Esc\n");
   ASSERT_EQ(r.outcome.code, 0) << r.outcome.LogText();
@@ -122,7 +122,7 @@ TEST(TimbreEditor, LeavingAPartialPutsTheCursorOnItAndTheLeftHalfBack) {
   // again, where Up steps its pitch.
   const tbtest::EditorRun r = tbtest::RunEditor(
       "vga",
-      "wait 300\nkey Right\nkey Right\nwait 300\nscreenshot common\nkey Space\nwait 300\nkey Esc\nwait 300\n"
+      "wait 600\nkey Right\nkey Right\nwait 300\nscreenshot common\nkey Space\nwait 300\nkey Esc\nwait 300\n"
       "screenshot back\nkey Up\nkey Space\nwait 300\nkey Up\nwait 100\nkey Esc\nwait 100\nkey Esc\n");
   ASSERT_EQ(r.outcome.code, 0) << r.outcome.LogText();
   EXPECT_EQ(r.outcome.MidiOut(), (std::vector<std::string>{TimbreByteSent(14 + 2 * 58, 61)}));
@@ -155,7 +155,7 @@ TEST(TimbreEditor, NameEntry) {
     pc::KeyCodesForName("Alt+N", keys);
     keys.insert(keys.end(), c.keys.begin(), c.keys.end());
     const tbtest::EditorRun r =
-        tbtest::RunEditor("vga", "wait 300\nkey Esc\n", [&] { pc::PushKeyCodes(keys); });
+        tbtest::RunEditor("vga", "wait 1000\nkey Esc\n", [&] { pc::PushKeyCodes(keys); });
     SCOPED_TRACE(c.what);
     ASSERT_EQ(r.outcome.code, 0) << r.outcome.LogText();
     std::vector<std::string> sent;
@@ -169,36 +169,61 @@ TEST(TimbreEditor, NameEntry) {
 
 }  // namespace
 
-TEST(TimbreEditor, TimeBarWhileAnAuditionNoteSounds) {
-  // F4 on the partial page, then note 3: the bar runs until Up, which stops
-  // the note and is taken whole; the next Up steps the pitch.
-  const tbtest::EditorRun r = tbtest::RunEditor(
-      "vga",
-      "wait 300\nkey Space\nwait 200\nkey F4\nwait 100\nscreenshot before\nkey 3\nwait 600\nscreenshot bar\n"
-      "key Up\nwait 300\n"
-      "screenshot cleared\nkey Up\nwait 100\nkey Esc\nkey Esc\n",
-      [] { mpu.CurrentChannel = 1; });
-  ASSERT_EQ(r.outcome.code, 0) << r.outcome.LogText();
-  EXPECT_EQ(r.outcome.MidiOut(), (std::vector<std::string>{"91 39 5A", "81 39 40", TimbreByteSent(14, 37)}));
-  const WindowSlot& band = toolkit.Windows[32];
-  const auto lit = [&](const std::string& name) {
-    return LitIn(r.screens.at(name), 8 * band.Left, band.Top, 8 * band.Right + 7, band.Bottom);
+TEST(TimbreEditor, TheTimeBarRunsWhileANoteIsHeld) {
+  // The time bar on (F4 on the partial page), then a note: the bar runs
+  // until the note is released or a key is pressed; the key is taken whole
+  // (an Up that stops the bar steps nothing), and the bar is cleared.
+  struct Case {
+    const char* what;
+    const char* start;
+    const char* stop;
   };
-  EXPECT_GT(lit("bar"), 100);
-  EXPECT_EQ(lit("cleared"), 0);
-  // The band is cleared; nothing of the bar is left above or below it,
-  // where the graphs are.
-  const golden::Picture &before = r.screens.at("before"), &cleared = r.screens.at("cleared");
-  const int above = band.Top - toolkit.CellHeight, below = band.Bottom + toolkit.CellHeight;
-  EXPECT_TRUE(Area(before, 0, above, 639, band.Top - 1) == Area(cleared, 0, above, 639, band.Top - 1));
-  EXPECT_TRUE(Area(before, 0, band.Bottom + 1, 639, below) == Area(cleared, 0, band.Bottom + 1, 639, below));
+  const Case cases[] = {
+      {"an audition note, stopped by a key", "key 3", "key Up"},
+      {"a note from MIDI input, released", "midi 90 3C 64", "midi 80 3C 40"},
+      {"a note from MIDI input, stopped by a key", "midi 90 3C 64", "key Up"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const tbtest::EditorRun r = tbtest::RunEditor(
+        "vga",
+        std::string("wait 600\nkey Space\nwait 200\nkey F4\nwait 100\nscreenshot before\n") + c.start +
+            "\nwait 600\nscreenshot bar\n" + c.stop + "\nwait 300\nscreenshot cleared\nkey Up\nwait 100\n"
+            "key Esc\nkey Esc\n",
+        [] { mpu.CurrentChannel = 1; });
+    ASSERT_EQ(r.outcome.code, 0) << r.outcome.LogText();
+    std::vector<std::string> dataSets;
+    for (const std::string& m : r.outcome.MidiOut())
+      if (m.rfind("F0", 0) == 0) dataSets.push_back(m);
+    EXPECT_EQ(dataSets, (std::vector<std::string>{TimbreByteSent(14, 37)}));
+    const WindowSlot& band = toolkit.Windows[32];
+    const auto lit = [&](const std::string& name) {
+      return LitIn(r.screens.at(name), 8 * band.Left, band.Top, 8 * band.Right + 7, band.Bottom);
+    };
+    // Early in the bar's run, a byte column of the band near its start is filled.
+    const int start = 8 * band.Left + 8, rows = band.Bottom - band.Top + 1;
+    EXPECT_EQ(LitIn(r.screens.at("bar"), start, band.Top, start + 7, band.Bottom), 8 * rows);
+    EXPECT_LT(LitIn(r.screens.at("before"), start, band.Top, start + 7, band.Bottom), 8 * rows);
+    EXPECT_EQ(lit("cleared"), 0);
+    // The band is cleared; nothing of the bar is left above or below it,
+    // where the graphs are.
+    const golden::Picture &before = r.screens.at("before"), &cleared = r.screens.at("cleared");
+    const int above = band.Top - toolkit.CellHeight, below = band.Bottom + toolkit.CellHeight;
+    EXPECT_TRUE(Area(before, 0, above, 639, band.Top - 1) == Area(cleared, 0, above, 639, band.Top - 1));
+    EXPECT_TRUE(Area(before, 0, band.Bottom + 1, 639, below) == Area(cleared, 0, band.Bottom + 1, 639, below));
+  }
+  // The audition note is stopped with the bar.
+  const tbtest::EditorRun r = tbtest::RunEditor(
+      "vga", "wait 600\nkey Space\nwait 200\nkey F4\nwait 100\nkey 3\nwait 600\nkey Up\nwait 100\nkey Esc\nkey Esc\n",
+      [] { mpu.CurrentChannel = 1; });
+  EXPECT_EQ(r.outcome.MidiOut(), (std::vector<std::string>{"91 39 5A", "81 39 40"}));
 }
 
 TEST(TimbreEditor, WithDynamicsTheGraphsFollowEachNewNote) {
   // Full sensitivity: a note of velocity 90 brings the curves down to 70 %.
   const tbtest::EditorRun r = tbtest::RunEditor(
       "vga",
-      "wait 300\nkey F3\nwait 100\nscreenshot common-off\nkey 1\nwait 100\nscreenshot common-on\nkey 1\n"
+      "wait 600\nkey F3\nwait 100\nscreenshot common-off\nkey 1\nwait 100\nscreenshot common-on\nkey 1\n"
       "wait 100\nkey F3\nkey Space\nwait 300\nscreenshot partial-off\nkey F3\nkey 1\nwait 100\n"
       "screenshot partial-on\nkey 1\n"
       "wait 100\nkey Esc\nkey Esc\n",

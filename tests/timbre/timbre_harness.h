@@ -1,7 +1,8 @@
 // Helpers for the timbre editor's tests: a timbre to edit, and a headless run
-// of the editor on the pages as the start-up builds them, the card up on the
-// simulated module, keys from a script, with the editor's state, the timbre,
-// the messages sent and the script's screenshots kept afterwards.
+// of the editor on the pages as the start-up builds them, the card in its
+// modes on the simulated module, keys and MIDI input from a script, with the
+// editor's state, the timbre, the messages sent and the script's screenshots
+// kept afterwards.
 #pragma once
 
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "tests/editing/editing_harness.h"
 #include "tests/editing/golden_harness.h"
 #include "tests/editing/pages_harness.h"
+#include "tests/midi/midi_harness.h"
 #include "timbre/envelopes.h"
 #include "timbre/timbre_editor.h"
 
@@ -75,7 +77,7 @@ inline EditorRun RunEditor(const std::string& adapter, const std::string& script
       adapter, script,
       [&] {
         pagestest::StartAndBuildPages();
-        edtest::StartCard();
+        miditest::StartDriver();
         LoadTestTimbre();
         model.CurrentPart = part;
         if (prepare) prepare();

@@ -13,7 +13,7 @@ TEST(TimbreScreens, BothPagesOnEveryAdapterWithoutToolkitError) {
   // time scale at its smallest, where the releases run past the right end,
   // and at its largest; the name entry.
   const std::string script =
-      "wait 300\nscreenshot common\nkey Right\nkey Space\nwait 300\nscreenshot partial\n"
+      "wait 600\nscreenshot common\nkey Right\nkey Space\nwait 300\nscreenshot partial\n"
       "key F4\nkey 3\nwait 2000\nscreenshot partial-timebar\nkey Esc\nkey F4\n"
       "key F1\nkey F9\nwait 300\nscreenshot partial-scale1024\n"
       "key F1\nkey F1\nkey F1\nkey F1\nkey F4\nwait 300\nscreenshot partial-scale128\n"
