@@ -150,3 +150,70 @@ class Session {
 };
 
 }  // namespace session
+
+// ---- Reading the screen of a screenshot -------------------------------------
+
+#include <stb/stb_image.h>
+
+#include "platform/bgi/font8x8.h"
+
+namespace session {
+
+// A screenshot the run wrote, read back as lit and unlit pixels.
+class Screen {
+ public:
+  explicit Screen(const fs::path& png) {
+    int channels = 0;
+    unsigned char* rgb = stbi_load(png.string().c_str(), &width_, &height_, &channels, 3);
+    if (rgb == nullptr) return;
+    lit_.resize(static_cast<size_t>(width_) * height_);
+    for (size_t i = 0; i < lit_.size(); ++i) lit_[i] = rgb[i * 3] | rgb[i * 3 + 1] | rgb[i * 3 + 2];
+    stbi_image_free(rgb);
+  }
+  bool Loaded() const { return !lit_.empty(); }
+
+  // `length` characters of the 8 x 8 font at text cell (column, row), in the
+  // cell grid of an adapter of this height (25 rows of cells, the text's foot
+  // 2 pixel rows above the cell's end, 1 below on 200-line screens); '?' where
+  // no character matches.
+  std::string TextAt(int column, int row, int length) const {
+    const int cellHeight = (height_ + 2) / 25, baselineOffset = height_ <= 200 ? 1 : -2;
+    const int top = cellHeight * row + baselineOffset - 8;
+    std::string text;
+    for (int i = 0; i < length; ++i) text += CharAt((column + i) * 8, top);
+    return text;
+  }
+  // The message line's text, its 38 cells from column 39 of row 22, without the
+  // blanks at its end.
+  std::string MessageLine() const {
+    std::string text = TextAt(39, 22, 38);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+  }
+
+ private:
+  bool Lit(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return false;
+    return lit_[static_cast<size_t>(y) * width_ + x] != 0;
+  }
+  char CharAt(int x, int top) const {
+    uint8_t seen[8];
+    for (int r = 0; r < 8; ++r) {
+      seen[r] = 0;
+      for (int b = 0; b < 8; ++b)
+        if (Lit(x + b, top + r)) seen[r] = static_cast<uint8_t>(seen[r] | (0x80 >> b));
+    }
+    for (int code = 32; code < 256; ++code) {
+      const uint8_t* glyph = pc::PcFontGlyph(static_cast<uint8_t>(code));
+      bool same = true;
+      for (int r = 0; r < 8 && same; ++r) same = glyph[r] == seen[r];
+      if (same) return static_cast<char>(code);
+    }
+    return '?';
+  }
+
+  int width_ = 0, height_ = 0;
+  std::vector<uint8_t> lit_;
+};
+
+}  // namespace session
