@@ -7,13 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "editing/system_editors.h"
 #include "midi/input_monitor.h"
 #include "tests/editing/editing_harness.h"
+#include "tests/editing/golden_harness.h"
 #include "tests/editing/pages_harness.h"
 #include "tests/midi/midi_harness.h"
 
@@ -41,27 +44,28 @@ inline constexpr int kScreenUpMs = 1000;
 // taken its reset; `prepare` may change the image before the screen is drawn.
 inline Outcome RunOnSystemScreen(const std::string& adapter, const std::string& script,
                                  const std::function<void()>& body,
-                                 const std::function<void()>& prepare = {},
-                                 bool withMouse = false) {
-  return edtest::Run(adapter, script,
-                     [&] {
-                       pagestest::StartAndBuildPages();
-                       miditest::StartDriver();
-                       if (withMouse) MouseDetect();
-                       ResetToDefaults();
-                       pc::Delay(kModuleResetMs);
-                       if (prepare) prepare();
-                       mpu.CurrentChannel =
-                           model.image.systemArea.midiChannel[model.CurrentPart - 1];
-                       ShowSystemScreen();
-                       ShowAllPartLines();
-                       ShowMasterValues();
-                       monitor.SystemPageShown = 1;
-                       editing.KeysEnabled = true;
-                       body();
-                       edtest::DrainCard();
-                     },
-                     {"--module", "sim"});
+                                 const std::function<void()>& prepare = {}, bool withMouse = false,
+                                 std::vector<std::string> extra = {}) {
+  extra.insert(extra.begin(), {"--module", "sim"});
+  return edtest::Run(
+      adapter, script,
+      [&] {
+        pagestest::StartAndBuildPages();
+        miditest::StartDriver();
+        if (withMouse) MouseDetect();
+        ResetToDefaults();
+        pc::Delay(kModuleResetMs);
+        if (prepare) prepare();
+        mpu.CurrentChannel = model.image.systemArea.midiChannel[model.CurrentPart - 1];
+        ShowSystemScreen();
+        ShowAllPartLines();
+        ShowMasterValues();
+        monitor.SystemPageShown = 1;
+        editing.KeysEnabled = true;
+        body();
+        edtest::DrainCard();
+      },
+      extra);
 }
 
 // The messages the card sent after the module reset that opens the set-up.
@@ -104,7 +108,8 @@ struct EditorRun {
   InputMonitorState monitorAfter;
   uint8_t channel = 0;  // CurrentChannel
   SystemImage image{};
-  uint64_t returnedAt = 0;  // µs of virtual time
+  uint64_t returnedAt = 0;                         // µs of virtual time
+  std::map<std::string, golden::Picture> screens;  // the script's screenshots, by name
 };
 
 // Runs `editor` on the system screen with this script and reads the screen,
@@ -113,20 +118,25 @@ inline EditorRun RunEditor(const std::string& adapter, const std::string& script
                            const std::function<void()>& editor,
                            const std::function<void()>& prepare,
                            const std::vector<Cell>& cells = {}) {
+  const std::filesystem::path screens = tktest::RunDir();
   EditorRun r;
-  r.run = RunOnSystemScreen(
-      adapter, script,
-      [&] {
-        editor();
-        r.returnedAt = pc::Micros();
-        for (const Cell& c : cells) r.texts.push_back(TextAt(c.column, c.row, c.length));
-        r.thru = StatusThru();
-        r.after = editing;
-        r.monitorAfter = monitor;
-        r.channel = mpu.CurrentChannel;
-        r.image = model.image;
-      },
-      prepare);
+  r.run = RunOnSystemScreen(adapter, script,
+                            [&] {
+                              editor();
+                              r.returnedAt = pc::Micros();
+                              for (const Cell& c : cells)
+                                r.texts.push_back(TextAt(c.column, c.row, c.length));
+                              r.thru = StatusThru();
+                              r.after = editing;
+                              r.monitorAfter = monitor;
+                              r.channel = mpu.CurrentChannel;
+                              r.image = model.image;
+                            },
+                            prepare, false, {"--screens", screens.string()});
+  for (const auto& entry : std::filesystem::directory_iterator(screens))
+    r.screens[entry.path().stem().string()] = golden::LoadPng(entry.path().string());
+  std::error_code ignored;
+  std::filesystem::remove_all(screens, ignored);
   return r;
 }
 
