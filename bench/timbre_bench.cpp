@@ -79,7 +79,8 @@ void BM_EnvelopeStepOverPageRestoreRatio(benchmark::State& state) {
     stepping += t1 - t0;
   }
   ReleaseAllUnder();
-  state.counters["ratio"] = static_cast<double>(stepping.count()) / static_cast<double>(restoring.count());
+  state.counters["ratio"] =
+      static_cast<double>(stepping.count()) / static_cast<double>(restoring.count());
   state.SetLabel(kAdapters[state.range(0)]);
 }
 BENCHMARK(BM_EnvelopeStepOverPageRestoreRatio)->DenseRange(0, 2);

@@ -21,8 +21,8 @@ constexpr uint8_t kExtendedPrefix = 0;
 // Scan codes of the extended keys.
 constexpr uint8_t kHome = 0x47, kUp = 0x48, kPgUp = 0x49, kLeft = 0x4B, kRight = 0x4D, kEnd = 0x4F,
                   kDown = 0x50, kPgDn = 0x51;
-constexpr uint8_t kF1 = 0x3B, kF2 = 0x3C, kF3 = 0x3D, kF4 = 0x3E, kF5 = 0x3F, kF6 = 0x40, kF9 = 0x43,
-                  kF10 = 0x44;
+constexpr uint8_t kF1 = 0x3B, kF2 = 0x3C, kF3 = 0x3D, kF4 = 0x3E, kF5 = 0x3F, kF6 = 0x40,
+                  kF9 = 0x43, kF10 = 0x44;
 constexpr uint8_t kAltN = 0x31;
 
 // Q, W, E and R switch partials 1 to 4 on and off in the timbre editor.
@@ -59,7 +59,9 @@ void OrdinaryKey(uint8_t key) {
     case 'W':
     case 'E':
     case 'R':
-      if (InTimbreEditor()) TogglePartialMute(static_cast<int16_t>(std::string_view(kMuteKeys).find(key) + 1));
+      if (InTimbreEditor()) {
+        TogglePartialMute(static_cast<int16_t>(std::string_view(kMuteKeys).find(key) + 1));
+      }
       break;
     default:  // Enter, the other letters and every other key do nothing here
       break;

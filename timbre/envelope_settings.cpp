@@ -24,16 +24,21 @@ void SettingLabel(double x, std::string_view text) {
 
 }  // namespace
 
-void ShowDynamicsLabel() { SettingLabel(kModeLabelX, envelopes.DynamicsOn ? "Dynamics  On " : "Dynamics  Off"); }
+void ShowDynamicsLabel() {
+  SettingLabel(kModeLabelX, envelopes.DynamicsOn ? "Dynamics  On " : "Dynamics  Off");
+}
 
-void ShowTimeBarLabel() { SettingLabel(kModeLabelX, envelopes.TimeBarOn ? " TimeBar  On " : " TimeBar  Off"); }
+void ShowTimeBarLabel() {
+  SettingLabel(kModeLabelX, envelopes.TimeBarOn ? " TimeBar  On " : " TimeBar  Off");
+}
 
 void ShowTimeBarDelayLabel() {
   SettingLabel(kDelayLabelX, " TimeBar Adj : " + NumberText(envelopes.TimeBarDelay, 2) + " ");
 }
 
 void HalveTimeBarScale() {
-  envelopes.TimeBarScale = std::max<int16_t>(static_cast<int16_t>(envelopes.TimeBarScale / 2), kSmallestTimeBarScale);
+  envelopes.TimeBarScale =
+      std::max<int16_t>(static_cast<int16_t>(envelopes.TimeBarScale / 2), kSmallestTimeBarScale);
   RescaleEnvelopes();
 }
 
@@ -58,7 +63,8 @@ void ToggleTimeBar() {
 
 void StepTimeBarDelay() {
   EnvelopeState& s = envelopes;
-  s.TimeBarDelay = s.TimeBarDelay >= kLongestTimeBarDelay ? kShortestTimeBarDelay
-                                                          : static_cast<uint8_t>(s.TimeBarDelay + kTimeBarDelayStep);
+  s.TimeBarDelay = s.TimeBarDelay >= kLongestTimeBarDelay
+                       ? kShortestTimeBarDelay
+                       : static_cast<uint8_t>(s.TimeBarDelay + kTimeBarDelayStep);
   ShowTimeBarDelayLabel();
 }

@@ -28,7 +28,8 @@ struct EnvelopeBytes {
 
 EnvelopeBytes BytesOf(const PartialParams& partial, EnvelopeKind kind) {
   if (kind == EnvelopeKind::Tvf)
-    return {partial.tvfEnvTime, partial.tvfEnvLevel, partial.tvfEnvSustainLevel, partial.tvfEnvVeloSens};
+    return {partial.tvfEnvTime, partial.tvfEnvLevel, partial.tvfEnvSustainLevel,
+            partial.tvfEnvVeloSens};
   return {partial.tvaEnvTime, partial.tvaEnvLevel, partial.tvaEnvSustainLevel, partial.tvaVeloSens};
 }
 
@@ -37,7 +38,8 @@ EnvelopeBytes BytesOf(const PartialParams& partial, EnvelopeKind kind) {
 // lowers that of loud ones. The products are integers, the rest real.
 double DynamicsFactor(EnvelopeKind kind, int s, int v) {
   if (kind == EnvelopeKind::Tvf) return 1.0 - (s * (128 - v)) / kDynamicsDivisor;
-  if (s >= kNoVelocitySensitivity) return 1.0 - (2 * (s - kNoVelocitySensitivity) * (128 - v)) / kDynamicsDivisor;
+  if (s >= kNoVelocitySensitivity)
+    return 1.0 - (2 * (s - kNoVelocitySensitivity) * (128 - v)) / kDynamicsDivisor;
   return 1.0 - (2 * (kNoVelocitySensitivity - s) * v) / kDynamicsDivisor;
 }
 

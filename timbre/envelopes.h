@@ -20,7 +20,8 @@ inline constexpr int16_t kSmallestTimeBarScale = 128;
 inline constexpr int16_t kLargestTimeBarScale = 0x4000;
 inline constexpr uint8_t kInitialTimeBarDelay = 30;
 // The time bar's delay runs from 10 to 80 ms in steps of 5, then wraps.
-inline constexpr uint8_t kTimeBarDelayStep = 5, kShortestTimeBarDelay = 10, kLongestTimeBarDelay = 80;
+inline constexpr uint8_t kTimeBarDelayStep = 5, kShortestTimeBarDelay = 10,
+                         kLongestTimeBarDelay = 80;
 
 // The worlds of the graphs: the partial page's two and the common page's four.
 inline constexpr int16_t kPartialGraphWorld = 4;
@@ -47,8 +48,8 @@ struct EnvelopeState {
   // The last envelope computed, drawn by DrawEnvelope: point i (1..7) is
   // entry i - 1.
   std::array<EnvelopePoint, kEnvelopePointCount> EnvelopePoints{};
-  int16_t KeyOffTime = 0;    // where the graph shows the note released: (T div 10) * 7
-  double EnvelopeEnd = 0;    // KeyOffTime + the release time: back at level 0
+  int16_t KeyOffTime = 0;  // where the graph shows the note released: (T div 10) * 7
+  double EnvelopeEnd = 0;  // KeyOffTime + the release time: back at level 0
 };
 extern EnvelopeState envelopes;
 

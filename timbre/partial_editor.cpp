@@ -17,7 +17,17 @@ namespace {
 
 // How a parameter byte is shown: as a number (the value, or the value less
 // its centre) or as a name.
-enum class Shown : uint8_t { Number, Less50, Less7, Less12, KeyFollow, OffOn, Waveform, PcmWave, BiasPoint };
+enum class Shown : uint8_t {
+  Number,
+  Less50,
+  Less7,
+  Less12,
+  KeyFollow,
+  OffOn,
+  Waveform,
+  PcmWave,
+  BiasPoint
+};
 
 struct PartialByte {
   uint8_t kind;  // the StepParameter kind: the byte's range 0..limit in the timbre area
@@ -25,8 +35,8 @@ struct PartialByte {
 };
 
 // Kinds of the timbre area by their upper limit.
-constexpr uint8_t k1 = 15, k4 = 29, k10 = 28, k12 = 20, k14 = 27, k16 = 25, k30 = 30, k96 = 23, k100 = 24,
-                  k127 = 26;
+constexpr uint8_t k1 = 15, k4 = 29, k10 = 28, k12 = 20, k14 = 27, k16 = 25, k30 = 30, k96 = 23,
+                  k100 = 24, k127 = 26;
 
 // The partial's 58 bytes in the module's order.
 constexpr std::array<PartialByte, kPartialBytes> kPartialParams = {{
@@ -98,17 +108,23 @@ constexpr int16_t kFirstTvaEnvelopeField = 49, kLastTvaEnvelopeField = 57;
 constexpr double kKindTitleX = 18, kPartialTitleX = 90, kTitleY = 10;
 constexpr int16_t kTitleSize = 5;
 
-int16_t PartialByteIndex(int16_t partial) { return static_cast<int16_t>(kTimbreCommonBytes + kPartialBytes * partial); }
+int16_t PartialByteIndex(int16_t partial) {
+  return static_cast<int16_t>(kTimbreCommonBytes + kPartialBytes * partial);
+}
 
-const PartialParams& CurrentParams() { return model.CurrentTimbre.timbre.partial[timbreEditor.CurrentPartial]; }
+const PartialParams& CurrentParams() {
+  return model.CurrentTimbre.timbre.partial[timbreEditor.CurrentPartial];
+}
 
 void ShowPartialScreen() {
   const int16_t p = static_cast<int16_t>(timbreEditor.CurrentPartial + 1);
   ShowPartialPage();
   SelectWorld(1);
   SelectWindow(kPartialPageSlot);
-  WorldLabel(kKindTitleX, kTitleY, kTitleSize, " " + std::string(pages.PartialKindLabel[p - 1]) + " ");
-  WorldLabel(kPartialTitleX, kTitleY, kTitleSize, " PARTIAL " + std::string(1, static_cast<char>('0' + p)) + " ");
+  WorldLabel(kKindTitleX, kTitleY, kTitleSize,
+             " " + std::string(pages.PartialKindLabel[p - 1]) + " ");
+  WorldLabel(kPartialTitleX, kTitleY, kTitleSize,
+             " PARTIAL " + std::string(1, static_cast<char>('0' + p)) + " ");
   ShowDynamicsLabel();
 }
 
@@ -116,18 +132,38 @@ void ShowPartialValue(int16_t field) {
   const uint8_t byte = PartialByteOfField(static_cast<uint8_t>(field));
   const int v = CurrentParams()[byte];
   const FieldPosition at = PartialFieldPositions[field];
-  const auto number = [&](int value) { PutNumber(at.column, at.row, 0, static_cast<int16_t>(value)); };
+  const auto number = [&](int value) {
+    PutNumber(at.column, at.row, 0, static_cast<int16_t>(value));
+  };
   const auto name = [&](Name text) { PutText(at.column, at.row, 0, text); };
   switch (kPartialParams[byte].shown) {
-    case Shown::Number: number(v); break;
-    case Shown::Less50: number(v - 50); break;
-    case Shown::Less7: number(v - 7); break;
-    case Shown::Less12: number(v - 12); break;
-    case Shown::KeyFollow: name(TableEntry(KeyFollowNames, v)); break;
-    case Shown::OffOn: name(TableEntry(OffOnNames, v)); break;
-    case Shown::Waveform: name(TableEntry(WaveformNames, v)); break;
-    case Shown::PcmWave: name(TableEntry(PcmWaveNames, v)); break;
-    case Shown::BiasPoint: name(TableEntry(BiasPointNames, v)); break;
+    case Shown::Number:
+      number(v);
+      break;
+    case Shown::Less50:
+      number(v - 50);
+      break;
+    case Shown::Less7:
+      number(v - 7);
+      break;
+    case Shown::Less12:
+      number(v - 12);
+      break;
+    case Shown::KeyFollow:
+      name(TableEntry(KeyFollowNames, v));
+      break;
+    case Shown::OffOn:
+      name(TableEntry(OffOnNames, v));
+      break;
+    case Shown::Waveform:
+      name(TableEntry(WaveformNames, v));
+      break;
+    case Shown::PcmWave:
+      name(TableEntry(PcmWaveNames, v));
+      break;
+    case Shown::BiasPoint:
+      name(TableEntry(BiasPointNames, v));
+      break;
   }
 }
 
@@ -161,9 +197,12 @@ bool PartialBeforeBlink() {
 
 void StepPartialField(int16_t field) {
   const uint8_t byte = PartialByteOfField(static_cast<uint8_t>(field));
-  StepParameter(kPartialParams[byte].kind, static_cast<int16_t>(PartialByteIndex(timbreEditor.CurrentPartial) + byte));
-  if (field >= kFirstTvfEnvelopeField && field <= kLastTvfEnvelopeField) DrawPartialGraph(EnvelopeKind::Tvf);
-  if (field >= kFirstTvaEnvelopeField && field <= kLastTvaEnvelopeField) DrawPartialGraph(EnvelopeKind::Tva);
+  StepParameter(kPartialParams[byte].kind,
+                static_cast<int16_t>(PartialByteIndex(timbreEditor.CurrentPartial) + byte));
+  if (field >= kFirstTvfEnvelopeField && field <= kLastTvfEnvelopeField)
+    DrawPartialGraph(EnvelopeKind::Tvf);
+  if (field >= kFirstTvaEnvelopeField && field <= kLastTvaEnvelopeField)
+    DrawPartialGraph(EnvelopeKind::Tva);
 }
 
 void EditPartial(int16_t p) {

@@ -35,11 +35,17 @@ constexpr uint8_t kEnter = 0x0D, kBackspace = 0x08;
 // status byte in the middle of the name's exclusive message.
 constexpr uint8_t kFirstStatusByte = 0x80;
 
-TimbreCommon& Common() { return model.CurrentTimbre.timbre.common; }
+TimbreCommon& Common() {
+  return model.CurrentTimbre.timbre.common;
+}
 
 // Where the two structure drawings start: rows 2 and 11 1/2.
-int16_t UpperPairTop() { return RowY(2); }
-int16_t LowerPairTop() { return RowY(11, 2); }
+int16_t UpperPairTop() {
+  return RowY(2);
+}
+int16_t LowerPairTop() {
+  return RowY(11, 2);
+}
 
 void ShowName() {
   const std::string name(reinterpret_cast<const char*>(Common().name), kNameLength);
@@ -60,9 +66,12 @@ void ShowCommonScreen() {
 // Fields 0..2, shown afresh in every pass.
 void ShowCommonValues() {
   const auto at = [](int16_t field) { return CommonFieldPositions[field]; };
-  PutNumber(at(kStructure12Field).column, at(kStructure12Field).row, 0, int16_t{Common().structure12} + 1);
-  PutNumber(at(kStructure34Field).column, at(kStructure34Field).row, 0, int16_t{Common().structure34} + 1);
-  PutText(at(kEnvModeField).column, at(kEnvModeField).row, 0, TableEntry(EnvModeNames, Common().envMode));
+  PutNumber(at(kStructure12Field).column, at(kStructure12Field).row, 0,
+            int16_t{Common().structure12} + 1);
+  PutNumber(at(kStructure34Field).column, at(kStructure34Field).row, 0,
+            int16_t{Common().structure34} + 1);
+  PutText(at(kEnvModeField).column, at(kEnvModeField).row, 0,
+          TableEntry(EnvModeNames, Common().envMode));
 }
 
 // Space on a partial: its page, and "*" on to the next ones; then the
@@ -95,7 +104,8 @@ void OpenPartial() {
 bool CommonBeforeBlink() {
   if (envelopes.DynamicsOn && monitor.NoteHeld) DrawCommonEnvelopes();
   const EditingState& e = editing;
-  if (e.SpaceRequest && e.CurrentField >= kFirstPartialField && e.CurrentField <= kLastCommonField) {
+  if (e.SpaceRequest && e.CurrentField >= kFirstPartialField &&
+      e.CurrentField <= kLastCommonField) {
     OpenPartial();
     return true;
   }
@@ -160,7 +170,8 @@ void TogglePartialMute(int16_t p) {
 
 void EnterTimbreName() {
   HideFieldCursor(kFieldCursorWindow);
-  DefineWindow(kNameEntryWindow, kNameColumn - 1, RowY(kNameRow - 1), kNameColumn + kNameLength - 1, RowY(kNameRow));
+  DefineWindow(kNameEntryWindow, kNameColumn - 1, RowY(kNameRow - 1), kNameColumn + kNameLength - 1,
+               RowY(kNameRow));
   SelectWindow(kNameEntryWindow);
   int position = 0;
   for (;;) {

@@ -20,9 +20,13 @@ namespace {
 constexpr int16_t kTimeBarWindow = 32;
 constexpr double kTimeBarTop = -3, kTimeBarBottom = 150;
 
-void ThinLines() { bgi::SetLineStyle(bgi::SolidLn, 0, bgi::NormWidth); }
+void ThinLines() {
+  bgi::SetLineStyle(bgi::SolidLn, 0, bgi::NormWidth);
+}
 
-const PartialParams& PartialOf(int16_t partial) { return model.CurrentTimbre.timbre.partial[partial]; }
+const PartialParams& PartialOf(int16_t partial) {
+  return model.CurrentTimbre.timbre.partial[partial];
+}
 
 }  // namespace
 

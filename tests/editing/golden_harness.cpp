@@ -31,9 +31,13 @@ bool WritePicture(const Picture& p, const std::string& path) {
   return stbi_write_png(path.c_str(), p.width, p.height, 3, bytes.data(), p.width * 3) != 0;
 }
 
-std::string GoldenPath(const std::string& name) { return std::string(TIMBRIST_TEST_DATA) + "/golden/" + name + ".png"; }
+std::string GoldenPath(const std::string& name) {
+  return std::string(TIMBRIST_TEST_DATA) + "/golden/" + name + ".png";
+}
 
-bool Updating() { return std::getenv("TIMBRIST_UPDATE_GOLDEN") != nullptr; }
+bool Updating() {
+  return std::getenv("TIMBRIST_UPDATE_GOLDEN") != nullptr;
+}
 
 Picture LoadPng(const std::string& path) {
   Picture p;
@@ -61,13 +65,14 @@ Picture ScreenPicture() {
 }
 
 std::string Mismatch(const std::string& name, const Picture& got) {
-  if (Updating()) return WritePicture(got, GoldenPath(name)) ? "" : "cannot write " + GoldenPath(name);
+  if (Updating())
+    return WritePicture(got, GoldenPath(name)) ? "" : "cannot write " + GoldenPath(name);
   const Picture stored = LoadPng(GoldenPath(name));
   if (stored.rgb.empty()) return "no golden image " + GoldenPath(name);
   std::string difference;
   if (stored.width != got.width || stored.height != got.height) {
-    difference = "size " + std::to_string(got.width) + " x " + std::to_string(got.height) + ", stored " +
-                 std::to_string(stored.width) + " x " + std::to_string(stored.height);
+    difference = "size " + std::to_string(got.width) + " x " + std::to_string(got.height) +
+                 ", stored " + std::to_string(stored.width) + " x " + std::to_string(stored.height);
   } else {
     for (size_t i = 0; i < got.rgb.size() && difference.empty(); ++i)
       if (got.rgb[i] != stored.rgb[i])

@@ -44,6 +44,7 @@ PartialParams PartialWith(const PointsCase& c) {
 TEST(ComputeEnvelope, CornerPointsReleasePointAndDynamics) {
   using K = EnvelopeKind;
   const double f496 = 1.0 - 6400.0 / 12700.0;
+  // clang-format off
   const PointsCase cases[] = {
       {"every segment before the release point", 2048, K::Tvf, {60, 65, 70, 71, 72}, {100, 70, 85, 50}, 0, false, 0,
        {{{0, 0}, {90, 100}, {240, 70}, {460, 85}, {700, 50}, {1428, 50}, {1683, 0}}}, 1428, 1683},
@@ -71,6 +72,7 @@ TEST(ComputeEnvelope, CornerPointsReleasePointAndDynamics) {
       {"dynamics off: the sensitivity does nothing", 2048, K::Tvf, {0, 0, 0, 0, 0}, {100, 100, 100, 100}, 100, false,
        0, {{{0, 0}, {0, 100}, {0, 100}, {0, 100}, {0, 100}, {1428, 100}, {1428, 0}}}, 1428, 1428},
   };
+  // clang-format on
   for (const PointsCase& c : cases) {
     envelopes = EnvelopeState{};
     envelopes.TimeBarScale = c.scale;
@@ -117,11 +119,14 @@ TEST(EnvelopeSettings, ScaleDelayAndTheWorldsOfTheGraphs) {
       delays.push_back(envelopes.TimeBarDelay);
     }
   });
-  EXPECT_EQ(scales, (std::vector<int16_t>{2048, 1024, 512, 256, 128, 128, 256, 512, 1024, 2048, 4096, 8192, 16384,
-                                          16384}));
-  EXPECT_EQ(worldStarts, (std::vector<int16_t>{-20, -10, -5, -2, -1, -1, -2, -5, -10, -20, -40, -81, -163, -163}));
-  EXPECT_EQ(commonStarts, (std::vector<int16_t>{-40, -20, -10, -4, -2, -2, -4, -10, -20, -40, -80, -162, -326, -326}));
-  EXPECT_EQ(delays, (std::vector<int>{35, 40, 45, 50, 55, 60, 65, 70, 75, 80, 10, 15, 20, 25, 30, 35}));
+  EXPECT_EQ(scales, (std::vector<int16_t>{2048, 1024, 512, 256, 128, 128, 256, 512, 1024, 2048,
+                                          4096, 8192, 16384, 16384}));
+  EXPECT_EQ(worldStarts, (std::vector<int16_t>{-20, -10, -5, -2, -1, -1, -2, -5, -10, -20, -40, -81,
+                                               -163, -163}));
+  EXPECT_EQ(commonStarts, (std::vector<int16_t>{-40, -20, -10, -4, -2, -2, -4, -10, -20, -40, -80,
+                                                -162, -326, -326}));
+  EXPECT_EQ(delays,
+            (std::vector<int>{35, 40, 45, 50, 55, 60, 65, 70, 75, 80, 10, 15, 20, 25, 30, 35}));
 }
 
 // ---- The graph in its window --------------------------------------------------------------------
@@ -157,13 +162,16 @@ Graph DrawInTvfWindow(const std::string& adapter, const PointsCase& c) {
   return g;
 }
 
-bool Lit(const Graph& g, int x, int y) { return g.after[static_cast<size_t>(y) * g.width + x] != 0; }
+bool Lit(const Graph& g, int x, int y) {
+  return g.after[static_cast<size_t>(y) * g.width + x] != 0;
+}
 
 TEST(DrawEnvelope, LevelsUpwardsInsideTheWindowAndClippedWhenTheReleaseRunsPast) {
   for (const std::string adapter : {"vga", "cga", "herc"}) {
     SCOPED_TRACE(adapter);
     // All times 0, levels 100: a rise at time 0, level 100 up to K, a drop at K.
-    const PointsCase square{"", 2048, EnvelopeKind::Tva, {0, 0, 0, 0, 0}, {100, 100, 100, 100}, 50, false, 0, {}, 0, 0};
+    const PointsCase square{
+        "", 2048, EnvelopeKind::Tva, {0, 0, 0, 0, 0}, {100, 100, 100, 100}, 50, false, 0, {}, 0, 0};
     const Graph g = DrawInTvfWindow(adapter, square);
     EXPECT_LT(g.yLevel100, g.yLevel0) << "level 100 above level 0";
     EXPECT_GT(g.yLevel100, g.window.Top);
@@ -172,13 +180,16 @@ TEST(DrawEnvelope, LevelsUpwardsInsideTheWindowAndClippedWhenTheReleaseRunsPast)
       EXPECT_TRUE(Lit(g, g.x0, y)) << "rise at row " << y;
       EXPECT_TRUE(Lit(g, g.xK, y)) << "drop at row " << y;
     }
-    for (int x = g.x0; x <= g.xK; ++x) EXPECT_TRUE(Lit(g, x, g.yLevel100)) << "level 100 at column " << x;
+    for (int x = g.x0; x <= g.xK; ++x)
+      EXPECT_TRUE(Lit(g, x, g.yLevel100)) << "level 100 at column " << x;
     for (int x = g.xK + 1; x < 8 * g.window.Right; ++x)
-      for (int y = g.window.Top + 1; y < g.window.Bottom; ++y) ASSERT_FALSE(Lit(g, x, y)) << x << ", " << y;
+      for (int y = g.window.Top + 1; y < g.window.Bottom; ++y)
+        ASSERT_FALSE(Lit(g, x, y)) << x << ", " << y;
 
     // Scale 128: a release of 47 from K = 84 ends past 128; it stops at the
     // window's edge and nothing is drawn outside the window.
-    const PointsCase past{"", 128, EnvelopeKind::Tvf, {10, 20, 30, 40, 52}, {90, 80, 70, 60}, 0, false, 0, {}, 0, 0};
+    const PointsCase past{
+        "", 128, EnvelopeKind::Tvf, {10, 20, 30, 40, 52}, {90, 80, 70, 60}, 0, false, 0, {}, 0, 0};
     const Graph h = DrawInTvfWindow(adapter, past);
     const int left = 8 * h.window.Left, right = 8 * h.window.Right + 7;
     int litOnEdge = 0;
@@ -194,7 +205,8 @@ TEST(DrawEnvelope, LevelsUpwardsInsideTheWindowAndClippedWhenTheReleaseRunsPast)
   }
 }
 
-// ---- The labels ------------------------------------------------------------------------------------
+// ---- The labels
+// ------------------------------------------------------------------------------------
 
 // The top band of the screen, where the labels stand.
 std::vector<uint8_t> LabelBand() {
@@ -235,8 +247,11 @@ TEST(EnvelopeSettings, DynamicsAndTimeBarExcludeEachOtherAndShareTheirLabel) {
   EXPECT_TRUE(timeBarAfterF4);
   EXPECT_FALSE(timeBarAfterF3);
   EXPECT_TRUE(dynamicsOn == LabelsDrawn({{520, "Dynamics  On "}})) << "F3";
-  EXPECT_TRUE(timeBarOn == LabelsDrawn({{520, "Dynamics  On "}, {520, " TimeBar  On "}})) << "F4 after F3";
-  EXPECT_TRUE(delay == LabelsDrawn({{520, "Dynamics  On "}, {520, " TimeBar  On "}, {480, " TimeBar Adj : 35 "}}))
+  EXPECT_TRUE(timeBarOn == LabelsDrawn({{520, "Dynamics  On "}, {520, " TimeBar  On "}}))
+      << "F4 after F3";
+  EXPECT_TRUE(
+      delay ==
+      LabelsDrawn({{520, "Dynamics  On "}, {520, " TimeBar  On "}, {480, " TimeBar Adj : 35 "}}))
       << "F9";
   EXPECT_TRUE(dynamicsAgain == LabelsDrawn({{520, "Dynamics  On "},
                                             {520, " TimeBar  On "},

@@ -29,26 +29,28 @@ TEST(TimbreEditor, CommonPageStructuresEnvModeAndSwitches) {
   // Up on partial 1 first; then the structures, the envelope mode, Q and R;
   // the settings keys of the partial page, then F3.
   const tbtest::EditorRun r = tbtest::RunEditor(
-      "vga",
-      "wait 600\nkey Up\nkey Left\nkey Left\nkey Left\nkey Down\nkey Right\nkey PgUp\nkey Right\nkey Up\n"
-      "wait 200\nkey Q\nkey R\nwait 300\nscreenshot before\nkey F1\nkey F2\nkey F4\nkey F9\nkey *\n"
-      "wait 600\nscreenshot keys\nkey F3\nwait 300\nscreenshot dynamics\nkey Esc\n");
+      "vga", tbtest::Script("wait 600; key Up; key Left; key Left; key Left; key Down; key Right; "
+                            "key PgUp; key Right; key Up; wait 200; key Q; key R; wait 300; "
+                            "screenshot before; key F1; key F2; key F4; key F9; key *; wait 600; "
+                            "screenshot keys; key F3; wait 300; screenshot dynamics; key Esc"));
   ASSERT_EQ(r.outcome.code, 0) << r.outcome.LogText();
-  EXPECT_EQ(r.outcome.MidiOut(), (std::vector<std::string>{TimbreByteSent(10, 1), TimbreByteSent(11, 12),
-                                                           TimbreByteSent(13, 1), TimbreByteSent(12, 0b1010),
-                                                           TimbreByteSent(12, 0b0010)}));
+  EXPECT_EQ(r.outcome.MidiOut(),
+            (std::vector<std::string>{TimbreByteSent(10, 1), TimbreByteSent(11, 12),
+                                      TimbreByteSent(13, 1), TimbreByteSent(12, 0b1010),
+                                      TimbreByteSent(12, 0b0010)}));
   const TimbreCommon& c = r.timbre.timbre.common;
   EXPECT_EQ(c.structure12, 1);
   EXPECT_EQ(c.structure34, 12);
   EXPECT_EQ(c.envMode, 1);
   EXPECT_EQ(c.partialMute, 0b0010);
   // Structure 1 (code 1) is two WAVE partials, structure 12 two PCM ones.
-  EXPECT_EQ(pages.PartialKindLabel, (std::array<std::string_view, 4>{"WAVE", "WAVE", "PCM ", "PCM "}));
+  EXPECT_EQ(pages.PartialKindLabel,
+            (std::array<std::string_view, 4>{"WAVE", "WAVE", "PCM ", "PCM "}));
   EXPECT_EQ(pagestest::TextAt(51, 22, 3), "  2");
   EXPECT_EQ(pagestest::TextAt(61, 22, 3), " 13");
   EXPECT_EQ(pagestest::TextAt(70, 22, 6), "NO SUS");
-  EXPECT_EQ(pagestest::TextAt(40, 24, 3) + pagestest::TextAt(50, 24, 3) + pagestest::TextAt(61, 24, 3) +
-                pagestest::TextAt(71, 24, 3),
+  EXPECT_EQ(pagestest::TextAt(40, 24, 3) + pagestest::TextAt(50, 24, 3) +
+                pagestest::TextAt(61, 24, 3) + pagestest::TextAt(71, 24, 3),
             "OFF ONOFFOFF");
   // F1, F2, F4, F9 and "*" do nothing on the common page; F3 changes the
   // setting and its label, nothing else.
@@ -64,7 +66,8 @@ TEST(TimbreEditor, CommonPageStructuresEnvModeAndSwitches) {
   const int labelBottom = 2 * toolkit.CellHeight, cursorTop = 20 * toolkit.CellHeight;
   EXPECT_TRUE(Area(before, 0, 0, 639, cursorTop) == Area(keys, 0, 0, 639, cursorTop));
   EXPECT_FALSE(Area(keys, 400, 0, 639, labelBottom) == Area(dynamics, 400, 0, 639, labelBottom));
-  EXPECT_TRUE(Area(keys, 0, labelBottom, 639, cursorTop) == Area(dynamics, 0, labelBottom, 639, cursorTop));
+  EXPECT_TRUE(Area(keys, 0, labelBottom, 639, cursorTop) ==
+              Area(dynamics, 0, labelBottom, 639, cursorTop));
 }
 
 TEST(TimbreEditor, AnEnvelopeStepRedrawsItsGraphAlsoAtTheRangeEnd) {
@@ -73,10 +76,10 @@ TEST(TimbreEditor, AnEnvelopeStepRedrawsItsGraphAlsoAtTheRangeEnd) {
   // sensitivity) now flatten to level 0. The same for the TVA graph.
   const tbtest::EditorRun r = tbtest::RunEditor(
       "vga",
-      "wait 600\nkey Space\nwait 200\nkey F3\nkey End\nkey End\nkey End\nkey Left\nwait 300\nscreenshot before\n"
-      "key PgUp\nwait 300\nscreenshot tvf\nkey End\nkey Right\nkey Right\nkey Right\nkey Right\nkey Right\n"
-      "key Right\nkey Up\nwait 300\nscreenshot tva\n"
-      "key Esc\nkey Esc\n",
+      tbtest::Script("wait 600; key Space; wait 200; key F3; key End; key End; key End; "
+                     "key Left; wait 300; screenshot before; key PgUp; wait 300; "
+                     "screenshot tvf; key End; key Right; key Right; key Right; key Right; "
+                     "key Right; key Right; key Up; wait 300; screenshot tva; key Esc; key Esc"),
       [] {
         PartialParams& p = model.CurrentTimbre.timbre.partial[0];
         p.tvfEnvTime[0] = 100;
@@ -84,7 +87,8 @@ TEST(TimbreEditor, AnEnvelopeStepRedrawsItsGraphAlsoAtTheRangeEnd) {
         p.tvaVeloSens = 100;
       });
   ASSERT_EQ(r.outcome.code, 0) << r.outcome.LogText();
-  EXPECT_EQ(r.outcome.MidiOut(), (std::vector<std::string>{TimbreByteSent(14 + 32, 100), TimbreByteSent(14 + 49, 41)}));
+  EXPECT_EQ(r.outcome.MidiOut(),
+            (std::vector<std::string>{TimbreByteSent(14 + 32, 100), TimbreByteSent(14 + 49, 41)}));
   EXPECT_EQ(r.timbre.timbre.partial[0].tvfEnvTime[0], 100);
   // Above the level-0 line only the frame: nothing of a curve is left.
   const auto curveAbove = [&](const golden::Picture& p, int16_t slot) {
@@ -92,7 +96,8 @@ TEST(TimbreEditor, AnEnvelopeStepRedrawsItsGraphAlsoAtTheRangeEnd) {
     const int levelZero = w.Bottom - 3 * (w.Bottom - w.Top) / 106;
     return LitIn(p, 8 * w.Left + 1, w.Top + 1, 8 * w.Right + 6, levelZero - 2);
   };
-  const golden::Picture &before = r.screens.at("before"), &tvf = r.screens.at("tvf"), &tva = r.screens.at("tva");
+  const golden::Picture &before = r.screens.at("before"), &tvf = r.screens.at("tvf"),
+                        &tva = r.screens.at("tva");
   EXPECT_GT(curveAbove(before, kEnvelopeTvfSlot), 50);
   EXPECT_EQ(curveAbove(tvf, kEnvelopeTvfSlot), 0);
   EXPECT_GT(curveAbove(tvf, kEnvelopeTvaSlot), 50);
@@ -104,17 +109,20 @@ TEST(TimbreEditor, StarGoesOnToTheNextPartialOnTheSameField) {
   // the partial page switches partial 2 off and draws no switches.
   const tbtest::EditorRun r = tbtest::RunEditor(
       "vga",
-      "wait 600\nkey Left\nkey Left\nkey Left\nkey Left\nkey Space\nwait 200\nkey End\nkey End\n"
-      "key Right\nkey Right\nkey Right\nkey Right\nkey *\nwait 300\nscreenshot before\nkey W\nwait 300\n"
-      "screenshot after\nkey Up\nwait 200\nkey Esc\nkey Esc\n");
+      tbtest::Script("wait 600; key Left; key Left; key Left; key Left; key Space; wait 200; "
+                     "key End; key End; key Right; key Right; key Right; key Right; key *; "
+                     "wait 300; screenshot before; key W; wait 300; screenshot after; key Up; "
+                     "wait 200; key Esc; key Esc"));
   ASSERT_EQ(r.outcome.code, 0) << r.outcome.LogText();
-  EXPECT_EQ(r.outcome.MidiOut(), (std::vector<std::string>{TimbreByteSent(12, 0b1001), TimbreByteSent(14 + 26, 71)}));
+  EXPECT_EQ(r.outcome.MidiOut(),
+            (std::vector<std::string>{TimbreByteSent(12, 0b1001), TimbreByteSent(14 + 26, 71)}));
   EXPECT_EQ(r.timbre.timbre.partial[0].tvfBiasPoint, 71);
   EXPECT_EQ(r.timbre.timbre.partial[3].tvfBiasPoint, 70);
   EXPECT_EQ(r.editor.CurrentPartial, 0);
   EXPECT_EQ(r.fields.CurrentField, kFirstPartialField) << "back on partial 1";
   const int top = 22 * toolkit.CellHeight, bottom = 24 * toolkit.CellHeight + toolkit.QuarterCell;
-  EXPECT_TRUE(Area(r.screens.at("before"), 296, top, 639, bottom) == Area(r.screens.at("after"), 296, top, 639, bottom));
+  EXPECT_TRUE(Area(r.screens.at("before"), 296, top, 639, bottom) ==
+              Area(r.screens.at("after"), 296, top, 639, bottom));
 }
 
 TEST(TimbreEditor, LeavingAPartialPutsTheCursorOnItAndTheLeftHalfBack) {
@@ -122,14 +130,16 @@ TEST(TimbreEditor, LeavingAPartialPutsTheCursorOnItAndTheLeftHalfBack) {
   // again, where Up steps its pitch.
   const tbtest::EditorRun r = tbtest::RunEditor(
       "vga",
-      "wait 600\nkey Right\nkey Right\nwait 300\nscreenshot common\nkey Space\nwait 300\nkey Esc\nwait 300\n"
-      "screenshot back\nkey Up\nkey Space\nwait 300\nkey Up\nwait 100\nkey Esc\nwait 100\nkey Esc\n");
+      tbtest::Script("wait 600; key Right; key Right; wait 300; screenshot common; key Space; "
+                     "wait 300; key Esc; wait 300; screenshot back; key Up; key Space; "
+                     "wait 300; key Up; wait 100; key Esc; wait 100; key Esc"));
   ASSERT_EQ(r.outcome.code, 0) << r.outcome.LogText();
   EXPECT_EQ(r.outcome.MidiOut(), (std::vector<std::string>{TimbreByteSent(14 + 2 * 58, 61)}));
   EXPECT_EQ(r.fields.CurrentField, 5);
   EXPECT_FALSE(r.editor.PartialPageActive);
   const int bottom = static_cast<int>(toolkit.ScreenMaxY);
-  EXPECT_TRUE(Area(r.screens.at("common"), 0, 0, 36 * 8, bottom) == Area(r.screens.at("back"), 0, 0, 36 * 8, bottom));
+  EXPECT_TRUE(Area(r.screens.at("common"), 0, 0, 36 * 8, bottom) ==
+              Area(r.screens.at("back"), 0, 0, 36 * 8, bottom));
 }
 
 TEST(TimbreEditor, NameEntry) {
@@ -140,22 +150,24 @@ TEST(TimbreEditor, NameEntry) {
     std::string name, shown;
     size_t beeps;
   };
+  // clang-format off
   const Case cases[] = {
       {"twelve characters, then Backspace",
        {'A', 'b', 'C', 'd', 'E', 'f', 'G', 'h', 'I', 'j', 'K', 'L', 0x08, 0x0D},
        {{0, 'A'}, {1, 'b'}, {2, 'C'}, {3, 'd'}, {4, 'E'}, {5, 'f'}, {6, 'G'}, {7, 'h'}, {8, 'I'}, {9, 'j'}},
-       "AbCdEfGhIj",
-       "AbCdEfGhI ",
-       0},
-      {"a code of 80h or more is refused", {'x', 0x82, 'y', 0xFF, 0x08, 0x08, 0x08, '#', 0x0D},
-       {{0, 'x'}, {1, 'y'}, {0, '#'}}, "#yass Harp", "# ass Harp", 2},
+       "AbCdEfGhIj", "AbCdEfGhI ", 0},
+      {"a code of 80h or more is refused",
+       {'x', 0x82, 'y', 0xFF, 0x08, 0x08, 0x08, '#', 0x0D},
+       {{0, 'x'}, {1, 'y'}, {0, '#'}},
+       "#yass Harp", "# ass Harp", 2},
   };
+  // clang-format on
   for (const Case& c : cases) {
     std::vector<uint8_t> keys;
     pc::KeyCodesForName("Alt+N", keys);
     keys.insert(keys.end(), c.keys.begin(), c.keys.end());
-    const tbtest::EditorRun r =
-        tbtest::RunEditor("vga", "wait 1000\nkey Esc\n", [&] { pc::PushKeyCodes(keys); });
+    const tbtest::EditorRun r = tbtest::RunEditor("vga", tbtest::Script("wait 1000; key Esc"),
+                                                  [&] { pc::PushKeyCodes(keys); });
     SCOPED_TRACE(c.what);
     ASSERT_EQ(r.outcome.code, 0) << r.outcome.LogText();
     std::vector<std::string> sent;
@@ -187,9 +199,9 @@ TEST(TimbreEditor, TheTimeBarRunsWhileANoteIsHeld) {
     SCOPED_TRACE(c.what);
     const tbtest::EditorRun r = tbtest::RunEditor(
         "vga",
-        std::string("wait 600\nkey Space\nwait 200\nkey F4\nwait 100\nscreenshot before\n") + c.start +
-            "\nwait 600\nscreenshot bar\n" + c.stop + "\nwait 300\nscreenshot cleared\nkey Up\nwait 100\n"
-            "key Esc\nkey Esc\n",
+        tbtest::Script(std::string("wait 600; key Space; wait 200; key F4; wait 100; ") +
+                       "screenshot before; " + c.start + "; wait 600; screenshot bar; " + c.stop +
+                       "; wait 300; screenshot cleared; key Up; wait 100; key Esc; key Esc"),
         [] { mpu.CurrentChannel = 1; });
     ASSERT_EQ(r.outcome.code, 0) << r.outcome.LogText();
     std::vector<std::string> dataSets;
@@ -209,12 +221,16 @@ TEST(TimbreEditor, TheTimeBarRunsWhileANoteIsHeld) {
     // where the graphs are.
     const golden::Picture &before = r.screens.at("before"), &cleared = r.screens.at("cleared");
     const int above = band.Top - toolkit.CellHeight, below = band.Bottom + toolkit.CellHeight;
-    EXPECT_TRUE(Area(before, 0, above, 639, band.Top - 1) == Area(cleared, 0, above, 639, band.Top - 1));
-    EXPECT_TRUE(Area(before, 0, band.Bottom + 1, 639, below) == Area(cleared, 0, band.Bottom + 1, 639, below));
+    EXPECT_TRUE(Area(before, 0, above, 639, band.Top - 1) ==
+                Area(cleared, 0, above, 639, band.Top - 1));
+    EXPECT_TRUE(Area(before, 0, band.Bottom + 1, 639, below) ==
+                Area(cleared, 0, band.Bottom + 1, 639, below));
   }
   // The audition note is stopped with the bar.
   const tbtest::EditorRun r = tbtest::RunEditor(
-      "vga", "wait 600\nkey Space\nwait 200\nkey F4\nwait 100\nkey 3\nwait 600\nkey Up\nwait 100\nkey Esc\nkey Esc\n",
+      "vga",
+      tbtest::Script("wait 600; key Space; wait 200; key F4; wait 100; key 3; wait 600; key Up; "
+                     "wait 100; key Esc; key Esc"),
       [] { mpu.CurrentChannel = 1; });
   EXPECT_EQ(r.outcome.MidiOut(), (std::vector<std::string>{"91 39 5A", "81 39 40"}));
 }
@@ -223,10 +239,10 @@ TEST(TimbreEditor, WithDynamicsTheGraphsFollowEachNewNote) {
   // Full sensitivity: a note of velocity 90 brings the curves down to 70 %.
   const tbtest::EditorRun r = tbtest::RunEditor(
       "vga",
-      "wait 600\nkey F3\nwait 100\nscreenshot common-off\nkey 1\nwait 100\nscreenshot common-on\nkey 1\n"
-      "wait 100\nkey F3\nkey Space\nwait 300\nscreenshot partial-off\nkey F3\nkey 1\nwait 100\n"
-      "screenshot partial-on\nkey 1\n"
-      "wait 100\nkey Esc\nkey Esc\n",
+      tbtest::Script("wait 600; key F3; wait 100; screenshot common-off; key 1; wait 100; "
+                     "screenshot common-on; key 1; wait 100; key F3; key Space; wait 300; "
+                     "screenshot partial-off; key F3; key 1; wait 100; screenshot partial-on; "
+                     "key 1; wait 100; key Esc; key Esc"),
       [] {
         mpu.CurrentChannel = 1;
         PartialParams& p = model.CurrentTimbre.timbre.partial[0];
@@ -246,7 +262,8 @@ TEST(TimbreEditor, WithDynamicsTheGraphsFollowEachNewNote) {
     const WindowSlot& w = toolkit.Windows[slot];
     return top(on, slot) - top(off, slot) - (w.Bottom - w.Top) / 5;
   };
-  EXPECT_GT(lowered("common-off", "common-on", kStructureBoxSlot), 0) << "partial 1 on the common page";
+  EXPECT_GT(lowered("common-off", "common-on", kStructureBoxSlot), 0)
+      << "partial 1 on the common page";
   EXPECT_GT(lowered("partial-off", "partial-on", kEnvelopeTvfSlot), 0);
   EXPECT_GT(lowered("partial-off", "partial-on", kEnvelopeTvaSlot), 0);
 }

@@ -27,7 +27,8 @@ TEST(TimbreGolden, BothPagesMatchTheirStoredImages) {
                         {"cga", "common", EditTimbre},
                         {"cga", "partial", EditPartial2}};
   for (const Case& c : cases) {
-    const tbtest::EditorRun r = tbtest::RunEditor(c.adapter, "wait 800\nkey Esc\n", {}, 1, c.edit);
+    const tbtest::EditorRun r =
+        tbtest::RunEditor(c.adapter, tbtest::Script("wait 800; key Esc"), {}, 1, c.edit);
     ASSERT_EQ(r.outcome.code, 0) << r.outcome.LogText();
     EXPECT_EQ(golden::Mismatch("timbre-" + c.adapter + "-" + c.page, golden::ScreenPicture()), "");
   }

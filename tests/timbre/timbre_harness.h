@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "editing/field_engine.h"
 #include "model/memory_image.h"
@@ -39,6 +40,7 @@ inline void LoadTestTimbre() {
   for (int p = 0; p < kPartialCount; ++p) {
     PartialParams& q = slot.timbre.partial[p];
     const auto d = static_cast<uint8_t>(3 * p);
+    // clang-format off
     const uint8_t bytes[kPartialBytes] = {
         static_cast<uint8_t>(36 + 12 * p), 52, 11, 1, static_cast<uint8_t>(p % 2), static_cast<uint8_t>(10 * p), 50, 9,
         3, 20, 1, 10, 20, 30, 40, 50, 60, 40, 55, 48, 30, 40, 5,                 // pitch
@@ -49,7 +51,19 @@ inline void LoadTestTimbre() {
         static_cast<uint8_t>(40 + d), 58, 66, 72, static_cast<uint8_t>(70 - d),  // TVA times
         90, 60, 75, static_cast<uint8_t>(40 + 5 * p),                            // TVA levels
     };
+    // clang-format on
     for (int i = 0; i < kPartialBytes; ++i) q[i] = bytes[i];
+  }
+}
+
+// A headless script from its events separated by "; ".
+inline std::string Script(std::string_view events) {
+  std::string script;
+  for (size_t at = 0;;) {
+    const size_t end = events.find("; ", at);
+    script += std::string(events.substr(at, end == std::string_view::npos ? end : end - at)) + "\n";
+    if (end == std::string_view::npos) return script;
+    at = end + 2;
   }
 }
 
@@ -73,24 +87,23 @@ inline EditorRun RunEditor(const std::string& adapter, const std::string& script
                            const std::function<void()>& edit = EditTimbre) {
   const std::filesystem::path screens = tktest::RunDir();
   EditorRun r;
-  r.outcome = tktest::Run(
-      adapter, script,
-      [&] {
-        pagestest::StartAndBuildPages();
-        miditest::StartDriver();
-        LoadTestTimbre();
-        model.CurrentPart = part;
-        if (prepare) prepare();
-        editing.KeysEnabled = true;
-        edit();
-        r.editor = timbreEditor;
-        r.display = envelopes;
-        r.fields = editing;
-        r.timbre = model.CurrentTimbre;
-        r.toolkitError = toolkit.LastError;
-        edtest::DrainCard();
-      },
-      {"--module", "sim", "--screens", screens.string()});
+  r.outcome = tktest::Run(adapter, script,
+                          [&] {
+                            pagestest::StartAndBuildPages();
+                            miditest::StartDriver();
+                            LoadTestTimbre();
+                            model.CurrentPart = part;
+                            if (prepare) prepare();
+                            editing.KeysEnabled = true;
+                            edit();
+                            r.editor = timbreEditor;
+                            r.display = envelopes;
+                            r.fields = editing;
+                            r.timbre = model.CurrentTimbre;
+                            r.toolkitError = toolkit.LastError;
+                            edtest::DrainCard();
+                          },
+                          {"--module", "sim", "--screens", screens.string()});
   for (const auto& entry : std::filesystem::directory_iterator(screens))
     r.screens[entry.path().stem().string()] = golden::LoadPng(entry.path().string());
   std::error_code ignored;

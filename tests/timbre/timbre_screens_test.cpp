@@ -12,14 +12,15 @@ TEST(TimbreScreens, BothPagesOnEveryAdapterWithoutToolkitError) {
   // audition note sounds; the time scale halved and the delay label; the
   // time scale at its smallest, where the releases run past the right end,
   // and at its largest; the name entry.
-  const std::string script =
-      "wait 600\nscreenshot common\nkey Right\nkey Space\nwait 300\nscreenshot partial\n"
-      "key F4\nkey 3\nwait 2000\nscreenshot partial-timebar\nkey Esc\nkey F4\n"
-      "key F1\nkey F9\nwait 300\nscreenshot partial-scale1024\n"
-      "key F1\nkey F1\nkey F1\nkey F1\nkey F4\nwait 300\nscreenshot partial-scale128\n"
-      "key F2\nkey F2\nkey F2\nkey F2\nkey F2\nkey F2\nkey F2\nwait 300\nscreenshot partial-scale16384\n"
-      "key Esc\nwait 300\nkey Alt+N\ntype Organ\nwait 300\nscreenshot name-entry\nkey Enter\n"
-      "wait 100\nkey Esc\n";
+  const std::string script = tbtest::Script(
+      "wait 600; screenshot common; key Right; key Space; wait 300; "
+      "screenshot partial; key F4; key 3; wait 2000; screenshot partial-timebar; "
+      "key Esc; key F4; key F1; key F9; wait 300; screenshot partial-scale1024; "
+      "key F1; key F1; key F1; key F1; key F4; wait 300; "
+      "screenshot partial-scale128; key F2; key F2; key F2; key F2; key F2; "
+      "key F2; key F2; wait 300; screenshot partial-scale16384; key Esc; "
+      "wait 300; key Alt+N; type Organ; wait 300; screenshot name-entry; "
+      "key Enter; wait 100; key Esc");
   for (const std::string adapter : {"vga", "ega", "cga", "herc"}) {
     const tbtest::EditorRun r = tbtest::RunEditor(adapter, script, [] { mpu.CurrentChannel = 1; });
     EXPECT_EQ(r.outcome.code, 0) << adapter << "\n" << r.outcome.LogText();
@@ -27,7 +28,8 @@ TEST(TimbreScreens, BothPagesOnEveryAdapterWithoutToolkitError) {
     EXPECT_EQ(r.screens.size(), 7u) << adapter;
     if (const char* dir = std::getenv("TIMBRIST_PAGES_DIR"))
       for (const auto& [name, picture] : r.screens)
-        golden::WritePicture(picture, std::string(dir) + "/timbre-" + adapter + "-" + name + ".png");
+        golden::WritePicture(picture,
+                             std::string(dir) + "/timbre-" + adapter + "-" + name + ".png");
   }
 }
 

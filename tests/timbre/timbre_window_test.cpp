@@ -37,7 +37,8 @@ TEST(TimbreWindow, ProcessorTimeOnThePartialPageAndWhileTheTimeBarRuns) {
   std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the page drawn
 
   const double waiting = CpuPercent(child.pid());
-  std::printf("partial page waiting for a key: %.2f %% of one core over %.1f s\n", waiting, MeasureSeconds());
+  std::printf("partial page waiting for a key: %.2f %% of one core over %.1f s\n", waiting,
+              MeasureSeconds());
   RecordProperty("partial_page_idle_cpu_percent", std::to_string(waiting));
 
   // The time bar on and a note: the bar runs 512 steps of 30 ms, longer

@@ -36,7 +36,9 @@ inline bool OnPath(const char* program) {
   return std::system(command.c_str()) == 0;
 }
 
-inline bool HaveXvfbAndXdotool() { return OnPath("Xvfb") && OnPath("xdotool"); }
+inline bool HaveXvfbAndXdotool() {
+  return OnPath("Xvfb") && OnPath("xdotool");
+}
 
 inline std::string Shell(const std::string& command) {
   std::string out;
@@ -95,7 +97,8 @@ class Xvfb {
 };
 
 // Reads the child's lines until one starts with `prefix`.
-inline std::string WaitForLine(int fd, std::string& buffer, const std::string& prefix, int seconds = 20) {
+inline std::string WaitForLine(int fd, std::string& buffer, const std::string& prefix,
+                               int seconds = 20) {
   const auto end = Clock::now() + std::chrono::seconds(seconds);
   for (;;) {
     for (size_t eol; (eol = buffer.find('\n')) != std::string::npos;) {
@@ -103,7 +106,8 @@ inline std::string WaitForLine(int fd, std::string& buffer, const std::string& p
       buffer.erase(0, eol + 1);
       if (line.rfind(prefix, 0) == 0) return line;
     }
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
     if (left <= 0) return "(timed out waiting for '" + prefix + "')";
     pollfd p{fd, POLLIN, 0};
     if (::poll(&p, 1, static_cast<int>(left)) <= 0) continue;
@@ -178,14 +182,17 @@ class WindowChild {
   bool Started() const { return pid_ > 0 && out_ >= 0; }
   pid_t pid() const { return pid_; }
   // The next line of the child's output that starts with `prefix`.
-  std::string Line(const std::string& prefix, int seconds = 20) { return WaitForLine(out_, buffer_, prefix, seconds); }
+  std::string Line(const std::string& prefix, int seconds = 20) {
+    return WaitForLine(out_, buffer_, prefix, seconds);
+  }
   // xdotool with these arguments on the child's display.
   std::string Xdotool(const std::string& arguments) const { return Shell(xdotool_ + arguments); }
   // The program's window, found by its name and focused; empty when none
   // showed within 10 s.
   std::string FocusWindow() const {
     std::string window;
-    for (auto end = Clock::now() + std::chrono::seconds(10); window.empty() && Clock::now() < end;) {
+    for (auto end = Clock::now() + std::chrono::seconds(10);
+         window.empty() && Clock::now() < end;) {
       std::istringstream(Xdotool("search --name '^Timbrist$' 2>/dev/null")) >> window;
       if (window.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
