@@ -194,4 +194,132 @@ TEST(Session, ReceivingABankFromAFaultyModule) {
   }
 }
 
+// A timbre of our own: all four partials on a square wave, with envelopes
+// that use every segment.
+std::vector<uint8_t> TestTimbre(const std::string& name) {
+  std::vector<uint8_t> t(kTimbreBytes, 0);
+  for (size_t i = 0; i < 10; ++i) t[i] = static_cast<uint8_t>(i < name.size() ? name[i] : ' ');
+  t[12] = 0x0F;  // every partial sounds
+  for (int p = 0; p < 4; ++p) {
+    uint8_t* partial = &t[kTimbreCommonBytes + kPartialBytes * p];
+    partial[0] = 36, partial[1] = 50, partial[2] = 11, partial[23] = 80, partial[41] = 100, partial[42] = 50;
+    for (int i = 0; i < 5; ++i) partial[32 + i] = static_cast<uint8_t>(20 + 10 * i), partial[49 + i] = static_cast<uint8_t>(10 + 15 * i);
+    for (int i = 0; i < 3; ++i) partial[37 + i] = static_cast<uint8_t>(90 - 20 * i), partial[54 + i] = static_cast<uint8_t>(100 - 25 * i);
+    partial[40] = 40, partial[57] = 50;
+  }
+  return t;
+}
+
+// A .BNK whose first slots hold these timbres (checksum byte 0), the rest
+// unused.
+std::string BankFile(const std::vector<std::vector<uint8_t>>& timbres) {
+  std::string bytes(16384, '\x7F');
+  for (size_t s = 0; s < timbres.size(); ++s) {
+    std::copy(timbres[s].begin(), timbres[s].end(), bytes.begin() + static_cast<long>(256 * s));
+    bytes[256 * s + 246] = 0;
+  }
+  return bytes;
+}
+
+std::string Bytes(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// A session through every screen: the part editor with a program step and
+// the reserve editor, the master and rhythm editors, a timbre loaded from a
+// bank file, copied, edited on the common and the partial page, inserted
+// into bank 2, the bank saved and loaded into bank 2 again, the set-up saved
+// and loaded. What the module received, what it holds at the end and the
+// files written are held against the edits.
+TEST(Session, EditingThroughEveryScreen) {
+  Session s;
+  s.UseShippedDisk();
+  const std::vector<uint8_t> original = TestTimbre("Test Tone");
+  s.WriteDiskFile("MYLIB.BNK", BankFile({original, TestTimbre("Soft Bell")}));
+  const std::string down8 = "key Down\nkey Down\nkey Down\nkey Down\nkey Down\nkey Down\nkey Down\nkey Down\n";
+  const std::string up8 = "key Up\nkey Up\nkey Up\nkey Up\nkey Up\nkey Up\nkey Up\nkey Up\n";
+  const std::string script =
+      std::string(kPassNotice) + "key I\nwait 3000\n" +
+      // Part 1: program 70, then its reserve up and part 2's down.
+      "key Space\nwait 500\nkey Up\nwait 300\nkey Right\nkey Right\nwait 200\nkey Up\nwait 300\n"
+      "key Right\nwait 200\nkey Space\nwait 1500\nkey Esc\nwait 500\n"
+      // The master volume down to 99.
+      "key Right\nwait 200\nkey Space\nwait 500\nkey Down\nwait 300\nkey Esc\nwait 500\nkey Left\nwait 200\n" +
+      // The rhythm part: key 25's timbre down to rhythm sound 30.
+      down8 + "wait 300\nkey Space\nwait 500\nkey Right\nkey Right\nkey Right\nwait 200\nkey Up\nwait 300\n"
+      "key Right\nwait 200\nkey Down\nwait 300\nkey Esc\nwait 500\n" + up8 + "wait 300\n" +
+      // The librarian: MYLIB into bank 1, its first timbre copied and edited:
+      // envelope mode, structure 1, partial 1's cutoff.
+      "key T\nwait 1000\nkey L\nwait 300\nkey L\nwait 300\ntype MYLIB\nkey Enter\nwait 3000\n"
+      "key Enter\nwait 500\nkey E\nwait 1500\nkey Left\nwait 200\nkey Up\nwait 300\nkey Left\nkey Left\n"
+      "wait 200\nkey Up\nwait 300\nkey Right\nkey Right\nkey Right\nwait 200\nkey Space\nwait 1500\n"
+      "key End\nkey End\nkey Right\nwait 200\nkey Up\nwait 300\nkey Esc\nwait 1000\nkey Esc\nwait 1000\n"
+      // Into bank 2 slot 1; bank 2 saved as MYBANK and loaded again.
+      "key Right\nwait 200\nkey Ins\nwait 200\nkey Ins\nwait 1000\n"
+      "key S\nwait 300\nkey S\nwait 300\ntype MYBANK\nkey Enter\nwait 3000\n"
+      "key L\nwait 300\nkey L\nwait 300\ntype MYBANK\nkey Enter\nwait 3000\nkey Esc\nwait 800\n"
+      // The set-up saved as MYSETUP and loaded again; the end.
+      "key S\nwait 300\nkey S\nwait 300\ntype MYSETUP\nkey Enter\nwait 3000\n"
+      "key L\nwait 300\nkey L\nwait 300\ntype MYSETUP\nkey Enter\nwait 5000\nkey Q\nwait 200\nkey Y\n";
+  const Outcome run = s.Run(script, {"--module", "sim", "--module-state", s.File("module.txt").string()});
+  ASSERT_EQ(run.code, 0) << run.Text();
+
+  std::vector<uint8_t> edited = original;
+  edited[13] = 1;                         // envelope mode NO SUS
+  edited[10] = 1;                         // structure 1 of partials 1 and 2: 2
+  edited[kTimbreCommonBytes + 23] = 81;   // partial 1's cutoff
+  const std::string toPart = edtest::Dt1Text(0x04, 0, miditest::Bytes(edited.begin(), edited.end()));
+  const std::string toMemory = edtest::Dt1Text(0x08, 0, miditest::Bytes(edited.begin(), edited.end()));
+
+  // Each edit as the module received it, in order, with the transfers that
+  // carry the edited timbre; the set-up that follows the load is checked by
+  // the module's memory below.
+  std::vector<std::string> edits;
+  const std::vector<std::string> out = run.Lines("midi-out");
+  const std::vector<std::string> wanted = {
+      "C1 45",                                                // program 70 on part 1's channel
+      "F0 41 10 16 12 10 00 04 04 09 06 04 03 00 00 00 06 4C F7",  // the nine reserves
+      "F0 41 10 16 12 10 00 16 63 77 F7",                     // master volume 99
+      "F0 41 10 16 12 03 01 14 5D 0B F7",                     // key 25: rhythm sound 30
+      edtest::Dt1Text(0x04, 0, miditest::Bytes(original.begin(), original.end())),  // the copy
+      "F0 41 10 16 12 04 00 0D 01 6E F7",                     // envelope mode
+      "F0 41 10 16 12 04 00 0A 01 71 F7",                     // structure 1
+      "F0 41 10 16 12 04 00 25 51 06 F7",                     // partial 1's cutoff
+      toPart,                                                 // the edited timbre, after the editor
+      toMemory,                                               // inserted into bank 2 slot 1
+      toMemory,                                               // bank 2 loaded again
+  };
+  for (const std::string& m : out)
+    if (std::find(wanted.begin(), wanted.end(), m) != wanted.end() && edits.size() < wanted.size()) edits.push_back(m);
+  EXPECT_EQ(edits, wanted);
+
+  // MYBANK.BNK: slot 1 the edited timbre, then its checksum byte and the
+  // filler; every other slot unused.
+  std::string bank(16384, '\x7F');
+  std::copy(edited.begin(), edited.end(), bank.begin());
+  bank[246] = 0;
+  EXPECT_EQ(s.DiskFile("MYBANK.BNK"), bank);
+
+  // MYSETUP.MTS: the header of the edited set-up and one timbre record.
+  const std::string mts = s.DiskFile("MYSETUP.MTS");
+  ASSERT_EQ(mts.size(), 7u * 256u);
+  EXPECT_EQ(static_cast<uint8_t>(mts[4 * (25 - 24)]), 93) << "key 25's timbre";
+  EXPECT_EQ(static_cast<uint8_t>(mts[256 + 22]), 99) << "master volume";
+  EXPECT_EQ(static_cast<uint8_t>(mts[256 + 4]), 4) << "part 1's reserve";
+  EXPECT_EQ(static_cast<uint8_t>(mts[256 + 5]), 9) << "part 2's reserve";
+  EXPECT_EQ(static_cast<uint8_t>(mts[288]), 69) << "part 1's program";
+  EXPECT_EQ(static_cast<uint8_t>(mts[1536]), 1) << "the record of slot 1";
+  EXPECT_EQ(mts.substr(1536 + 8, kTimbreBytes), Bytes(edited));
+
+  // The module holds the edits where they belong.
+  const auto module = s.ModuleState();
+  auto held = [&](int area, int offset) { return module.at({area, offset}); };
+  EXPECT_EQ(held(0x10, 22), 99);
+  EXPECT_EQ(held(0x10, 4), 4);
+  EXPECT_EQ(held(0x10, 5), 9);
+  EXPECT_EQ(held(0x03, 144 + 4), 93);
+  for (int i = 0; i < kTimbreBytes; ++i) {
+    ASSERT_EQ(held(0x04, i), edited[i]) << "part 1's timbre byte " << i;
+    ASSERT_EQ(held(0x08, i), edited[i]) << "memory timbre 1 byte " << i;
+  }
+}
+
 }  // namespace
