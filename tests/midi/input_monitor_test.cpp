@@ -287,4 +287,38 @@ TEST(InputMonitor, TheEditorsHearOfAProgramChangeOfTheirPart) {
   }
 }
 
+// The SYSTEM menu's wait with its blinking part cursor, the card on a link
+// whose notes arrive at set times: each thru copy leaves the card within the
+// note's wire time in (3 bytes, 0.96 ms) and out (0.96 ms) and 1 ms more,
+// whatever the phase of the note against the wait's 1 ms passes.
+TEST(InputMonitor, AThruCopyLeavesWithinTheWireTimesAndAMillisecond) {
+  constexpr uint64_t kWireMicros = 3 * pc::kMidiByteMicros;
+  std::shared_ptr<miditest::LinkScript> link;
+  std::vector<uint64_t> arrivals;
+  const tktest::Outcome run = tktest::Run("vga", "wait 3000\nkey Esc\n", [&] {
+    link = miditest::PlugScriptedCard();
+    StartMonitoring(0, 5);
+    DefineWindow(22, 0, 0, 1, toolkit.CellHeight);
+    link->sent.clear();
+    // Notes 50 ms apart, each 90 µs later in the wait's millisecond than the one before.
+    for (int i = 0; i < 40; ++i) {
+      arrivals.push_back(pc::Micros() + 100'000 + i * 50'090);
+      link->arriving.push_back({arrivals.back(), Hex(i % 2 ? "81 3C 40" : "91 3C 64")});
+    }
+    WaitCommandKey(22);
+  });
+  ASSERT_EQ(run.code, 0) << run.LogText();
+  ASSERT_EQ(link->sent.size(), arrivals.size()) << run.LogText();
+  uint64_t longest = 0, total = 0;
+  for (size_t i = 0; i < arrivals.size(); ++i) {
+    EXPECT_EQ(HexText(link->sent[i].second), i % 2 ? "85 3C 40" : "95 3C 64");
+    const uint64_t delay = link->sent[i].first - arrivals[i];
+    EXPECT_LE(delay, 2 * kWireMicros + 1000) << "note " << i;
+    longest = std::max(longest, delay);
+    total += delay;
+  }
+  std::printf("thru delay in the menu wait (virtual time): mean %.2f ms, longest %.2f ms\n",
+              total / 1000.0 / static_cast<double>(arrivals.size()), longest / 1000.0);
+}
+
 }  // namespace

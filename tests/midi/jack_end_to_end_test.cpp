@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include <thread>
 
 #include "midi/exclusive.h"
+#include "midi/input_monitor.h"
 #include "platform/dos/keys.h"
 #include "platform/midiport/midi_port.h"
 #include "model/addresses.h"
@@ -170,8 +172,9 @@ struct JackRig {
   static inline int counter = 0;
 
   bool Installed() const { return !jackd.empty() && !lsp.empty(); }
-  bool Start(std::vector<std::string> simArgs = {}) {
-    if (!jack.Start({jackd, "-n", server, "-d", "dummy", "-r", "48000", "-p", "256"})) return false;
+  // `period`: frames per JACK cycle, at 48 kHz (256: 5.3 ms).
+  bool Start(std::vector<std::string> simArgs = {}, const std::string& period = "256") {
+    if (!jack.Start({jackd, "-n", server, "-d", "dummy", "-r", "48000", "-p", period})) return false;
     bool ready = false;
     for (int i = 0; i < 100 && !(ready = JackReady(lsp)); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -319,6 +322,72 @@ TEST(JackEndToEnd, AServerThatGoesAwayIsALostCardNotAHang) {
   EXPECT_FALSE(sentOn) << "the lost card ends the program (MpuNotFound)";
   EXPECT_LT(ended - stopped, 3'000'000u) << "within the driver's 1 s bound, with room";
   EXPECT_EQ(rig.module.Stop(), 1) << "mt32sim ends too: its MIDI system has gone";
+}
+
+// A keyboard of our own on the JACK server plays notes into the program's
+// MIDI in while the program waits as its menus do; the thru copies on the
+// selected part's channel reach mt32sim's process. The delay from the
+// keyboard's send to mt32sim's receipt is printed for two JACK periods: each
+// JACK cycle the notes cross adds up to a period to the wire times.
+TEST(JackEndToEnd, NotesFromAKeyboardAreForwardedOnTheSelectedPartsChannel) {
+  if (FindOnPath("jackd").empty()) GTEST_SKIP() << "jackd is not installed (Debian: jackd2)";
+  for (const char* period : {"256", "32"}) {
+    JackRig rig;
+    const auto dir = tktest::RunDir();
+    const std::string arrivals = (dir / "arrivals.txt").string();
+    ASSERT_TRUE(rig.Start({"--arrivals", arrivals}, period)) << "JACK and mt32sim up";
+    std::string why;
+    std::unique_ptr<pc::MidiLink> keyboard = pc::OpenVirtualMidiPorts("keyboard", why);
+    ASSERT_TRUE(keyboard) << why;
+
+    constexpr int kNotes = 20;
+    std::atomic<bool> waiting{false}, played{false};
+    std::vector<uint64_t> sentAt;
+    std::thread player([&] {
+      while (!waiting) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      for (int i = 0; i < kNotes; ++i) {
+        sentAt.push_back(Monotonic());
+        keyboard->Send({0x91, static_cast<uint8_t>(0x30 + i), 0x64}, 0);
+        // 23 ms apart: the notes meet the JACK cycle and the wait's passes at every phase.
+        std::this_thread::sleep_for(std::chrono::microseconds(23'000 + 130 * i));
+      }
+      played = true;
+    });
+    const int code = pc::Run({"--midi-out", "mt32sim", "--midi-in", "keyboard"}, [&] {
+      miditest::FreshProgramState();
+      miditest::StartDriver();
+      mpu.CurrentChannel = 5;
+      waiting = true;
+      const uint64_t end = pc::Micros() + 10'000'000;
+      while (!played && pc::Micros() < end) {
+        MidiInputMonitor();
+        pc::Delay(1);
+      }
+      pc::Delay(200);
+    });
+    player.join();
+    keyboard.reset();
+    EXPECT_EQ(rig.module.Stop(), 0);
+    EXPECT_EQ(rig.jack.Stop(), 0);
+    ASSERT_EQ(code, 0);
+
+    std::map<int, uint64_t> arrived;  // note -> when mt32sim had its copy
+    std::ifstream in(arrivals);
+    for (std::string line; std::getline(in, line);) {
+      const size_t at = line.find(" 95 ");
+      if (at != std::string::npos && line.size() == at + 9)
+        arrived[std::stoi(line.substr(at + 4, 2), nullptr, 16) - 0x30] = std::stoull(line);
+    }
+    ASSERT_EQ(arrived.size(), static_cast<size_t>(kNotes)) << "every note's copy on channel 6";
+    std::vector<uint64_t> delays;
+    for (int i = 0; i < kNotes; ++i) delays.push_back(arrived[i] - sentAt[i]);
+    std::printf("thru through JACK (period %s frames at 48 kHz): keyboard to mt32sim median %.2f ms, longest %.2f ms; "
+                "the wire times 1.92 ms\n",
+                period, Median(delays) / 1000.0, *std::max_element(delays.begin(), delays.end()) / 1000.0);
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+  }
 }
 
 }  // namespace
