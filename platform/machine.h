@@ -102,6 +102,12 @@ void MouseDriverToPixels(int x, int y, int& pixelX, int& pixelY);
 struct Heap {
   std::vector<uint8_t> arena = std::vector<uint8_t>(kHeapBytes);
   std::vector<std::pair<uint32_t, uint32_t>> freeList = {{0u, kHeapBytes}};
+  // How close a run came to running out: the smallest largest free block
+  // after any allocation, the largest block asked for, and how many asks
+  // found no block.
+  uint32_t lowestLargestFree = kHeapBytes;
+  uint32_t largestAsked = 0;
+  uint32_t refused = 0;
 };
 
 struct Console {

@@ -13,14 +13,17 @@ uint32_t Paragraphs(uint32_t bytes) { return (bytes + kParagraph - 1) / kParagra
 void* GetMem(uint32_t bytes) {
   Heap& heap = TheMachine().heap;
   const uint32_t size = Paragraphs(std::max<uint32_t>(bytes, 1));
+  heap.largestAsked = std::max(heap.largestAsked, bytes);
   for (auto it = heap.freeList.begin(); it != heap.freeList.end(); ++it) {
     if (it->second < size) continue;
     const uint32_t offset = it->first;
     it->first += size;
     it->second -= size;
     if (it->second == 0) heap.freeList.erase(it);
+    heap.lowestLargestFree = std::min(heap.lowestLargestFree, MaxAvail());
     return heap.arena.data() + offset;
   }
+  ++heap.refused;
   return nullptr;
 }
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -223,20 +225,12 @@ std::string BankFile(const std::vector<std::vector<uint8_t>>& timbres) {
 
 std::string Bytes(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
-// A session through every screen: the part editor with a program step and
-// the reserve editor, the master and rhythm editors, a timbre loaded from a
-// bank file, copied, edited on the common and the partial page, inserted
-// into bank 2, the bank saved and loaded into bank 2 again, the set-up saved
-// and loaded. What the module received, what it holds at the end and the
-// files written are held against the edits.
-TEST(Session, EditingThroughEveryScreen) {
-  Session s;
-  s.UseShippedDisk();
-  const std::vector<uint8_t> original = TestTimbre("Test Tone");
-  s.WriteDiskFile("MYLIB.BNK", BankFile({original, TestTimbre("Soft Bell")}));
+// The keys of a session through every screen (see EditingThroughEveryScreen),
+// on a disk that holds MYLIB.BNK.
+std::string EditingScript() {
   const std::string down8 = "key Down\nkey Down\nkey Down\nkey Down\nkey Down\nkey Down\nkey Down\nkey Down\n";
   const std::string up8 = "key Up\nkey Up\nkey Up\nkey Up\nkey Up\nkey Up\nkey Up\nkey Up\n";
-  const std::string script =
+  return
       std::string(kPassNotice) + "key I\nwait 3000\n" +
       // Part 1: program 70, then its reserve up and part 2's down.
       "key Space\nwait 500\nkey Up\nwait 300\nkey Right\nkey Right\nwait 200\nkey Up\nwait 300\n"
@@ -259,6 +253,20 @@ TEST(Session, EditingThroughEveryScreen) {
       // The set-up saved as MYSETUP and loaded again; the end.
       "key S\nwait 300\nkey S\nwait 300\ntype MYSETUP\nkey Enter\nwait 3000\n"
       "key L\nwait 300\nkey L\nwait 300\ntype MYSETUP\nkey Enter\nwait 5000\nkey Q\nwait 200\nkey Y\n";
+}
+
+// A session through every screen: the part editor with a program step and
+// the reserve editor, the master and rhythm editors, a timbre loaded from a
+// bank file, copied, edited on the common and the partial page, inserted
+// into bank 2, the bank saved and loaded into bank 2 again, the set-up saved
+// and loaded. What the module received, what it holds at the end and the
+// files written are held against the edits.
+TEST(Session, EditingThroughEveryScreen) {
+  Session s;
+  s.UseShippedDisk();
+  const std::vector<uint8_t> original = TestTimbre("Test Tone");
+  s.WriteDiskFile("MYLIB.BNK", BankFile({original, TestTimbre("Soft Bell")}));
+  const std::string script = EditingScript();
   const Outcome run = s.Run(script, {"--module", "sim", "--module-state", s.File("module.txt").string()});
   ASSERT_EQ(run.code, 0) << run.Text();
 
@@ -319,6 +327,36 @@ TEST(Session, EditingThroughEveryScreen) {
   for (int i = 0; i < kTimbreBytes; ++i) {
     ASSERT_EQ(held(0x04, i), edited[i]) << "part 1's timbre byte " << i;
     ASSERT_EQ(held(0x08, i), edited[i]) << "memory timbre 1 byte " << i;
+  }
+}
+
+// Every screen's saved areas on every adapter, through the session that
+// visits them all: no block the program asks for is ever refused, and what
+// is left free at the tightest moment.
+TEST(Session, TheHeapHoldsOnEveryAdapter) {
+  for (const char* adapter : {"vga", "ega", "ega64", "egamono", "cga", "mcga", "herc"}) {
+    Session s;
+    s.UseShippedDisk();
+    s.WriteDiskFile("MYLIB.BNK", BankFile({TestTimbre("Test Tone"), TestTimbre("Soft Bell")}));
+    std::ofstream(s.File("script.txt")) << EditingScript();
+    pc::Heap heap;
+    const int code = pc::Run({"--headless", "--adapter", adapter, "--module", "sim", "--script",
+                              s.File("script.txt").string(), "--log", s.File("log.txt").string(), "--disk",
+                              s.Disk().string(), "--printer", s.File("printer.txt").string()},
+                             [&] {
+                               try {
+                                 TimbristMain();
+                               } catch (const pc::ExitRequest&) {
+                                 heap = pc::TheMachine().heap;
+                                 throw;
+                               }
+                             });
+    SCOPED_TRACE(adapter);
+    ASSERT_EQ(code, 0) << session::ReadAll(s.File("log.txt"));
+    EXPECT_TRUE(s.HasDiskFile("MYSETUP.MTS")) << "the session ran to its end";
+    EXPECT_EQ(heap.refused, 0u);
+    std::printf("%-8s lowest largest free block %6u bytes, largest block asked for %6u bytes\n", adapter,
+                heap.lowestLargestFree, heap.largestAsked);
   }
 }
 
