@@ -6,7 +6,8 @@
 // Their state is the system-editor block of EditingState
 // (editing/field_engine.h). Every editor expects the page it draws over to be
 // saved by its caller (the SYSTEM menu saves the system page's right half
-// with SaveUnder(28) and restores it afterwards) and KeysEnabled set.
+// with SaveUnder(28) and restores it afterwards), KeysEnabled set and
+// ExitRequest clear (the menu clears it after each editor).
 #pragma once
 
 #include <cstdint>
@@ -18,8 +19,8 @@
 
 // ---- The editors ---------------------------------------------------------------------
 
-// The part editor for part 1..8 (the SYSTEM menu passes CurrentPart, which
-// the part-level steps use): program, channel, reserve, level and pan, and
+// The part editor for part 1..8, which becomes CurrentPart (the SYSTEM menu
+// passes CurrentPart; the part-level steps change its set-up): program, channel, reserve, level and pan, and
 // the seven bytes of the program's patch, every change sent at once. Draws
 // the program map page over the right half; returns on Esc with
 // PartEditorOpen clear and ExitRequest set.
@@ -39,7 +40,8 @@ void StepReservesAndRedraw(int16_t index, int16_t reserveField, void (*showPage)
 // The master editor: reverb mode, time and level, master tune, master
 // volume; opens on VOLUME. Returns on Esc with ExitRequest set.
 void EditMaster();
-// The rhythm editor for the rhythm part (CurrentPart 9): its channel,
+// The rhythm editor for the rhythm part, which becomes CurrentPart (9, as the
+// SYSTEM menu has selected it): its channel,
 // reserve, level and patch bytes, and the rhythm setup key by key, opening on
 // the key last edited. Returns on Esc with PartEditorOpen clear.
 void EditRhythm();
