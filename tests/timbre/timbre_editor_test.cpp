@@ -267,3 +267,63 @@ TEST(TimbreEditor, WithDynamicsTheGraphsFollowEachNewNote) {
   EXPECT_GT(lowered("partial-off", "partial-on", kEnvelopeTvfSlot), 0);
   EXPECT_GT(lowered("partial-off", "partial-on", kEnvelopeTvaSlot), 0);
 }
+
+TEST(PartialPage, EveryFieldStepsItsOwnByteWithinItsRange) {
+  // Field f's upper limit; its byte is f, except fields 8..10 (bytes 20..22,
+  // the LFO) and 11..22 (bytes 8..19, the pitch envelope).
+  // clang-format off
+  const int limits[58] = {96, 100, 16, 1, 1, 127, 100, 14, 100, 100, 100, 10, 100, 4, 100, 100, 100, 100,
+                          100, 100, 100, 100, 100, 100, 30, 14, 127, 14, 100, 100, 4, 4, 100, 100, 100, 100,
+                          100, 100, 100, 100, 100, 100, 100, 127, 12, 127, 12, 4, 4, 100, 100, 100, 100, 100,
+                          100, 100, 100, 100};
+  // clang-format on
+  const auto byteOf = [](int field) {
+    if (field >= 8 && field <= 10) return field + 12;
+    if (field >= 11 && field <= 22) return field - 3;
+    return field;
+  };
+  pagestest::RunOnPages("vga", [&] {
+    mpu.MpuPresent = 0;  // DEMO mode: the sends go nowhere
+    tbtest::LoadTestTimbre();
+    ShowPartialPage();
+    timbreEditor.CurrentPartial = 2;
+    for (int16_t f = 0; f <= kLastPartialField; ++f) {
+      const TimbreSlot before = model.CurrentTimbre;
+      const int at = kSlotTimbreByte + 14 + 2 * 58 + byteOf(f);
+      for (const int16_t step : {int16_t{200}, int16_t{-200}}) {
+        editing.PendingStep = step;
+        StepPartialField(f);
+        EXPECT_EQ(model.CurrentTimbre[at], step > 0 ? limits[f] : 0) << "field " << f;
+        EXPECT_EQ(editing.PendingStep, 0);
+      }
+      model.CurrentTimbre[at] = before[at];
+      for (int i = 0; i < kSlotBytes; ++i)
+        ASSERT_EQ(model.CurrentTimbre[i], before[i]) << "field " << f << " changed byte " << i;
+    }
+  });
+}
+
+TEST(PartialPage, ValuesAreShownByTheirRules) {
+  const tbtest::EditorRun r =
+      tbtest::RunEditor("vga", tbtest::Script("wait 800; key Esc"), {}, 1, [] {
+        timbreEditor.PartialPageActive = true;
+        EditPartial(2);
+      });
+  ASSERT_EQ(r.outcome.code, 0) << r.outcome.LogText();
+  struct Case {
+    int field;
+    const char* shown;
+  };
+  // Partial 2 of the test timbre.
+  const Case cases[] = {
+      {0, " 48"},  {1, "  2"},   {2, "  1 "}, {3, " ON"},  {4, "SAW"},  {5, "HndClp"},
+      {7, "  2"},  {8, " 30"},   {11, "  3"}, {18, "  0"}, {22, " -2"}, {26, "D#2>"},
+      {42, " 10"}, {43, "<F3 "}, {44, " -4"}, {57, " 45"},
+  };
+  for (const Case& c : cases) {
+    const FieldPosition at = PartialFieldPositions[c.field];
+    EXPECT_EQ(pagestest::TextAt(at.column, at.row, static_cast<int>(std::string(c.shown).size())),
+              c.shown)
+        << "field " << c.field;
+  }
+}
