@@ -75,7 +75,7 @@ int ParseDosPath(std::string_view text, bool wildcards, DosPath& out) {
   base = base.substr(0, 8);
   ext = ext.substr(0, 3);
   out.name = Upper(base);
-  if (dot != std::string_view::npos) out.name += "." + Upper(ext);
+  if (!ext.empty()) out.name += "." + Upper(ext);  // "SONG." is SONG, as on DOS
   return 0;
 }
 

@@ -31,7 +31,8 @@ struct DosPath {
 // Splits "[d:]name" and checks the name as DOS would. Returns 0 or a DOS error:
 // 3 (path not found: a directory part or a character DOS forbids), 15 (invalid
 // drive), 152 (the floppy drives: not ready). Like DOS, a base name longer than
-// 8 characters is cut to 8 and an extension longer than 3 to 3. With
+// 8 characters is cut to 8 and an extension longer than 3 to 3, and a name
+// ending in a dot is the name without it ("SONG." is SONG). With
 // `wildcards`, '?' and '*' are allowed (a search pattern).
 int ParseDosPath(std::string_view text, bool wildcards, DosPath& out);
 

@@ -254,6 +254,30 @@ TEST_F(Files, DosCutsLongNamesAndTheCurrentDriveIsC) {
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "ABCDEFGH.BNK"));
 }
 
+// "SONG." is SONG: saved under it, found again under either spelling and listed.
+TEST_F(Files, ANameEndingInADotIsTheNameWithoutIt) {
+  const auto out = Records(1);
+  RecordFile f;
+  pc::Assign(f, "SONG.");
+  pc::Rewrite(f);
+  pc::BlockWrite(f, out.data(), 1);
+  pc::Close(f);
+  EXPECT_EQ(IoResult(), 0);
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "SONG"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "SONG."));
+  for (const char* name : {"SONG", "song."}) {
+    RecordFile g;
+    pc::Assign(g, name);
+    pc::Reset(g);
+    EXPECT_EQ(IoResult(), 0) << name;
+    EXPECT_EQ(pc::FileSize(g), 1) << name;
+    pc::Close(g);
+  }
+  pc::SearchRec rec;
+  ASSERT_EQ(pc::FindFirst("SONG.", 0x06, rec), 0);
+  EXPECT_STREQ(rec.name, "SONG");
+}
+
 TEST_F(Files, ARunClosesTheFilesItLeftOpen) {
   dir.Write("ONE.BNK", std::string(pc::kRecordBytes, 'x'));
   dir.Write("TWO.BNK", std::string(pc::kRecordBytes, 'y'));
