@@ -3,7 +3,9 @@
 // answers as the module inside the PC does: a request a few milliseconds
 // after it arrived, each reply message sent when its last byte would have
 // left a MIDI cable (320 µs a byte). It ends on SIGTERM or SIGINT, writing its
-// memory to the state file if one is named.
+// memory to the state file if one is named. Exit codes: 2 for a bad option or
+// a file that cannot be read or written, 1 when the MIDI system cannot be
+// opened or goes away.
 #include <signal.h>
 #include <time.h>
 
@@ -14,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/hosts/options.h"
 #include "platform/midiport/midi_port.h"
 #include "platform/mpu401/mpu401_card.h"
 #include "platform/mt32sim/sim_link.h"
@@ -76,6 +79,11 @@ int main(int argc, char** argv) {
   }
   pc::SimModule module(fault);
   std::string error;
+  if (!statePath.empty() && !pc::CheckWritable(statePath, error)) {
+    std::fprintf(stderr, "mt32sim: cannot write the module state to %s: %s\n", statePath.c_str(),
+                 error.c_str());
+    return 2;
+  }
   if (!initPath.empty()) {
     if (!module.LoadState(initPath, error)) {
       std::fprintf(stderr, "mt32sim: %s\n", error.c_str());
@@ -137,7 +145,7 @@ int main(int argc, char** argv) {
   if (arrivals) std::fclose(arrivals);
   if (!statePath.empty() && !module.SaveState(statePath, error)) {
     std::fprintf(stderr, "mt32sim: %s\n", error.c_str());
-    return 1;
+    return 2;
   }
   return code;
 }

@@ -147,6 +147,7 @@ struct Machine {
   // -1 for no limit but the host's. A test's way to fill the disk.
   int64_t diskFreeBytes = -1;
   unsigned speakerHz = 0;
+  std::string failure;  // the first thing the PC itself failed to write (see PcFailed)
 };
 
 // The PC of the run in progress; outside a run an idle PC that serves tests of
@@ -162,6 +163,11 @@ inline constexpr uint8_t kBiosVideoModeOffset = 0x49;
 // Closes the record files a program left open (the end of a run); a file
 // being rewritten is dropped, the old one stays.
 void CloseAllFiles();
+
+// The PC itself could not do what its options asked (write the log, a
+// screenshot, the module's state): the run goes on, and at its end the first
+// such failure is told on standard error and the exit code is 2.
+void PcFailed(std::string what);
 
 // The host path of a name in the disk folder (drive C:).
 inline std::string DiskPath(std::string_view hostName) {
@@ -187,8 +193,10 @@ struct ExitRequest {
 int Run(const std::vector<std::string>& args, const std::function<void()>& program);
 
 // The MPU-401 stand-in the options ask for (a MIDI port or the simulated
-// module behind it), or none: then the card is absent and the program runs in
-// DEMO mode. On a port that cannot be opened, `error` says why.
+// module behind it), or none when no port is named: then the card is absent
+// and the program runs in DEMO mode. When a named port cannot be opened or a
+// file of the module's cannot be used, returns none with `error` saying why
+// (with the list of ports when a named one is not there).
 std::unique_ptr<Device> MakeCard(const Options& options, std::string& error);
 // --list-midi: the MIDI ports, one a line, on standard output.
 void ListMidiPorts();

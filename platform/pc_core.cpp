@@ -64,6 +64,11 @@ void PollPause() { PassTime(kPollMicros); }
 
 void Exit(int code) { throw ExitRequest{code}; }
 
+void PcFailed(std::string what) {
+  Machine& m = TheMachine();
+  if (m.failure.empty()) m.failure = std::move(what);
+}
+
 int Run(const std::vector<std::string>& args, const std::function<void()>& program) {
   std::string error;
   std::optional<Options> options = ParseOptions(args, error);
@@ -81,13 +86,14 @@ int Run(const std::vector<std::string>& args, const std::function<void()>& progr
   }
   Machine fresh;
   fresh.options = *options;
-  fresh.host = options->headless ? MakeHeadlessHost(*options, error) : MakeWindowHost(*options, error);
-  if (!fresh.host) {
+  // The card first: a port that is not there ends the run before a window opens.
+  fresh.card = MakeCard(*options, error);
+  if (!fresh.card && !error.empty()) {
     std::fprintf(stderr, "timbrist: %s\n", error.c_str());
     return 2;
   }
-  fresh.card = MakeCard(*options, error);
-  if (!fresh.card && !error.empty()) {
+  fresh.host = options->headless ? MakeHeadlessHost(*options, error) : MakeWindowHost(*options, error);
+  if (!fresh.host) {
     std::fprintf(stderr, "timbrist: %s\n", error.c_str());
     return 2;
   }
@@ -115,7 +121,13 @@ int Run(const std::vector<std::string>& args, const std::function<void()>& progr
   NoSound();
   CloseAllFiles();  // as DOS closes a program's files when it ends
   if (fresh.card) fresh.card->Shutdown();
+  // What the PC failed to write is not reported as success.
+  if (!fresh.failure.empty() && code == 0) code = 2;
   fresh.host->Log("exit", std::to_string(code));
+  if (!fresh.failure.empty()) {
+    std::fprintf(stderr, "timbrist: %s\n", fresh.failure.c_str());
+    if (code == 0) code = 2;
+  }
   return code;
 }
 

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 
 #include "platform/dos/keys.h"
 #include "platform/machine.h"
@@ -26,7 +25,9 @@ constexpr uint64_t kExhaustedMicros = 60'000'000;
 class HeadlessHost final : public Host {
  public:
   HeadlessHost(const Options& options, Script script)
-      : script_(std::move(script)), screens_(options.screens.empty() ? "." : options.screens) {
+      : script_(std::move(script)),
+        screens_(options.screens.empty() ? "." : options.screens),
+        logPath_(options.log) {
     if (!options.log.empty()) log_.open(options.log);
   }
   bool Opened(const Options& options) const { return options.log.empty() || log_.is_open(); }
@@ -73,6 +74,10 @@ class HeadlessHost final : public Host {
     if (log_.is_open()) {
       log_ << line << '\n';
       log_.flush();
+      if (!log_ && !logFailed_) {
+        logFailed_ = true;
+        PcFailed("cannot write the log " + logPath_ + ": " + std::strerror(errno));
+      }
     } else {
       std::fprintf(stderr, "%s\n", line.c_str());
     }
@@ -108,7 +113,9 @@ class HeadlessHost final : public Host {
     if (WritePng(MonitorPicture(scratch), path)) {
       Log("screenshot", name);
     } else {
-      Log("screenshot-failed", name + " (" + path + ": " + std::strerror(errno) + ")");
+      const std::string why = path + ": " + std::strerror(errno);
+      Log("screenshot-failed", name + " (" + why + ")");
+      PcFailed("cannot write the screenshot " + why);
     }
   }
 
@@ -118,7 +125,9 @@ class HeadlessHost final : public Host {
   uint64_t now_ = 0;
   bool waiting_ = false;  // the program has polled for a key since the script was used up
   uint64_t waitingSince_ = 0;
+  std::string logPath_;
   std::ofstream log_;
+  bool logFailed_ = false;
 };
 
 }  // namespace
@@ -126,15 +135,12 @@ class HeadlessHost final : public Host {
 std::unique_ptr<Host> MakeHeadlessHost(const Options& options, std::string& error) {
   Script script;
   if (!options.script.empty()) {
-    std::ifstream in(options.script, std::ios::binary);
-    if (!in) {
-      error = "cannot read the script " + options.script + ": " + std::strerror(errno);
+    std::string text, why;
+    if (!ReadOptionFile(options.script, kMaxScriptBytes, text, why)) {
+      error = "cannot read the script " + options.script + ": " + why;
       return nullptr;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string why;
-    if (!ParseScript(text.str(), script, why)) {
+    if (!ParseScript(text, script, why)) {
       error = "script " + options.script + ", " + why;
       return nullptr;
     }

@@ -1,9 +1,15 @@
 // The PC's command line.
 #include "platform/hosts/options.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 namespace pc {
@@ -40,7 +46,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.listMidi = true;
     } else if (arg == "--adapter") {
       if (!value(o.adapter)) return std::nullopt;
-      std::transform(o.adapter.begin(), o.adapter.end(), o.adapter.begin(), ::tolower);
+      std::transform(o.adapter.begin(), o.adapter.end(), o.adapter.begin(),
+                     [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
       if (!OneOf(kAdapters, o.adapter)) {
         error = "unknown adapter '" + o.adapter +
                 "' (vga, ega, ega64, egamono, cga, mcga, herc, att400, pc3270)";
@@ -108,7 +115,45 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     error = "--script, --log and --screens need --headless";
     return std::nullopt;
   }
+  if (o.headless && (!o.midiOut.empty() || !o.midiIn.empty())) {
+    error = "--headless runs in virtual time, which cannot wait for a real module: "
+            "--midi-out and --midi-in need the window (or use --module sim)";
+    return std::nullopt;
+  }
   return o;
+}
+
+bool ReadOptionFile(const std::string& path, size_t maxBytes, std::string& text,
+                    std::string& why) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) {
+    why = std::strerror(errno);
+    return false;
+  }
+  text.clear();
+  char block[65536];
+  bool tooLarge = false;
+  for (size_t n; !tooLarge && (n = std::fread(block, 1, sizeof block, file)) > 0;) {
+    tooLarge = text.size() + n > maxBytes;
+    if (!tooLarge) text.append(block, n);
+  }
+  const int error = std::ferror(file) ? errno : 0;
+  std::fclose(file);
+  if (tooLarge) why = "larger than " + std::to_string(maxBytes / 1024) + " KB";
+  else if (error) why = std::strerror(error);
+  return !tooLarge && !error;
+}
+
+bool CheckWritable(const std::string& path, std::string& why) {
+  const bool existed = ::access(path.c_str(), F_OK) == 0;
+  std::FILE* file = std::fopen(path.c_str(), "ab");
+  if (!file) {
+    why = std::strerror(errno);
+    return false;
+  }
+  std::fclose(file);
+  if (!existed) std::remove(path.c_str());
+  return true;
 }
 
 std::string OptionsHelp() {

@@ -34,4 +34,17 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
 // The text of --help.
 std::string OptionsHelp();
 
+// Input files the options name are read whole, up to a size no such file
+// comes near, so that a wrong name (a device, a huge file) cannot fill the
+// memory.
+inline constexpr size_t kMaxScriptBytes = 16 * 1024 * 1024;
+inline constexpr size_t kMaxModuleStateBytes = 1024 * 1024;  // the memory is 20 KB, 70 KB as text
+
+// The whole of the file at `path`; false with `why` (a system error, or the
+// file being larger than maxBytes) when it cannot be read.
+bool ReadOptionFile(const std::string& path, size_t maxBytes, std::string& text, std::string& why);
+// Whether a file can be written at `path` (checked at the start for a file
+// written at the end); leaves no file behind that was not there.
+bool CheckWritable(const std::string& path, std::string& why);
+
 }  // namespace pc

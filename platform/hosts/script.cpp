@@ -78,14 +78,15 @@ bool ParseScript(std::string_view text, Script& script, std::string& error) {
     ScriptEvent event;
     event.timeMs = now;
     event.line = lineNumber;
-    // `type` takes the rest of the line as it stands.
-    if (leading.substr(0, 5) == "type " || leading.substr(0, 5) == "type\t") {
-      const std::string_view typed = leading.substr(5);
-      for (char c : typed) {
+    // `type` takes the rest of the line as it stands, trailing blanks and tabs included.
+    const std::string_view line = raw.substr(static_cast<size_t>(leading.data() - raw.data()));
+    if (line.size() > 5 && (line.substr(0, 5) == "type " || line.substr(0, 5) == "type\t")) {
+      for (char c : line.substr(5)) {
         std::vector<uint8_t> codes;
         if (c == ' ') {
           codes = {0x20};
-        } else if (!KeyCodesForName(std::string_view(&c, 1), codes)) {
+        } else if (!KeyCodesForName(c == '\t' ? std::string_view("Tab") : std::string_view(&c, 1),
+                                    codes)) {
           return fail("type: character " + std::to_string(static_cast<unsigned char>(c)) +
                       " is not a key");
         }

@@ -3,8 +3,9 @@
 //
 //   wait MS            the script's time moves on by MS milliseconds
 //   key NAME           one key (platform/dos/keys.h names them)
-//   type TEXT          each character of TEXT as a key; TEXT is the rest of
-//                      the line after one blank, '#' and blanks included
+//   type TEXT          each character of TEXT as a key (a tab as Tab); TEXT is
+//                      the rest of the line after one blank, as it stands:
+//                      '#' and blanks included, trailing ones too
 //   mouse X Y          the pointer to pixel (X, Y) of the emulated screen
 //   down left|right|both, up   the mouse buttons
 //   midi HEX ...       bytes arriving at the card's MIDI input

@@ -56,7 +56,9 @@ std::string Lower(std::string text) {
 template <typename Port>
 bool FindPort(Port& port, const std::string& name, unsigned& index, std::string& fullName) {
   const unsigned count = port.getPortCount();
-  const bool number = !name.empty() && std::all_of(name.begin(), name.end(), ::isdigit);
+  const bool number = !name.empty() && std::all_of(name.begin(), name.end(), [](unsigned char c) {
+    return std::isdigit(c) != 0;
+  });
   for (unsigned i = 0; i < count; ++i) {
     const std::string portName = port.getPortName(i);
     if (number ? std::to_string(i) == name : Lower(portName).find(Lower(name)) != std::string::npos) {
@@ -66,6 +68,30 @@ bool FindPort(Port& port, const std::string& name, unsigned& index, std::string&
     }
   }
   return false;
+}
+
+// "--midi-out 'X' and --midi-in 'Y'": the ports a failure is about.
+std::string PortsNamed(const std::string& outName, const std::string& inName) {
+  std::string text;
+  if (!outName.empty()) text = "--midi-out '" + outName + "'";
+  if (!inName.empty())
+    text += (text.empty() ? "" : " and ") + std::string("--midi-in '") + inName + "'";
+  return text;
+}
+
+// The ports as --list-midi shows them, one a line, numbered as the options take them.
+std::string PortListOf(RtMidi::Api api, RtMidiOut& out, RtMidiIn& in) {
+  std::string text = std::string("MIDI system: ") + ApiName(api) + "\n";
+  auto list = [&](RtMidi& ports, const char* heading) {
+    text += heading;
+    const unsigned count = ports.getPortCount();
+    for (unsigned i = 0; i < count; ++i)
+      text += "  " + std::to_string(i) + "  " + ports.getPortName(i) + "\n";
+    if (!count) text += "  none\n";
+  };
+  list(out, "output ports (--midi-out):\n");
+  list(in, "input ports (--midi-in):\n");
+  return text;
 }
 
 template <typename Port>
@@ -96,15 +122,16 @@ class RtMidiLink final : public MidiLink {
     std::string inFull;
     unsigned outIndex = 0, inIndex = 0;
     if (api_ == RtMidi::UNIX_JACK && !watch_.Open(std::string(kClientName) + "-watch")) {
-      why = "ALSA cannot be opened and no JACK server is running";
+      why = PortsNamed(outName, inName) + ": ALSA cannot be opened and no JACK server is running";
       return false;
     }
     if (!outName.empty() && !FindPort(*out_, outName, outIndex, outPort_)) {
-      why = std::string("no ") + ApiName(api_) + " MIDI output port '" + outName + "' (--list-midi lists them)";
+      why = std::string("no ") + ApiName(api_) + " MIDI output port '" + outName + "'\n" +
+            PortList();
       return false;
     }
     if (!inName.empty() && !FindPort(*in_, inName, inIndex, inFull)) {
-      why = std::string("no ") + ApiName(api_) + " MIDI input port '" + inName + "' (--list-midi lists them)";
+      why = std::string("no ") + ApiName(api_) + " MIDI input port '" + inName + "'\n" + PortList();
       return false;
     }
     if (!outName.empty()) {
@@ -130,6 +157,8 @@ class RtMidiLink final : public MidiLink {
     }
     return true;
   }
+
+  std::string PortList() const { return PortListOf(api_, *out_, *in_); }
 
   // Ports of our own, for others to connect to.
   bool OpenVirtual(const std::string& clientName, std::string& why) {
@@ -225,7 +254,7 @@ std::unique_ptr<MidiLink> OpenMidiPorts(const std::string& outName, const std::s
                                         std::string& why) {
   Apis apis = OpenApis();
   if (!apis.out) {
-    why = "no MIDI system (" + apis.why + ")";
+    why = PortsNamed(outName, inName) + ": no MIDI system (" + apis.why + ")";
     return nullptr;
   }
   auto link = std::make_unique<RtMidiLink>(std::move(apis));
@@ -254,15 +283,7 @@ void ListMidiPortsOn(std::FILE* to) {
     std::fprintf(to, "no MIDI system (ALSA cannot be opened and no JACK server is running)\n");
     return;
   }
-  std::fprintf(to, "MIDI system: %s\n", ApiName(apis.api));
-  std::fprintf(to, "output ports (--midi-out):\n");
-  const unsigned outs = apis.out->getPortCount();
-  for (unsigned i = 0; i < outs; ++i) std::fprintf(to, "  %u  %s\n", i, apis.out->getPortName(i).c_str());
-  if (!outs) std::fprintf(to, "  none\n");
-  std::fprintf(to, "input ports (--midi-in):\n");
-  const unsigned ins = apis.in->getPortCount();
-  for (unsigned i = 0; i < ins; ++i) std::fprintf(to, "  %u  %s\n", i, apis.in->getPortName(i).c_str());
-  if (!ins) std::fprintf(to, "  none\n");
+  std::fputs(PortListOf(apis.api, *apis.out, *apis.in).c_str(), to);
 }
 
 }  // namespace pc

@@ -17,6 +17,11 @@ std::unique_ptr<Device> MakeCard(const Options& options, std::string& error) {
       return nullptr;
     }
     SimModule module(fault);
+    std::string why;
+    if (!options.moduleState.empty() && !CheckWritable(options.moduleState, why)) {
+      error = "cannot write the module state to " + options.moduleState + ": " + why;
+      return nullptr;
+    }
     if (!options.moduleInit.empty()) {
       if (!module.LoadState(options.moduleInit, error)) return nullptr;
       module.KeepAsResetState();
@@ -24,14 +29,9 @@ std::unique_ptr<Device> MakeCard(const Options& options, std::string& error) {
     return std::make_unique<Mpu401Card>(std::make_unique<SimLink>(std::move(module), options.moduleState));
   }
   if (options.midiOut.empty() && options.midiIn.empty()) return nullptr;
-  std::string why;
-  std::unique_ptr<MidiLink> link = OpenMidiPorts(options.midiOut, options.midiIn, why);
-  if (!link) {
-    // No MIDI system, or no port of that name: no card, as on a PC without one.
-    std::fprintf(stderr, "timbrist: %s; no MPU-401\n", why.c_str());
-    return nullptr;
-  }
-  return std::make_unique<Mpu401Card>(std::move(link));
+  // A user who named a port wants to hear that it is not there.
+  std::unique_ptr<MidiLink> link = OpenMidiPorts(options.midiOut, options.midiIn, error);
+  return link ? std::make_unique<Mpu401Card>(std::move(link)) : nullptr;
 }
 
 void ListMidiPorts() { ListMidiPortsOn(stdout); }

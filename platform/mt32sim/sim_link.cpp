@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/machine.h"
 #include "platform/mpu401/mpu401_card.h"
 
 namespace pc {
@@ -34,7 +35,7 @@ uint64_t SimLink::NextArrival() const { return replies_.empty() ? UINT64_MAX : r
 void SimLink::Shutdown() {
   if (statePath_.empty()) return;
   std::string error;
-  if (!module_.SaveState(statePath_, error)) std::fprintf(stderr, "timbrist: %s\n", error.c_str());
+  if (!module_.SaveState(statePath_, error)) PcFailed(error);
 }
 
 }  // namespace pc

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/hosts/options.h"
 #include "platform/mt32sim/sim_module.h"
 
 namespace pc {
@@ -56,11 +57,12 @@ bool SimModule::SaveState(const std::string& path, std::string& error) const {
 }
 
 bool SimModule::LoadState(const std::string& path, std::string& error) {
-  std::ifstream in(path);
-  if (!in) {
-    error = "cannot read the module state from " + path;
+  std::string text, why;
+  if (!ReadOptionFile(path, kMaxModuleStateBytes, text, why)) {
+    error = "cannot read the module state from " + path + ": " + why;
     return false;
   }
+  std::istringstream in(text);
   std::vector<uint8_t> loaded = memory_;
   std::string line;
   int number = 0;

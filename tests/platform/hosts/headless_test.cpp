@@ -8,6 +8,7 @@
 #include "tests/platform/pc_harness.h"
 #include "platform/bgi/display.h"
 #include "platform/bgi/monitor.h"
+#include "platform/dos/keys.h"
 #include "platform/hosts/script.h"
 
 namespace {
@@ -78,6 +79,29 @@ TEST(Script, EventsTakeTheTimeOfTheirLine) {
   EXPECT_EQ(script.events[4].buttons, 0);
   EXPECT_EQ(script.events[7].name, "menu-1");
   EXPECT_EQ(script.endMs, 305u);
+}
+
+// `type` takes the rest of its line after one blank as it stands.
+TEST(Script, TypeTakesItsTextAsItStands) {
+  std::vector<uint8_t> tab;
+  ASSERT_TRUE(pc::KeyCodesForName("Tab", tab));
+  struct Case {
+    const char* line;
+    std::vector<uint8_t> keys;
+  };
+  const Case cases[] = {
+      {"type ab  \n", {'a', 'b', ' ', ' '}},
+      {"type a\tb\r\n", {'a', tab[0], 'b'}},
+      {"  type  x #y \n", {' ', 'x', ' ', '#', 'y', ' '}},
+      {"type\t\t", {tab[0]}},
+  };
+  for (const Case& c : cases) {
+    pc::Script script;
+    std::string error;
+    ASSERT_TRUE(pc::ParseScript(c.line, script, error)) << c.line << ": " << error;
+    ASSERT_EQ(script.events.size(), 1u) << c.line;
+    EXPECT_EQ(script.events[0].bytes, c.keys) << c.line;
+  }
 }
 
 // A program that only waits for keys: once the script is used up, 60 s of
@@ -260,6 +284,19 @@ TEST(PcOptions, BadInputEndsWithCode2AndAMessage) {
       {{"--headless", "--script", "missing.txt"}, "cannot read the script missing.txt"},
       {{"--disk", "nowhere"}, "--disk: 'nowhere' is not a folder"},
       {{"--disk", "bad.txt"}, "--disk: 'bad.txt' is not a folder"},
+      {{"--headless", "--script", "."}, "cannot read the script .: Is a directory"},
+      {{"--headless", "--script", "/dev/zero"}, "cannot read the script /dev/zero: larger than"},
+      {{"--headless", "--log", "."}, "cannot write the log ."},
+      {{"--module", "sim", "--module-init", "."}, "cannot read the module state from .: Is a directory"},
+      {{"--module", "sim", "--module-init", "/dev/zero"}, "module state from /dev/zero: larger than"},
+      {{"--module", "sim", "--module-state", "."}, "cannot write the module state to .: Is a directory"},
+      {{"--module", "sim", "--module-state", "nowhere/state.txt"},
+       "cannot write the module state to nowhere/state.txt: No such file or directory"},
+      {{"--headless", "--midi-out", "0"}, "--headless runs in virtual time"},
+      {{"--headless", "--midi-in", "x"}, "--headless runs in virtual time"},
+      // No MIDI system here, or one without such a port: the port is named.
+      {{"--midi-out", "no-such-port"}, "'no-such-port'"},
+      {{"--midi-in", "no-such-port"}, "'no-such-port'"},
   };
   for (const Case& c : cases) {
     bool ran = false;
@@ -268,6 +305,39 @@ TEST(PcOptions, BadInputEndsWithCode2AndAMessage) {
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(code, 2) << c.message;
     EXPECT_FALSE(ran) << c.message;
+    EXPECT_NE(err.find(c.message), std::string::npos) << err;
+  }
+  EXPECT_FALSE(std::filesystem::exists("nowhere")) << "the check leaves nothing behind";
+}
+
+// What the PC fails to write while the program runs is told at the end, and
+// the run ends with 2 however the program ended.
+TEST(PcOptions, AFileThePcCannotWriteEndsTheRunWith2) {
+  pctest::ScratchDir dir;
+  struct Case {
+    std::vector<std::string> args;
+    const char* script;
+    std::function<void()> program;
+    const char* message;
+  };
+  std::ofstream("not-a-folder") << "x";
+  std::filesystem::create_directory("gone");
+  const Case cases[] = {
+      {{"--log", "/dev/full"}, "", [] { pc::Delay(10); }, "cannot write the log /dev/full: No space left"},
+      {{"--screens", "not-a-folder"}, "screenshot menu\n", [] { pc::Delay(10); },
+       "cannot write the screenshot not-a-folder/menu.png"},
+      {{"--module", "sim", "--module-state", "gone/state.txt"}, "",
+       [] { std::filesystem::remove("gone"); }, "cannot write the module state to gone/state.txt"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--headless"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    std::ofstream("script.txt") << c.script;
+    args.insert(args.end(), {"--script", "script.txt"});
+    testing::internal::CaptureStderr();
+    const int code = pc::Run(args, c.program);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 2) << c.message;
     EXPECT_NE(err.find(c.message), std::string::npos) << err;
   }
 }

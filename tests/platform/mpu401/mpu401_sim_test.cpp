@@ -1,6 +1,10 @@
 // The simulated MT-32 behind the card: its memory, its answers, its state file.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "tests/midi/midi_harness.h"
@@ -180,6 +184,33 @@ TEST(SimModule, ThePcsOptionsLoadAndWriteItsMemory) {
 
   std::ofstream(init) << "99 0000: 00\n";
   EXPECT_EQ(pc::Run({"--headless", "--module", "sim", "--module-init", init}, [] {}), 2) << "a bad file is refused";
+}
+
+// The module as a program of its own refuses the files it cannot use before
+// it opens any MIDI port.
+TEST(Mt32SimProgram, RefusesFilesItCannotUseWithCode2) {
+  struct Case {
+    const char* args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"--module-init .", "cannot read the module state from .: Is a directory"},
+      {"--module-init /dev/zero", "cannot read the module state from /dev/zero: larger than"},
+      {"--module-state .", "cannot write the module state to .: Is a directory"},
+      {"--module-state /nowhere/state.txt", "cannot write the module state to /nowhere/state.txt"},
+      {"--bogus", "bad option '--bogus'"},
+  };
+  const auto dir = tktest::RunDir();
+  const std::string err = (dir / "err.txt").string();
+  for (const Case& c : cases) {
+    const std::string command = std::string(TIMBRIST_BINARY_DIR) + "/mt32sim " + c.args + " 2>" + err;
+    const int status = std::system(command.c_str());
+    std::ifstream in(err);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << c.args;
+    EXPECT_NE(text.find(c.message), std::string::npos) << c.args << ": " << text;
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
