@@ -284,6 +284,7 @@ TEST(PcOptions, BadInputEndsWithCode2AndAMessage) {
       {{"--headless", "--script", "missing.txt"}, "cannot read the script missing.txt"},
       {{"--disk", "nowhere"}, "--disk: 'nowhere' is not a folder"},
       {{"--disk", "bad.txt"}, "--disk: 'bad.txt' is not a folder"},
+      {{"--adapter", "VGA\xC9"}, "unknown adapter 'vga\xC9'"},  // bytes of 80h on as they stand
       {{"--headless", "--script", "."}, "cannot read the script .: Is a directory"},
       {{"--headless", "--script", "/dev/zero"}, "cannot read the script /dev/zero: larger than"},
       {{"--headless", "--log", "."}, "cannot write the log ."},
