@@ -108,9 +108,11 @@ void HitTestFields(const FieldLayout& layout);
 
 // ---- Keys ------------------------------------------------------------------------------------
 
-// Consumes one waiting key and turns it into editing state: cursor moves in
-// FirstField..LastField, a pending step, an exit or Space request, or the
-// thru and send actions of the function keys. Never waits.
+// Consumes one waiting key into LastKey and turns it into editing state:
+// cursor moves in FirstField..LastField, a pending step, an exit or Space
+// request, the audition keys 0..7, or the thru and send actions of the
+// function keys. A key while an audition note sounds only stops the note.
+// Never waits.
 void DispatchKey();
 
 // ---- The parameter step --------------------------------------------------------------------

@@ -97,7 +97,8 @@ void MousePoll() {
       } else {
         // ScreenColumn(0) is the layout's shift: 4 columns on Hercules, else 0.
         e.ClickColumn = static_cast<int16_t>(x / toolkit.CellWidth - ScreenColumn(0));
-        e.ClickRow = static_cast<int16_t>(y / (toolkit.CellHeight ? toolkit.CellHeight : 1));
+        // Before graphics start there is no text grid (CellHeight 0): row 0.
+        e.ClickRow = static_cast<int16_t>(toolkit.CellHeight ? y / toolkit.CellHeight : 0);
         m.ClickX = x;
         m.ClickY = y;
         e.MouseClick = true;
