@@ -30,7 +30,8 @@ class Host {
   // script's events that fall due. Devices and interrupts are served by the PC
   // (see PassTime), not here.
   virtual void WaitUntil(uint64_t until) = 0;
-  // A key poll found nothing: idle briefly (about 1 ms).
+  // A key poll found nothing: the program waits for input (the PC itself lets
+  // the idle millisecond pass, see KeyPressed).
   virtual void Idle() = 0;
   // The next time after now at which the host has something to do (headless:
   // a scripted event falls due, the script ends, or a used-up script's time of
@@ -47,7 +48,7 @@ class Host {
   virtual void Present() {}
   // May be called from any thread (a MIDI port's input callback): input has
   // arrived, so the window host ends an idle sleep at once instead of letting
-  // it run its course (up to 2 ms).
+  // it run its course.
   virtual void Wake() {}
 };
 

@@ -43,6 +43,10 @@ uint16_t StylePattern(int style, uint16_t user) {
 // style pattern restarts at (x1, y1). `spread` widens it across its main
 // direction by that many pixels on each side (thick lines).
 void RawLine(const ClipRect& r, int x1, int y1, int x2, int y2, uint8_t c, int spread) {
+  pc::TheDisplay().Touch(std::max(std::min(x1, x2) - spread, r.x1),
+                         std::max(std::min(y1, y2) - spread, r.y1),
+                         std::min(std::max(x1, x2) + spread, r.x2),
+                         std::min(std::max(y1, y2) + spread, r.y2));
   const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
   const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
   const bool steep = dy > dx;
@@ -70,6 +74,7 @@ void FillRect(const ClipRect& r, int x1, int y1, int x2, int y2) {
   y2 = std::min(y2, r.y2);
   if (x1 > x2 || y1 > y2) return;
   pc::Display& d = pc::TheDisplay();
+  d.Touch(x1, y1, x2, y2);
   const uint8_t ink = AdapterColor(graph.fillColor);
   const uint8_t* pattern = graph.fillStyle == UserFill ? graph.userFill.data()
                                                        : kFillPatterns[graph.fillStyle];
@@ -135,13 +140,11 @@ void Bar(int x1, int y1, int x2, int y2) {
   if (y1 > y2) std::swap(y1, y2);
   FillRect(CurrentClip(), x1 + graph.viewX1, y1 + graph.viewY1, x2 + graph.viewX1,
            y2 + graph.viewY1);
-  pc::TheDisplay().Touch();
 }
 
 void Line(int x1, int y1, int x2, int y2) {
   RawLine(CurrentClip(), x1 + graph.viewX1, y1 + graph.viewY1, x2 + graph.viewX1,
           y2 + graph.viewY1, AdapterColor(graph.color), graph.lineThickness == ThickWidth ? 1 : 0);
-  pc::TheDisplay().Touch();
 }
 
 void Rectangle(int x1, int y1, int x2, int y2) {
@@ -156,12 +159,15 @@ void Rectangle(int x1, int y1, int x2, int y2) {
   RawLine(r, x2, y1, x2, y2, c, spread);
   RawLine(r, x2 + ox, y2, x1 - ox, y2, c, spread);
   RawLine(r, x1, y2, x1, y1, c, spread);
-  pc::TheDisplay().Touch();
 }
 
 void PutPixel(int x, int y, int color) {
-  PlotIn(CurrentClip(), x + graph.viewX1, y + graph.viewY1, AdapterColor(color));
-  pc::TheDisplay().Touch();
+  x += graph.viewX1;
+  y += graph.viewY1;
+  const ClipRect r = CurrentClip();
+  if (x < r.x1 || x > r.x2 || y < r.y1 || y > r.y2) return;
+  PlotIn(r, x, y, AdapterColor(color));
+  pc::TheDisplay().Touch(x, y, x, y);
 }
 
 int GetPixel(int x, int y) {

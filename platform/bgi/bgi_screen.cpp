@@ -168,7 +168,7 @@ void WriteScreenBytes(int y, int column, int columns, const uint8_t* in) {
       Unpack4(in, columns * 4, p);
       break;
   }
-  pc::TheDisplay().Touch();
+  pc::TheDisplay().Touch(column * 8, y, (column + columns) * 8 - 1, y);
 }
 
 void InvertScreenBytes(int y, int column, int columns) {
@@ -181,7 +181,7 @@ void InvertScreenBytes(int y, int column, int columns) {
     v ^= mask;
     std::memcpy(p, &v, 8);
   }
-  pc::TheDisplay().Touch();
+  pc::TheDisplay().Touch(column * 8, y, (column + columns) * 8 - 1, y);
 }
 
 }  // namespace bgi

@@ -109,16 +109,22 @@ void DrawTextAt(int x, int y, std::string_view text) {
   const int standOn = graph.font == SmallFont ? 1 : 0;
   const int across = graph.justV == CenterText ? h / 2 : graph.justV == TopText ? 0 : h - standOn;
   const bool vertical = graph.direction == VertDir;
+  // The changed pixels lie in the text's box, with the Small font's
+  // descenders (less than its height) below it and a pixel's margin around.
+  pc::Display& d = pc::TheDisplay();
   if (!vertical) {
     const int left = x - along, top = y - across;
+    d.Touch(std::max(left - 1, r.x1), std::max(top - 1, r.y1), std::min(left + w + 1, r.x2),
+            std::min(top + 2 * h + 1, r.y2));
     if (graph.font == SmallFont) SmallFontDraw(r, left, top + h - 1, text, CurrentScale(), c, false);
     else BitmapDraw(r, left, top, text, c, false);
   } else {
     const int bottom = y - 1 + along, left = x - across;
+    d.Touch(std::max(left - 1, r.x1), std::max(bottom - w - 1, r.y1),
+            std::min(left + 2 * h + 1, r.x2), std::min(bottom + 1, r.y2));
     if (graph.font == SmallFont) SmallFontDraw(r, left + h - 1, bottom, text, CurrentScale(), c, true);
     else BitmapDraw(r, left, bottom - 8 * BitmapSize() + 1, text, c, true);
   }
-  pc::TheDisplay().Touch();
 }
 
 void OutTextXY(int x, int y, std::string_view text) {

@@ -10,8 +10,8 @@
 namespace pc {
 
 // The picture on the monitor now: TheDisplay() while graphics are on, else
-// the console drawn into `scratch`, which is returned.
-const Display& MonitorPicture(Display& scratch);
+// the console drawn into `scratch` (all of it changed), which is returned.
+Display& MonitorPicture(Display& scratch);
 
 // Changes whenever the monitor's picture may have changed.
 uint64_t MonitorGeneration();

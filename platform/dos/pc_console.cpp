@@ -54,7 +54,7 @@ void DrawCellOnGraphics(int column, int row) {
     const uint8_t bits = y < 8 ? glyph[y] : 0;
     for (int x = 0; x < 8 && x0 + x < d.width; ++x) line[x0 + x] = (bits & (0x80 >> x)) ? ink : 0;
   }
-  d.Touch();
+  d.Touch(x0, y0, x0 + 7, y0 + cellHeight - 1);
 }
 
 void Changed(int row, int fromColumn, int toColumn) {
@@ -223,10 +223,11 @@ void RenderConsole(Display& out) {
     }
   }
   out.generation = c.generation;
+  out.allChanged = true;
 }
 
-const Display& MonitorPicture(Display& scratch) {
-  const Display& d = TheDisplay();
+Display& MonitorPicture(Display& scratch) {
+  Display& d = TheDisplay();
   if (d.graphicsOn) return d;
   RenderConsole(scratch);
   return scratch;

@@ -7,13 +7,22 @@
 // once: the clock is moved on and may run ahead of real time by up to
 // kMaxLeadMicros; beyond that the host sleeps until real time has caught up.
 // So 30000 counted polls of the card (10 us each) last 0.3 s of real time
-// without spinning the processor, and a program polling for a key every
-// millisecond wakes the host once per kMaxLeadMicros, not every millisecond.
+// without spinning the processor. While the program only waits for input
+// (its last key poll found none, the card has nothing queued, the speaker is
+// off, no new picture waits to be shown) nothing depends on the clock's exact
+// pace, and the lead may grow to kIdleLeadMicros: a program polling for a key
+// every millisecond wakes the host once per kIdleLeadMicros, not every
+// millisecond. A picture is shown when real time has reached the PC time at
+// which it was drawn (a blink keeps its beat), and at most one per
+// kFrameMicros. Input that ends such an idle lead lets the PC's time skip the
+// rest of it: the host's real time moves on to the clock, so that what the
+// program does about the input (a note sent, a step) is not held back.
+//
 // Input ends a sleep early (the clock is still within its lead), so a key or
-// a click is seen at once: on X the host sleeps on the server's connection;
-// a MIDI port wakes it through Wake. Without X (another video driver) it takes
-// events every millisecond. The picture is presented when it has changed, at
-// most kFrameMicros apart.
+// a click is seen at once: on X the host sleeps on the server's connection
+// and takes events when it has sent some (and every kSafetyPumpMicros, should
+// Xlib hold events it has read already); a MIDI port wakes it through Wake.
+// Without X (another video driver) it takes events every millisecond.
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <poll.h>
@@ -38,8 +47,10 @@ namespace pc {
 namespace {
 
 constexpr uint64_t kMaxLeadMicros = 2000;
-constexpr uint64_t kPumpMicros = 1000;
-constexpr uint64_t kSafetyPumpMicros = 16'000;
+constexpr uint64_t kIdleLeadMicros = 100'000;
+constexpr uint64_t kPumpMicros = 1000;      // without X: how often events are taken
+constexpr uint64_t kXCheckMicros = 16'000;  // on X, while the PC runs without sleeping
+constexpr uint64_t kSafetyPumpMicros = 200'000;
 constexpr uint64_t kFrameMicros = 16'000;  // about 60 pictures a second
 constexpr int kAudioRate = 48'000;
 constexpr int16_t kSpeakerLevel = 3000;  // a quiet square wave
@@ -102,14 +113,22 @@ class WindowHost final : public Host {
 
   void WaitUntil(uint64_t until) override {
     uint64_t real = Real();
-    clock_ = std::max({clock_, real, until});
+    clock_ = std::max(clock_, real);
     inputArrived_ = false;
-    Pump(real);
-    if (clock_ <= real + kMaxLeadMicros) return;
+    Pump(real);  // what the program drew so far is a picture of the clock's time now
+    clock_ = std::max(clock_, until);
+    const uint64_t lead = Lead();
+    if (clock_ <= real + lead) return;
     // Too far ahead: sleep until real time has caught up, or until input
-    // arrives while the lead is within bounds again.
-    while (clock_ > real && !(inputArrived_ && clock_ <= real + kMaxLeadMicros)) {
-      const uint64_t chunk = xConnection_ >= 0 ? kSafetyPumpMicros : kPumpMicros;
+    // arrives while the lead is within bounds again; a waiting picture wakes
+    // the host when it is due.
+    while (clock_ > real && !(inputArrived_ && clock_ <= real + lead)) {
+      uint64_t chunk = xConnection_ >= 0 ? kSafetyPumpMicros : kPumpMicros;
+      if (MonitorGeneration() != shown_) {
+        const uint64_t shownFrom = drawnAt_ > kMaxLeadMicros ? drawnAt_ - kMaxLeadMicros : 0;
+        const uint64_t due = std::max(lastFrame_ + kFrameMicros, shownFrom);
+        chunk = std::clamp<uint64_t>(due > real ? due - real : 0, kPumpMicros, chunk);
+      }
       Sleep(std::min(clock_ - real, chunk));
       real = Real();
       Pump(real);
@@ -121,13 +140,16 @@ class WindowHost final : public Host {
     if (wakeFd_ >= 0 && ::write(wakeFd_, &one, sizeof one) < 0) return;  // a full counter wakes too
   }
 
-  // The idle millisecond that KeyPressed lets pass next takes the events.
-  void Idle() override {}
+  // The program waits for input: until input arrives or something is timed
+  // again, the clock may lead by kIdleLeadMicros (see the top of the file).
+  // The idle millisecond that KeyPressed may let pass takes the events.
+  void Idle() override { idling_ = true; }
 
   // The sound device is opened when the speaker first sounds (the program
   // waits for that, so the tone keeps its length) and closed again after
   // kAudioIdleMicros of silence, so that a silent PC has no audio thread.
   void Speaker(unsigned hz) override {
+    idling_ = false;  // a tone's length is timed
     speakerHz_.store(hz);
     if (hz && !audio_) OpenAudio();
     if (audio_) SDL_PauseAudioDevice(audio_, hz == 0);
@@ -141,16 +163,22 @@ class WindowHost final : public Host {
     pumpDue_ = true;
   }
 
-  // The program may have drawn: shown when the picture has changed, at most
-  // one picture per kFrameMicros (the program calls this with every Delay).
-  void Present() override {
-    const uint64_t real = Real();
-    if (MonitorGeneration() != shown_ && real - lastFrame_ >= kFrameMicros) Render(false);
-  }
+  // The program may have drawn (it calls this with every Delay).
+  void Present() override { PresentWhenDue(Real()); }
 
   void Log(std::string_view, std::string_view) override {}  // the event log is headless only
 
  private:
+  // Shows a changed picture once its time has come: real time has reached
+  // the PC time at which it was drawn (within kMaxLeadMicros), and
+  // kFrameMicros have passed since the last picture.
+  void PresentWhenDue(uint64_t real) {
+    const uint64_t generation = MonitorGeneration();
+    if (generation == shown_) return;
+    if (generation != noted_) noted_ = generation, drawnAt_ = clock_;
+    if (real - lastFrame_ >= kFrameMicros && drawnAt_ <= real + kMaxLeadMicros) Render(false);
+  }
+
   // Draws the monitor's picture into the window: what changed, or `everything`.
   void Render(bool everything) {
     lastFrame_ = Real();
@@ -160,8 +188,19 @@ class WindowHost final : public Host {
     pumpDue_ = true;  // drawing may have read the server's events into Xlib's queue
   }
 
-  // Real time since the window opened, in microseconds.
-  uint64_t Real() const { return RealMicros() - start_; }
+  // Real time since the window opened, in microseconds, and the idle leads
+  // skipped at input.
+  uint64_t Real() const { return RealMicros() - start_ + skew_; }
+
+  // How far the clock may run ahead of real time now: kIdleLeadMicros while
+  // the program idles with nothing timed, else kMaxLeadMicros. Output queued
+  // on the card ends the idling, so that the bytes keep their real pace; a
+  // picture waiting to be shown holds the lead short until it is.
+  uint64_t Lead() {
+    const Device* card = TheMachine().card.get();
+    if (card && card->NextEventTime() != UINT64_MAX) idling_ = false;
+    return idling_ && MonitorGeneration() == shown_ ? kIdleLeadMicros : kMaxLeadMicros;
+  }
 
   // Window coordinates to a pixel of the monitor's picture.
   void ToPicture(int wx, int wy, int& px, int& py) const { picture_->ToPicture(wx, wy, px, py); }
@@ -176,25 +215,50 @@ class WindowHost final : public Host {
   }
 
   // Sleeps for at most `micros`; wakes early when the X server has sent
-  // something (the events are then due) or a MIDI port called Wake.
+  // something (the events are then due) or a MIDI port called Wake. Without
+  // a word from the server, its connection has been heard to be quiet.
   void Sleep(uint64_t micros) {
     pollfd p[2] = {{wakeFd_, POLLIN, 0}, {xConnection_, POLLIN, 0}};
     const timespec ts{static_cast<time_t>(micros / 1'000'000),
                       static_cast<long>(micros % 1'000'000) * 1000};
-    if (::ppoll(p, xConnection_ >= 0 ? 2 : 1, &ts, nullptr) <= 0) return;
+    const int ready = ::ppoll(p, xConnection_ >= 0 ? 2 : 1, &ts, nullptr);
+    if (ready >= 0 && xConnection_ >= 0 && !(p[1].revents & POLLIN)) quietAt_ = Real();
+    if (ready <= 0) return;
     if (p[0].revents & POLLIN) {
       uint64_t count = 0;
-      if (::read(wakeFd_, &count, sizeof count) >= 0) inputArrived_ = true;
+      if (::read(wakeFd_, &count, sizeof count) >= 0) InputArrived();
     }
     if (p[1].revents & POLLIN) pumpDue_ = true;
+  }
+
+  // The window's events are due: the X server has sent some, or it has not
+  // been heard for kXCheckMicros (a busy PC does not sleep on its
+  // connection), or kSafetyPumpMicros have passed; without X, every kPumpMicros.
+  bool EventsDue(uint64_t real) {
+    if (pumpDue_ || real - lastPump_ >= kSafetyPumpMicros) return true;
+    if (xConnection_ < 0) return real - lastPump_ >= kPumpMicros;
+    if (real - std::max(lastPump_, quietAt_) < kXCheckMicros) return false;
+    pollfd p{xConnection_, POLLIN, 0};
+    if (::poll(&p, 1, 0) >= 0 && !(p.revents & POLLIN)) {
+      quietAt_ = real;
+      return false;
+    }
+    return true;
+  }
+
+  // A key, the mouse or a MIDI port: the program has something to do.
+  void InputArrived() {
+    const uint64_t real = Real();
+    if (idling_ && clock_ > real && clock_ - real <= kIdleLeadMicros) skew_ += clock_ - real;
+    inputArrived_ = true;
+    idling_ = false;
   }
 
   // Takes the window's events when they are due (see the top of the file) and
   // presents a changed picture.
   void Pump(uint64_t real) {
-    const uint64_t interval = xConnection_ >= 0 ? kSafetyPumpMicros : kPumpMicros;
-    if (!pumpDue_ && real - lastPump_ < interval) {
-      if (MonitorGeneration() != shown_ && real - lastFrame_ >= kFrameMicros) Render(false);
+    if (!EventsDue(real)) {
+      PresentWhenDue(real);
       return;
     }
     lastPump_ = real;
@@ -217,17 +281,17 @@ class WindowHost final : public Host {
         case SDL_KEYDOWN:
           eventMods_ = event.key.keysym.mod;
           PushKeyCodes(BiosCodesForEvent(event, eventMods_));
-          inputArrived_ = true;
+          InputArrived();
           break;
         case SDL_TEXTINPUT:
           PushKeyCodes(BiosCodesForEvent(event, eventMods_));
-          inputArrived_ = true;
+          InputArrived();
           break;
         case SDL_MOUSEMOTION: {
           int px = 0, py = 0;
           ToPicture(event.motion.x, event.motion.y, px, py);
           MouseMovedTo(px, py);
-          inputArrived_ = true;
+          InputArrived();
           break;
         }
         case SDL_MOUSEBUTTONDOWN:
@@ -244,7 +308,7 @@ class WindowHost final : public Host {
             buttons_ &= static_cast<uint16_t>(~bit);
           }
           MouseButtonsChanged(buttons_);
-          inputArrived_ = true;
+          InputArrived();
           break;
         }
         case SDL_WINDOWEVENT:
@@ -260,8 +324,8 @@ class WindowHost final : public Host {
     if ((TheMachine().mouse.counter >= 0) != pointerShown_) ShowPointer(), pumpDue_ = true;
     if (redraw) {
       Render(true);
-    } else if (MonitorGeneration() != shown_ && real - lastFrame_ >= kFrameMicros) {
-      Render(false);
+    } else {
+      PresentWhenDue(real);
     }
   }
 
@@ -306,16 +370,20 @@ class WindowHost final : public Host {
   SDL_Window* window_ = nullptr;
   std::unique_ptr<WindowPicture> picture_;
   Display scratch_;
-  uint64_t shown_ = ~uint64_t{0};
+  uint64_t shown_ = ~uint64_t{0};  // the picture's generation in the window
+  uint64_t noted_ = ~uint64_t{0};  // the latest generation seen, drawn at PC time drawnAt_
+  uint64_t drawnAt_ = 0;
   uint64_t lastFrame_ = 0, lastPump_ = 0;
+  uint64_t quietAt_ = 0;  // when the X server's connection was last found quiet
   bool pumpDue_ = true;
   bool inputArrived_ = false;  // a key, the mouse or a MIDI port since the sleep began
+  bool idling_ = false;        // the program waits for input with nothing timed
   int wakeFd_ = -1;            // an eventfd that Wake writes to
   int xConnection_ = -1;       // the X server's socket, when the window is on X
   bool pointerShown_ = true;
   uint16_t buttons_ = 0;    // bit 0 left, bit 1 right
   uint16_t eventMods_ = 0;  // the modifiers of the last key event taken
-  uint64_t start_ = 0, clock_ = 0;
+  uint64_t start_ = 0, clock_ = 0, skew_ = 0;
   bool audioReady_ = false;
   SDL_AudioDeviceID audio_ = 0;
   uint64_t silentSince_ = 0;

@@ -79,9 +79,11 @@ void WindowPicture::ToWindow(int px, int py, int& wx, int& wy) const {
   wy = r.y + (2 * py + 1) * r.h / std::max(2 * height_, 1);
 }
 
-void WindowPicture::Draw(const Display& picture, bool everything) {
-  if (picture.width != width_ || picture.height != height_ || picture.palette != lastPalette_)
+void WindowPicture::Draw(Display& picture, bool everything) {
+  if (&picture != lastPicture_ || picture.width != width_ || picture.height != height_ ||
+      picture.palette != lastPalette_)
     everything = true;
+  lastPicture_ = &picture;
   width_ = picture.width;
   height_ = picture.height;
   lastPalette_ = picture.palette;
@@ -90,56 +92,33 @@ void WindowPicture::Draw(const Display& picture, bool everything) {
   } else if (renderer_) {
     DrawWithRenderer(picture);
   }
+  picture.ForgetChanges();
 }
 
 void WindowPicture::DrawOnSurface(const Display& picture, bool everything) {
-  const int w = picture.width, h = picture.height;
-  const size_t size = static_cast<size_t>(w) * h;
-  if (last_.size() != size) everything = true;
-  // The band of rows that changed.
-  int first = 0, last = h - 1;
-  if (!everything) {
-    while (first < h && std::memcmp(picture.Row(first), last_.data() + size_t(first) * w, w) == 0)
-      ++first;
-    if (first == h) return;
-    while (last > first && std::memcmp(picture.Row(last), last_.data() + size_t(last) * w, w) == 0)
-      --last;
-  }
-  last_.assign(picture.pixels.begin(), picture.pixels.begin() + static_cast<std::ptrdiff_t>(size));
-
   const SDL_Rect r = FourByThree(surface_->w, surface_->h);
   if (r.w <= 0 || r.h <= 0) return;
   if (everything) SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
-  uint32_t colour[16];
+  std::array<uint32_t, 16> colours;
   for (int i = 0; i < 16; ++i) {
     const uint32_t c = picture.palette[i];
-    colour[i] = SDL_MapRGB(surface_->format, (c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
+    colours[i] = SDL_MapRGB(surface_->format, (c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
   }
-  columnOf_.resize(static_cast<size_t>(r.w));
-  for (int x = 0; x < r.w; ++x) columnOf_[x] = x * w / r.w;
-  // The window's rows that show picture rows first..last.
-  const int top = (first * r.h + h - 1) / h, bottom = ((last + 1) * r.h + h - 1) / h;
   if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
-  auto* pixels = static_cast<uint8_t*>(surface_->pixels);
-  int previous = -1;
-  for (int y = top; y < bottom && y < r.h; ++y) {
-    auto* out = reinterpret_cast<uint32_t*>(pixels + size_t(r.y + y) * surface_->pitch) + r.x;
-    const int source = y * h / r.h;
-    if (source == previous) {
-      std::memcpy(out, reinterpret_cast<const uint8_t*>(out) - surface_->pitch, size_t(r.w) * 4);
-      continue;
-    }
-    const uint8_t* in = picture.Row(source);
-    for (int x = 0; x < r.w; ++x) out[x] = colour[in[columnOf_[x]] & 0x0F];
-    previous = source;
-  }
+  painted_.clear();
+  painter_.Paint(picture, everything, colours,
+                 FrameTarget{static_cast<uint8_t*>(surface_->pixels), surface_->pitch,
+                             FrameRect{r.x, r.y, r.w, r.h}},
+                 painted_);
   if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
   if (everything) {
     SDL_UpdateWindowSurface(window_);
-  } else {
-    const SDL_Rect band{r.x, r.y + top, r.w, std::min(bottom, r.h) - top};
-    SDL_UpdateWindowSurfaceRects(window_, &band, 1);
+    return;
   }
+  if (painted_.empty()) return;
+  rects_.clear();
+  for (const FrameRect& p : painted_) rects_.push_back(SDL_Rect{p.x, p.y, p.w, p.h});
+  SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
 }
 
 void WindowPicture::DrawWithRenderer(const Display& picture) {

@@ -10,14 +10,16 @@
 #include <vector>
 
 #include "platform/bgi/display.h"
+#include "platform/hosts/host_window_frame.h"
 
 namespace pc {
 
 // Draws on X into the window's own surface (shared memory with the server),
-// sending only the rows that changed since the last picture: a blinking field
-// cursor costs a few rows, not a frame. Where there is no such surface, and
-// when the SDL_RENDER_DRIVER variable asks for a renderer, it draws whole
-// frames through an SDL renderer (a texture scaled by the graphics card).
+// converting and sending only what drawing has marked as changed since the
+// last picture (host_window_frame.h): a blinking field cursor costs a few
+// rows, not a frame. Where there is no such surface, and when the
+// SDL_RENDER_DRIVER variable asks for a renderer, it draws whole frames
+// through an SDL renderer (a texture scaled by the graphics card).
 class WindowPicture {
  public:
   WindowPicture() = default;
@@ -27,8 +29,9 @@ class WindowPicture {
 
   // False with `error` set when the window cannot be drawn in at all.
   bool Open(SDL_Window* window, std::string& error);
-  // Shows the picture; `everything` after the window changed size or was uncovered.
-  void Draw(const Display& picture, bool everything);
+  // Shows what has changed in the picture, and then forgets its changes;
+  // `everything` after the window changed size or was uncovered.
+  void Draw(Display& picture, bool everything);
   // The window changed its size.
   void Resized();
   // Where the picture stands, in window coordinates (the largest 4:3 rectangle, centred).
@@ -51,11 +54,12 @@ class WindowPicture {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   int width_ = 0, height_ = 0;  // of the last picture
-  // The last picture drawn, to find the rows that changed.
-  std::vector<uint8_t> last_;
+  const Display* lastPicture_ = nullptr;  // the console's picture or the graphics screen
   std::array<uint32_t, 16> lastPalette_{};
+  FramePainter painter_;
+  std::vector<FrameRect> painted_;
+  std::vector<SDL_Rect> rects_;
   std::vector<uint32_t> rgb_;
-  std::vector<int> columnOf_;  // the picture's column for each column of the window
 };
 
 }  // namespace pc

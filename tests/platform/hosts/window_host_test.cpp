@@ -3,9 +3,10 @@
 // driver's function 4 moves the system pointer. The PC runs in a child
 // process with its own display; the test drives it from outside.
 //
-// While the program waits for a key, the child's processor time is measured
-// over TIMBRIST_IDLE_SECONDS (default 1) and printed; scripts/idle-cpu runs
-// this test with 10 s for the measurement.
+// While the program waits for a key, and again in a long Delay, the child's
+// processor time and wake-ups are measured over TIMBRIST_IDLE_SECONDS
+// (default 1) and printed; scripts/idle-cpu runs this test with 10 s for the
+// measurement.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -57,7 +58,7 @@ void WindowProgram() {
     if (pass % 250 == 0) {
       for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x) d.Row(y)[x] ^= 1;
-      d.Touch();
+      d.Touch(0, 0, 7, 7);
     }
   }
   readKeys();
@@ -84,6 +85,13 @@ void WindowProgram() {
       pc::MouseInt(r);
       pc::KeyPressed();
     }
+  }
+  // A long Delay, as the notice's: the measurement's time and a second more.
+  pc::ConsoleWriteLine("delay");
+  for (unsigned ms = static_cast<unsigned>(MeasureSeconds() * 1000) + 1000; ms > 0;) {
+    const unsigned part = std::min(ms, 10'000u);
+    pc::Delay(part);
+    ms -= part;
   }
   // The speaker: 300 ms at 1200 Hz, then silence.
   pc::Sound(1200);
@@ -123,10 +131,14 @@ TEST(WindowHost, KeysAndMouseFromXdotoolUnderXvfb) {
   const std::string window = child.FocusWindow();
   ASSERT_FALSE(window.empty()) << "no window named Timbrist";
 
-  // Waiting for a key: the processor time the child uses meanwhile.
-  const double percent = CpuPercent(child.pid());
-  std::printf("window host waiting for a key: %.2f %% of one core over %.1f s\n", percent, MeasureSeconds());
-  RecordProperty("idle_cpu_percent", std::to_string(percent));
+  // Waiting for a key: the processor time the child uses meanwhile. The
+  // host sleeps in long stretches: a key poll every millisecond wakes it
+  // about every 100 ms, and the blinking square a few times a second.
+  const ProcessUse keyWait = MeasureUse(child.pid());
+  std::printf("window host waiting for a key: %.3f %% of one core over %.1f s, %.0f wake-ups a second\n",
+              keyWait.percent, MeasureSeconds(), keyWait.wakeUps);
+  RecordProperty("idle_cpu_percent", std::to_string(keyWait.percent));
+  EXPECT_LT(keyWait.wakeUps, 60);
 
   child.Xdotool("key a F1 alt+n Up shift+Tab Escape");
   EXPECT_EQ(child.Line("keys"), "keys 61 00 3B 00 31 00 48 00 0F 1B");
@@ -166,6 +178,13 @@ TEST(WindowHost, KeysAndMouseFromXdotoolUnderXvfb) {
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   child.Xdotool("mousemove --window " + window + " 500 120 mousedown 1 sleep 0.3 mouseup 1");
   EXPECT_EQ(child.Line("click"), "click 320 120");
+
+  // A long Delay: the host sleeps until input or the safety pump.
+  ASSERT_EQ(child.Line("delay"), "delay");
+  const ProcessUse delay = MeasureUse(child.pid());
+  std::printf("window host in a long Delay: %.3f %% of one core over %.1f s, %.0f wake-ups a second\n",
+              delay.percent, MeasureSeconds(), delay.wakeUps);
+  EXPECT_LT(delay.wakeUps, 15);
   const int status = child.Wait();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_NEAR(TonePitch(audioFile, 48000), 1200.0, 60.0) << "the speaker's square wave";

@@ -67,7 +67,8 @@ TEST_F(WindowPictureTest, StandsAt4To3InTheMiddleWithBlackBars) {
   EXPECT_EQ(r.y, 0);
   EXPECT_EQ(r.w, 800);
   EXPECT_EQ(r.h, 600);
-  picture_->Draw(Picture(640, 200, 1), true);
+  pc::Display d = Picture(640, 200, 1);
+  picture_->Draw(d, true);
   EXPECT_EQ(At(99, 300), 0u) << "the bar";
   EXPECT_EQ(At(100, 300), 0x0000AAu);
   EXPECT_EQ(At(899, 599), 0x0000AAu);
@@ -81,8 +82,9 @@ TEST_F(WindowPictureTest, StandsAt4To3InTheMiddleWithBlackBars) {
   EXPECT_EQ(py, 199);
 }
 
-// A change of a few rows is drawn (and only those rows: the rest of the
-// window is left as it was, here painted over to tell).
+// The rows drawing marked are drawn, and only those (not the unchanged row
+// between them): the rest of the window is left as it was, here painted over
+// to tell.
 TEST_F(WindowPictureTest, AChangeRedrawsTheRowsThatShowIt) {
   Open(800, 600);  // three window rows per picture row of 640 x 200
   pc::Display d = Picture(640, 200, 1);
@@ -90,13 +92,16 @@ TEST_F(WindowPictureTest, AChangeRedrawsTheRowsThatShowIt) {
   SDL_Surface* s = SDL_GetWindowSurface(window_);
   SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0xFF, 0xFF, 0xFF));
   for (int x = 0; x < 640; ++x) d.Row(50)[x] = d.Row(52)[x] = 2;
+  d.Touch(0, 50, 639, 50);
+  d.Touch(0, 52, 639, 52);
   picture_->Draw(d, false);
   struct Expect {
     int y;
     uint32_t colour;
   };
   for (const Expect& e : {Expect{149, 0xFFFFFF}, Expect{150, 0x00AA00}, Expect{152, 0x00AA00},
-                          Expect{153, 0x0000AA}, Expect{158, 0x00AA00}, Expect{159, 0xFFFFFF}})
+                          Expect{153, 0xFFFFFF}, Expect{155, 0xFFFFFF}, Expect{156, 0x00AA00},
+                          Expect{158, 0x00AA00}, Expect{159, 0xFFFFFF}})
     EXPECT_EQ(At(400, e.y), e.colour) << "window row " << e.y;
   // Nothing changed: nothing drawn.
   SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0xFF, 0xFF, 0xFF));

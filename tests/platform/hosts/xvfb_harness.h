@@ -1,7 +1,7 @@
 // Helpers for the tests of the window host on a real X server: an Xvfb of
 // its own, the program in a child process on that display whose standard
 // output the test reads line by line, xdotool to drive its window, and the
-// processor time the child uses.
+// processor time and wake-ups of the child.
 #pragma once
 
 #include <fcntl.h>
@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -118,20 +119,6 @@ inline std::string WaitForLine(int fd, std::string& buffer, const std::string& p
   }
 }
 
-// The processor time a process has used, in seconds (user and system).
-inline double ProcessSeconds(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::istringstream fields(stat.substr(stat.rfind(')') + 2));
-  std::string field;
-  unsigned long long utime = 0, stime = 0;
-  for (int i = 3; i <= 15 && fields >> field; ++i) {
-    if (i == 14) utime = std::stoull(field);
-    if (i == 15) stime = std::stoull(field);
-  }
-  return static_cast<double>(utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
-}
-
 // The seconds a measurement of processor time lasts: TIMBRIST_IDLE_SECONDS,
 // 1 when it is not set (scripts/idle-cpu sets 10).
 inline double MeasureSeconds() {
@@ -139,13 +126,48 @@ inline double MeasureSeconds() {
   return setting ? std::atof(setting) : 1.0;
 }
 
-// The share of one core the process uses over MeasureSeconds(), in percent.
-inline double CpuPercent(pid_t pid) {
-  const double seconds = MeasureSeconds();
-  const double before = ProcessSeconds(pid);
-  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-  return 100.0 * (ProcessSeconds(pid) - before) / seconds;
+// What each thread of a process has used so far: processor time in
+// nanoseconds (the scheduler's own account) and the times it went to sleep.
+struct ThreadUse {
+  unsigned long long nanos = 0;
+  long sleeps = 0;
+};
+inline std::map<std::string, ThreadUse> ThreadsUse(pid_t pid) {
+  std::map<std::string, ThreadUse> use;
+  std::error_code error;
+  for (const auto& task :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    ThreadUse& u = use[task.path().filename().string()];
+    std::ifstream(task.path() / "schedstat") >> u.nanos;
+    std::ifstream status(task.path() / "status");
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) u.sleeps = std::stol(line.substr(24));
+  }
+  return use;
 }
+
+// What the process used over MeasureSeconds(), counting the threads alive
+// throughout: the share of one core in percent, and its wake-ups a second.
+struct ProcessUse {
+  double percent = 0;
+  double wakeUps = 0;
+};
+inline ProcessUse MeasureUse(pid_t pid) {
+  const double seconds = MeasureSeconds();
+  const auto before = ThreadsUse(pid);
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  ProcessUse use;
+  for (const auto& [tid, after] : ThreadsUse(pid)) {
+    const auto was = before.find(tid);
+    if (was == before.end()) continue;
+    use.percent += 100.0 * static_cast<double>(after.nanos - was->second.nanos) / 1e9 / seconds;
+    use.wakeUps += static_cast<double>(after.sleeps - was->second.sleeps) / seconds;
+  }
+  return use;
+}
+
+// The share of one core the process uses over MeasureSeconds(), in percent.
+inline double CpuPercent(pid_t pid) { return MeasureUse(pid).percent; }
 
 // The PC with the window host (scale 1) running `program` in a child process
 // on the server's display, with these environment variables besides;
