@@ -128,12 +128,9 @@ struct Machine {
   std::unique_ptr<Host> host;
   std::unique_ptr<Device> card;            // the MPU-401 stand-in at 330h/331h, or none
   std::deque<uint8_t> keyBuffer;           // BIOS key codes, extended keys as 0, scan code
-  // PC time let pass by the program's waits (PassTime), its reading after the
-  // last key poll, and whether the program had waited before that poll: a
-  // poll idles only when the program has not waited since the one before.
-  uint64_t waitedMicros = 0;
-  uint64_t waitedAtKeyPoll = 0;
-  bool waitedBeforeKeyPoll = false;
+  // The PC's clock at the key poll before the last one and at the last: a
+  // poll idles until 1 ms has passed since the earlier (see KeyPressed).
+  uint64_t keyPollBeforeLast = 0, lastKeyPoll = 0;
   std::array<InterruptHandler, 256> vectors{};
   Pic pic;
   Mouse mouse;

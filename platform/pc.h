@@ -19,10 +19,10 @@ namespace pc {
 // ---- Keyboard (BIOS INT 16h) -------------------------------------------------
 
 // A key code waits in the BIOS buffer (function 01h). Lets the host take its
-// input. When nothing waits and the program has let no PC time pass (no Delay,
-// no counted poll) since the poll before its previous one, the PC idles 1 ms,
-// so that a loop of bare polls costs no core; a loop that waits by itself
-// costs just its waits (a field-loop pass is its 1 ms blink).
+// input. When nothing waits, the PC idles until 1 ms of its clock has passed
+// since the poll before the previous one, so that a polling loop costs no
+// core; a loop that waits 1 ms a pass by itself costs just its waits (a
+// field-loop pass is its 1 ms blink).
 bool KeyPressed();
 
 // Takes one key code, waiting for it (function 00h as Turbo Pascal's ReadKey):

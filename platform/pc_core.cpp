@@ -35,7 +35,6 @@ void RaiseIrq(int line) { TheMachine().pic.requested |= static_cast<uint8_t>(1u 
 void PassTime(uint64_t micros) {
   Machine& m = TheMachine();
   if (!m.host) return;
-  m.waitedMicros += micros;
   const uint64_t until = m.host->Now() + micros;
   for (;;) {
     // The clock stops at whatever falls due on the way, the card's next byte

@@ -11,12 +11,12 @@ namespace pc {
 
 namespace {
 
-// A PC waits for a key by polling. An empty poll idles 1 ms of the PC's clock
-// when the program has not waited (by Delay or counted polls) since the poll
-// before the previous one, so that a loop of bare polls costs no core and
-// virtual time runs on in headless, while a loop that waits by itself costs
-// exactly its own waits, also when a pass polls twice (the input monitor's
-// poll and a menu's own).
+// A PC waits for a key by polling. An empty poll lets the PC idle until
+// kIdlePollMicros have passed since the poll before the previous one: a loop
+// that waits 1 ms a pass by itself (the field loop's blink, a menu's) costs
+// exactly its waits, also when a pass polls twice, while a loop of bare polls,
+// or of polls and the card's 10 us status reads, takes about 1 ms every two
+// polls instead of spinning a core (virtual time runs on in headless).
 constexpr uint64_t kIdlePollMicros = 1000;
 
 // Scan codes of the letter keys, a to z, as the rows of the PC keyboard give them.
@@ -103,11 +103,13 @@ bool KeyPressed() {
   Machine& m = TheMachine();
   if (!m.keyBuffer.empty()) return true;
   FlushConsoleLine();  // what the program wrote is seen before it waits
-  if (m.host) m.host->Idle();
-  const bool waited = m.waitedMicros != m.waitedAtKeyPoll;
-  if (!waited && !m.waitedBeforeKeyPoll) PassTime(kIdlePollMicros);
-  m.waitedBeforeKeyPoll = waited;
-  m.waitedAtKeyPoll = m.waitedMicros;
+  if (m.host) {
+    m.host->Idle();
+    const uint64_t now = m.host->Now(), due = m.keyPollBeforeLast + kIdlePollMicros;
+    if (now < due) PassTime(due - now);
+    m.keyPollBeforeLast = m.lastKeyPoll;
+    m.lastKeyPoll = m.host->Now();
+  }
   return !m.keyBuffer.empty();
 }
 

@@ -47,7 +47,7 @@ namespace pc {
 namespace {
 
 constexpr uint64_t kMaxLeadMicros = 2000;
-constexpr uint64_t kIdleLeadMicros = 100'000;
+constexpr uint64_t kIdleLeadMicros = 200'000;
 constexpr uint64_t kPumpMicros = 1000;      // without X: how often events are taken
 constexpr uint64_t kXCheckMicros = 16'000;  // on X, while the PC runs without sleeping
 constexpr uint64_t kSafetyPumpMicros = 200'000;

@@ -115,28 +115,29 @@ TEST(Keyboard, ExtendedKeysReadAsZeroThenTheScanCode) {
   EXPECT_EQ(read, (std::vector<int>{'a', 0, 0x3B, 0, 0x31, 0x1B, 0, 500})) << result.LogText();
 }
 
-// A loop waiting for a key costs its own waits, even with two polls a pass;
-// only polls with no wait of the program before them idle 1 ms.
-TEST(Keyboard, AnEmptyPollIdlesOnlyWhenTheProgramHasNotWaitedBeforeIt) {
+// A loop waiting for a key costs its own waits when they make 1 ms a pass,
+// even with two polls a pass; a faster loop is held to 1 ms every two polls.
+TEST(Keyboard, AnEmptyPollIdlesUntil1MsHasPassedSinceThePollBeforeThePrevious) {
   struct Case {
     const char* loop;
     void (*wait)();
     uint64_t microsPerPass;
   };
   const Case cases[] = {
-      {"bare polls", [] {}, 1000},
+      {"bare polls", [] {}, 500},
       {"Delay(1) and a poll", [] { pc::Delay(1); }, 1000},
       {"Delay(3) and a poll", [] { pc::Delay(3); }, 3000},
-      {"a counted poll and a key poll", [] { pc::PollPause(); }, pc::kPollMicros},
+      {"a counted poll and a key poll", [] { pc::PollPause(); }, 500},
+      {"a 2 ms counted wait and a key poll", [] { for (int i = 0; i < 200; ++i) pc::PollPause(); }, 2000},
       {"Delay(1) and two polls", [] { pc::Delay(1), pc::KeyPressed(); }, 1000},
       {"Delay(1) and three polls", [] { pc::Delay(1), pc::KeyPressed(), pc::KeyPressed(); }, 2000},
-      {"two bare polls", [] { pc::KeyPressed(); }, 2000},
+      {"two bare polls", [] { pc::KeyPressed(); }, 1000},
   };
   for (const Case& c : cases) {
     pctest::ScratchDir dir;
     uint64_t elapsed = 0;
     pctest::RunHeadless("wait 5000\nkey a\n", [&] {
-      pc::KeyPressed();
+      for (int pass = 0; pass < 4; ++pass) c.wait(), pc::KeyPressed();  // the loop under way
       const uint64_t start = pc::Micros();
       for (int pass = 0; pass < 100; ++pass) {
         c.wait();

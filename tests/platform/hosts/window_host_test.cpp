@@ -133,7 +133,7 @@ TEST(WindowHost, KeysAndMouseFromXdotoolUnderXvfb) {
 
   // Waiting for a key: the processor time the child uses meanwhile. The
   // host sleeps in long stretches: a key poll every millisecond wakes it
-  // about every 100 ms, and the blinking square a few times a second.
+  // about every 200 ms, and the blinking square a few times a second.
   const ProcessUse keyWait = MeasureUse(child.pid());
   std::printf("window host waiting for a key: %.3f %% of one core over %.1f s, %.0f wake-ups a second\n",
               keyWait.percent, MeasureSeconds(), keyWait.wakeUps);
