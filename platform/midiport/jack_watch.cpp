@@ -16,6 +16,7 @@ using CloseFn = int (*)(void* client);
 using ActivateFn = int (*)(void* client);
 using ShutdownFn = void (*)(void* client, void (*callback)(void*), void* arg);
 using PortByNameFn = void* (*)(void* client, const char* name);
+using PortRegistrationFn = int (*)(void* client, void (*callback)(uint32_t, int, void*), void* arg);
 
 constexpr int kJackNoStartServer = 0x01;
 
@@ -30,11 +31,13 @@ bool JackWatch::Open(const std::string& clientName) {
   auto open = Lookup<OpenFn>("jack_client_open");
   auto activate = Lookup<ActivateFn>("jack_activate");
   auto onShutdown = Lookup<ShutdownFn>("jack_on_shutdown");
-  if (!open || !activate || !onShutdown) return false;
+  auto onPortRegistration = Lookup<PortRegistrationFn>("jack_set_port_registration_callback");
+  if (!open || !activate || !onShutdown || !onPortRegistration) return false;
   int status = 0;
   client_ = open(clientName.c_str(), kJackNoStartServer, &status);
   if (!client_) return false;
   onShutdown(client_, &JackWatch::OnShutdown, this);
+  onPortRegistration(client_, &JackWatch::OnPortRegistration, this);
   if (activate(client_) != 0) {
     if (auto close = Lookup<CloseFn>("jack_client_close")) close(client_);
     client_ = nullptr;
@@ -56,6 +59,25 @@ JackWatch::~JackWatch() {
 }
 
 void JackWatch::OnShutdown(void* self) { static_cast<JackWatch*>(self)->shutDown_.store(true); }
+
+// JACK's notification thread. Only a flag is set here: the port's name is
+// looked up on the PC's thread.
+void JackWatch::OnPortRegistration(uint32_t, int registered, void* self) {
+  if (!registered) static_cast<JackWatch*>(self)->portsLeft_.store(true);
+}
+
+void JackWatch::Follow(const std::string& fullName) {
+  followed_ = fullName;
+  followedGone_ = false;
+  portsLeft_.store(true);  // it may have left before it was followed
+}
+
+bool JackWatch::FollowedPortGone() const {
+  if (followed_.empty()) return false;
+  if (!followedGone_ && portsLeft_.load(std::memory_order_relaxed) && portsLeft_.exchange(false))
+    followedGone_ = !PortExists(followed_);
+  return followedGone_;
+}
 
 bool JackWatch::PortExists(const std::string& fullName) const {
   if (!ServerAlive()) return false;

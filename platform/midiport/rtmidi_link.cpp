@@ -140,6 +140,7 @@ class RtMidiLink final : public MidiLink {
         why = "cannot open MIDI output port '" + outPort_ + "': " + lastError_;
         return false;
       }
+      if (api_ == RtMidi::UNIX_JACK) watch_.Follow(outPort_);
     }
     if (!inName.empty()) {
       // Our own output port is in the list now: find the input port again by name.
@@ -207,7 +208,10 @@ class RtMidiLink final : public MidiLink {
     taken_.clear();
   }
 
-  bool Lost() const override { return lost_ || (api_ == RtMidi::UNIX_JACK && !watch_.ServerAlive()); }
+  // The server gone, or the port sent to: the module's program ended.
+  bool Lost() const override {
+    return lost_ || (api_ == RtMidi::UNIX_JACK && (!watch_.ServerAlive() || watch_.FollowedPortGone()));
+  }
 
   void Shutdown() override {
     if (!Lost()) {

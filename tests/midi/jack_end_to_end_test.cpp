@@ -1,17 +1,12 @@
-// End to end through a real JACK server (its dummy back end, started and
-// stopped here by process id): the program's card on RtMidi's JACK ports on
-// one side, mt32sim as a process of its own on the other.
+// End to end through a real JACK server of the tests' own: the program's card
+// on RtMidi's JACK ports on one side, mt32sim as a process of its own on the
+// other.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <map>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -21,101 +16,18 @@
 #include "midi/input_monitor.h"
 #include "platform/dos/keys.h"
 #include "platform/midiport/midi_port.h"
+#include "platform/mpu401/mpu401_card.h"
 #include "model/addresses.h"
+#include "tests/midi/jack_rig.h"
 #include "tests/midi/midi_harness.h"
 
 namespace {
 
+using jacktest::FindOnPath;
+using jacktest::JackRig;
+using jacktest::Monotonic;
 using miditest::Bytes;
 using miditest::Hex;
-
-uint64_t Monotonic() {
-  using namespace std::chrono;
-  return static_cast<uint64_t>(duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count());
-}
-
-std::string FindOnPath(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::stringstream dirs(path ? path : "");
-  for (std::string dir; std::getline(dirs, dir, ':');) {
-    const std::string candidate = dir + "/" + name;
-    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-  }
-  return "";
-}
-
-// A child process, its standard output on a pipe.
-class Child {
- public:
-  bool Start(const std::vector<std::string>& argv) {
-    int fds[2];
-    if (::pipe(fds) != 0) return false;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::dup2(fds[1], 1);
-      ::close(fds[0]);
-      ::close(fds[1]);
-      std::vector<char*> args;
-      for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-      args.push_back(nullptr);
-      ::execv(args[0], args.data());
-      ::_exit(127);
-    }
-    ::close(fds[1]);
-    out_ = fds[0];
-    return pid_ > 0;
-  }
-  // Reads its output until a line holds `text`; false after `ms` or at its end.
-  bool WaitFor(const std::string& text, int ms) {
-    const uint64_t end = Monotonic() + static_cast<uint64_t>(ms) * 1000;
-    while (seen_.find(text) == std::string::npos) {
-      const uint64_t now = Monotonic();
-      if (now >= end) return false;
-      pollfd p{out_, POLLIN, 0};
-      if (::poll(&p, 1, static_cast<int>((end - now) / 1000) + 1) <= 0) continue;
-      char buffer[256];
-      const ssize_t n = ::read(out_, buffer, sizeof buffer);
-      if (n <= 0) return false;
-      seen_.append(buffer, static_cast<size_t>(n));
-    }
-    return true;
-  }
-  // SIGTERM by its process id, then its exit status.
-  int Stop() {
-    if (pid_ <= 0) return -1;
-    ::kill(pid_, SIGTERM);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    pid_ = -1;
-    ::close(out_);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-  ~Child() { Stop(); }
-
- private:
-  pid_t pid_ = -1;
-  int out_ = -1;
-  std::string seen_;
-};
-
-// An environment variable set for the test's life.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old, had_ = true;
-    ::setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() { had_ ? (void)::setenv(name_, old_.c_str(), 1) : (void)::unsetenv(name_); }
-
- private:
-  const char* name_;
-  std::string old_;
-  bool had_ = false;
-};
-
-bool JackReady(const std::string& lsp) {
-  return std::system((lsp + " >/dev/null 2>&1").c_str()) == 0;
-}
 
 // The module's memory as its state file has it: (area, offset) -> byte.
 std::map<std::pair<int, int>, int> ReadState(const std::string& path) {
@@ -159,30 +71,6 @@ void FillSlot(uint8_t slot) {
   TimbreSlot& s = StoreSlot(2, slot);
   for (int i = 0; i < 256; ++i) s[i] = static_cast<uint8_t>((slot * 5 + i) % 100);
 }
-
-// A private JACK server (its name in JACK_DEFAULT_SERVER for the test's life)
-// with mt32sim on it.
-struct JackRig {
-  std::string jackd = FindOnPath("jackd"), lsp = FindOnPath("jack_lsp");
-  std::string server = "timbrist-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-  ScopedEnv serverName{"JACK_DEFAULT_SERVER", server};
-  ScopedEnv video{"SDL_VIDEODRIVER", "dummy"};
-  ScopedEnv audio{"SDL_AUDIODRIVER", "dummy"};
-  Child jack, module;
-  static inline int counter = 0;
-
-  bool Installed() const { return !jackd.empty() && !lsp.empty(); }
-  // `period`: frames per JACK cycle, at 48 kHz (256: 5.3 ms).
-  bool Start(std::vector<std::string> simArgs = {}, const std::string& period = "256") {
-    if (!jack.Start({jackd, "-n", server, "-d", "dummy", "-r", "48000", "-p", period})) return false;
-    bool ready = false;
-    for (int i = 0; i < 100 && !(ready = JackReady(lsp)); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    if (!ready) return false;
-    simArgs.insert(simArgs.begin(), std::string(TIMBRIST_BINARY_DIR) + "/mt32sim");
-    return module.Start(simArgs) && module.WaitFor("mt32sim: ready", 5000);
-  }
-};
 
 TEST(JackEndToEnd, ASetUpGoesToTheModuleProgramAndABankComesBackByteForByte) {
   JackRig rig;
@@ -296,32 +184,48 @@ TEST(JackEndToEnd, TheModulesPortsAreListed) {
   EXPECT_NE(text.find("input ports (--midi-in):\n  0  mt32sim"), std::string::npos) << text;
 }
 
-TEST(JackEndToEnd, AServerThatGoesAwayIsALostCardNotAHang) {
-  JackRig rig;
-  if (!rig.Installed()) GTEST_SKIP() << "jackd is not installed (Debian: jackd2)";
-  ASSERT_TRUE(rig.Start());
-  bool present = false, sentOn = false;
-  uint64_t stopped = 0, ended = 0;
-  const int code = pc::Run({"--midi-out", "mt32sim", "--midi-in", "mt32sim"}, [&] {
-    miditest::FreshProgramState();
-    miditest::StartDriver();
-    present = mpu.MpuPresent;
-    pc::PushKeyCodes({0x0D});  // the key that MpuNotFound waits for
-    struct Stamp {
-      uint64_t& at;
-      ~Stamp() { at = Monotonic(); }
-    } stamp{ended};
-    rig.jack.Stop();
-    stopped = Monotonic();
-    exclusive.ExclusiveArea = kAreaSystem;
-    for (int i = 0; i < 2000; ++i) SendDt1Byte(22, 64);
-    sentOn = true;
-  });
-  EXPECT_TRUE(present);
-  EXPECT_EQ(code, 0);
-  EXPECT_FALSE(sentOn) << "the lost card ends the program (MpuNotFound)";
-  EXPECT_LT(ended - stopped, 3'000'000u) << "within the driver's 1 s bound, with room";
-  EXPECT_EQ(rig.module.Stop(), 1) << "mt32sim ends too: its MIDI system has gone";
+// The server ending or the module's process killed (its ports leave the
+// server with it) is the card's MIDI connection gone, as an unplugged MIDI
+// interface: the card reads as lost while the program waits, without a
+// message sent, and the program's next talk to it ends on MpuNotFound.
+TEST(JackEndToEnd, AServerOrModuleThatGoesAwayIsALostCardNotAHang) {
+  struct Case {
+    const char* gone;
+    bool killModule;
+  };
+  for (const Case c : {Case{"the server stopped", false}, Case{"the module's process killed", true}}) {
+    JackRig rig;
+    if (!rig.Installed()) GTEST_SKIP() << "jackd is not installed (Debian: jackd2)";
+    ASSERT_TRUE(rig.Start()) << c.gone;
+    bool present = false, lostWaiting = false, sentOn = false;
+    uint64_t gone = 0, ended = 0;
+    const int code = pc::Run({"--midi-out", "mt32sim", "--midi-in", "mt32sim"}, [&] {
+      miditest::FreshProgramState();
+      miditest::StartDriver();
+      present = mpu.MpuPresent;
+      pc::PushKeyCodes({0x0D});  // the key that MpuNotFound waits for
+      struct Stamp {
+        uint64_t& at;
+        ~Stamp() { at = Monotonic(); }
+      } stamp{ended};
+      c.killModule ? rig.module.Stop(SIGKILL) : rig.jack.Stop();
+      gone = Monotonic();
+      auto& card = static_cast<pc::Mpu401Card&>(*pc::TheMachine().card);
+      for (int i = 0; i < 200 && !card.lost(); ++i) pc::Delay(10);
+      lostWaiting = card.lost();
+      exclusive.ExclusiveArea = kAreaSystem;
+      SendDt1Byte(22, 64);
+      sentOn = true;
+    });
+    EXPECT_TRUE(present) << c.gone;
+    EXPECT_TRUE(lostWaiting) << c.gone << ": the card lost within 2 s, nothing sent";
+    EXPECT_EQ(code, 0) << c.gone;
+    EXPECT_FALSE(sentOn) << c.gone << ": the first message after the loss ends the program (MpuNotFound)";
+    EXPECT_LT(ended - gone, 4'000'000u) << c.gone << ": the loss seen and the driver's 1 s bound, with room";
+    if (!c.killModule) {
+      EXPECT_EQ(rig.module.Stop(), 1) << "mt32sim ends too: its MIDI system has gone";
+    }
+  }
 }
 
 // A keyboard of our own on the JACK server plays notes into the program's
