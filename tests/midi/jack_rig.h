@@ -29,10 +29,13 @@ namespace jacktest {
 
 inline uint64_t Monotonic() {
   using namespace std::chrono;
-  return static_cast<uint64_t>(duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count());
+  return static_cast<uint64_t>(
+      duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-inline void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+inline void SleepMs(int ms) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 inline std::string FindOnPath(const std::string& name) {
   const char* path = std::getenv("PATH");
@@ -53,6 +56,7 @@ class Child {
     int fds[2];
     if (::pipe(fds) != 0) return false;
     seen_.clear();
+    ended_ = false;
     const pid_t parent = ::getpid();
     pid_ = ::fork();
     if (pid_ == 0) {
@@ -89,14 +93,18 @@ class Child {
   }
   // What it has written so far, as far as WaitFor has read it.
   const std::string& Output() const { return seen_; }
-  bool Running() const { return pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) == 0; }
+  // Still running; reaps it when it has ended.
+  bool Running() {
+    if (pid_ <= 0 || ended_) return false;
+    ended_ = ::waitpid(pid_, &status_, WNOHANG) == pid_;
+    return !ended_;
+  }
   // Waits up to `ms` for its end; its exit code (128 + the signal that ended
   // it), or -1 when it still runs.
   int Wait(int ms) {
     if (pid_ <= 0) return -1;
     const uint64_t end = Monotonic() + static_cast<uint64_t>(ms) * 1000;
-    int status = 0;
-    while (::waitpid(pid_, &status, WNOHANG) == 0) {
+    while (Running()) {
       if (Monotonic() >= end) return -1;
       SleepMs(10);
     }
@@ -110,12 +118,12 @@ class Child {
     }
     ::close(out_);
     out_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return WIFEXITED(status_) ? WEXITSTATUS(status_) : 128 + WTERMSIG(status_);
   }
   // This signal by its process id, then its exit code.
   int Stop(int signal = SIGTERM) {
     if (pid_ <= 0) return -1;
-    ::kill(pid_, signal);
+    if (Running()) ::kill(pid_, signal);  // not once reaped: the id may be another's by now
     return Wait(60'000);
   }
   ~Child() { Stop(); }
@@ -123,6 +131,8 @@ class Child {
  private:
   pid_t pid_ = -1;
   int out_ = -1;
+  bool ended_ = false;
+  int status_ = 0;
   std::string seen_;
 };
 
@@ -178,7 +188,8 @@ struct JackRig {
     for (int n = 0; n < 8; ++n) {
       const std::string name = "timbrist-test-" + std::to_string(n);
       if (Answers(name)) continue;  // another run's server
-      if (!jack.Start({jackd, "-n", name, "-d", "dummy", "-r", "48000", "-p", period})) return false;
+      if (!jack.Start({jackd, "-n", name, "-d", "dummy", "-r", "48000", "-p", period}))
+        return false;
       // A jackd that finds the name taken, by a server that started meanwhile
       // or by a live process with a dead server's id, ends within 50 ms: the
       // server is ours when it answers and ours still runs 100 ms later.
