@@ -17,11 +17,13 @@ ensure_packages() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" </dev/null
 }
 
-# What the program needs to build and run.
-BUILD_PACKAGES=(cmake g++ make pkg-config libsdl2-dev librtmidi-dev libstb-dev libgtest-dev libbenchmark-dev)
+# What the program needs to build and run; the X server's core fonts for the
+# question the window asks before the PC is switched off.
+BUILD_PACKAGES=(cmake g++ make pkg-config libsdl2-dev librtmidi-dev libstb-dev libgtest-dev libbenchmark-dev
+  xfonts-base)
 # What the tests need besides: a private JACK server for the MIDI tests, an X
-# server and xdotool for the window host's tests.
-TEST_PACKAGES=(jackd2 xvfb xdotool)
+# server, xdotool and Xlib for the window host's tests.
+TEST_PACKAGES=(jackd2 xvfb xdotool libx11-dev)
 
 jobs_count() {
   nproc 2>/dev/null || echo 2

@@ -51,6 +51,9 @@ constexpr uint64_t kIdleLeadMicros = 200'000;
 constexpr uint64_t kPumpMicros = 1000;      // without X: how often events are taken
 constexpr uint64_t kXCheckMicros = 16'000;  // on X, while the PC runs without sleeping
 constexpr uint64_t kSafetyPumpMicros = 200'000;
+// How long a second close of the window is taken as the answer to the
+// title's question, where the desktop has no dialog.
+constexpr uint64_t kCloseAgainMicros = 5'000'000;
 constexpr uint64_t kFrameMicros = 16'000;  // about 60 pictures a second
 constexpr int kAudioRate = 48'000;
 constexpr int16_t kSpeakerLevel = 3000;  // a quiet square wave
@@ -73,6 +76,9 @@ class WindowHost final : public Host {
   }
 
   bool Open(const Options& options, std::string& error) {
+    // Closing the window is an event of its own, which asks before the PC is
+    // switched off; it must not also quit.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
       error = std::string("cannot open the window: ") + SDL_GetError() +
               " (--headless runs the PC without a window)";
@@ -254,6 +260,41 @@ class WindowHost final : public Host {
     idling_ = false;
   }
 
+  // Closing the window switches the PC off and loses whatever the program has
+  // not saved, so the desktop asks first: Enter switches off (the user asked
+  // for it), Esc goes back, which changes nothing. Where the desktop has no
+  // dialog to offer, the window's title asks instead, and a second close
+  // within a few seconds switches off.
+  bool SwitchOffConfirmed() {
+    const SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Go back"},
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Switch off"},
+    };
+    const SDL_MessageBoxData box = {
+        SDL_MESSAGEBOX_WARNING, window_, "Switch the PC off?",
+        "Closing the window switches the PC off. What Timbrist has not saved "
+        "(banks, set-ups, the timbre being edited) is lost.",
+        SDL_arraysize(buttons), buttons, nullptr};
+    int chosen = 0;
+    if (SDL_ShowMessageBox(&box, &chosen) == 0) {
+      pumpDue_ = true;  // the window may need drawing again
+      return chosen == 1;
+    }
+    const uint64_t real = Real();
+    if (closeAskedAt_ != 0 && real - closeAskedAt_ < kCloseAgainMicros) return true;
+    std::fprintf(stderr, "timbrist: %s; close the window again to switch off\n", SDL_GetError());
+    SDL_SetWindowTitle(window_, "Timbrist - close again to switch off, losing what is not saved");
+    closeAskedAt_ = real;
+    return false;
+  }
+
+  // The title's question expires.
+  void ExpireCloseQuestion(uint64_t real) {
+    if (closeAskedAt_ == 0 || real - closeAskedAt_ < kCloseAgainMicros) return;
+    SDL_SetWindowTitle(window_, "Timbrist");
+    closeAskedAt_ = 0;
+  }
+
   // Takes the window's events when they are due (see the top of the file) and
   // presents a changed picture.
   void Pump(uint64_t real) {
@@ -263,14 +304,16 @@ class WindowHost final : public Host {
     }
     lastPump_ = real;
     CloseIdleAudio(real);
+    ExpireCloseQuestion(real);
     pumpDue_ = false;
     SDL_Event event;
     bool redraw = false;
     while (SDL_PollEvent(&event)) {
       switch (event.type) {
         case SDL_QUIT:
-          // Closing the window switches the PC off.
-          std::fprintf(stderr, "timbrist: the window was closed\n");
+          // Not the window (its close asks first, below) but an interrupt or
+          // a termination from outside: the PC goes off at once.
+          std::fprintf(stderr, "timbrist: switched off\n");
           Exit(0);
         // The modifiers as they were at the key, not as they are now: a text
         // event follows its key-down, and Alt may be up again by the time a
@@ -312,6 +355,10 @@ class WindowHost final : public Host {
           break;
         }
         case SDL_WINDOWEVENT:
+          if (event.window.event == SDL_WINDOWEVENT_CLOSE && SwitchOffConfirmed()) {
+            std::fprintf(stderr, "timbrist: the window was closed\n");
+            Exit(0);
+          }
           if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) picture_->Resized();
           if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
               event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
@@ -376,6 +423,7 @@ class WindowHost final : public Host {
   uint64_t lastFrame_ = 0, lastPump_ = 0;
   uint64_t quietAt_ = 0;  // when the X server's connection was last found quiet
   bool pumpDue_ = true;
+  uint64_t closeAskedAt_ = 0;  // when the title asked to close again; 0 = it does not
   bool inputArrived_ = false;  // a key, the mouse or a MIDI port since the sleep began
   bool idling_ = false;        // the program waits for input with nothing timed
   int wakeFd_ = -1;            // an eventfd that Wake writes to

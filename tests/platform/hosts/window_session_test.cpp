@@ -1,0 +1,116 @@
+// The whole program in its window on a real X server (Xvfb), driven as a
+// user drives it: keys through the notice, the command line's hot letters
+// clicked with the mouse, and the window's close button, which asks before
+// the PC is switched off.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "frame/startup.h"
+#include "tests/platform/hosts/close_request.h"
+#include "tests/platform/hosts/xvfb_harness.h"
+#include "tests/platform/pc_harness.h"
+
+namespace {
+
+using namespace xvfbtest;
+
+void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// The close question's window, by its title; empty when it did not show
+// within 5 s.
+std::string QuestionWindow(const Xvfb& server) {
+  std::string window;
+  for (auto end = Clock::now() + std::chrono::seconds(5); window.empty() && Clock::now() < end;) {
+    window = TopLevelWindowNamed(server.display(), "Switch the PC off?");
+    if (window.empty()) Pause(50);
+  }
+  return window;
+}
+
+bool StillRunning(pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) == 0; }
+
+// A left click at a text cell of the command line: the window shows the
+// 640 x 350 screen of VGA stretched to 640 x 480 at scale 1, and a command
+// word's letter is hit on the mouse row above its text row.
+void ClickCell(const WindowChild& child, const std::string& window, int column, int row) {
+  const int x = column * 8 + 4;
+  const int y = ((row - 1) * 14 + 7) * 480 / 350;
+  child.Xdotool("mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) +
+                " mousedown 1 sleep 0.2 mouseup 1");
+}
+
+// Closing the window asks; going back leaves the program running as it was.
+// Then through the notice and INITIALIZE to the SYSTEM menu (no MIDI port:
+// DEMO mode), where clicks on the command line's <Q>uit and then <Y>es end
+// the program in order.
+TEST(WindowHost, TheMenusAnswerClicksAndClosingTheWindowAsksFirst) {
+  if (!HaveXvfbAndXdotool()) GTEST_SKIP() << "Xvfb and xdotool are not installed";
+  Xvfb server;
+  ASSERT_TRUE(server.Start()) << "Xvfb did not start";
+  pctest::ScratchDir dir;
+  std::filesystem::copy_file(std::filesystem::path(TIMBRIST_SOURCE_DIR) / "disk" / "INITBANK.BNK",
+                             dir.path() / "INITBANK.BNK");
+  WindowChild child(server, TimbristMain);
+  ASSERT_TRUE(child.Started());
+  const std::string window = child.FocusWindow();
+  ASSERT_FALSE(window.empty()) << "no window named Timbrist";
+
+  ASSERT_TRUE(RequestClose(server.display(), window));
+  const std::string question = QuestionWindow(server);
+  ASSERT_FALSE(question.empty()) << "closing the window asked nothing";
+  child.Xdotool("windowfocus --sync " + question + " key Escape");
+  Pause(500);
+  EXPECT_TRUE(StillRunning(child.pid())) << "going back switched the PC off";
+
+  // The notice's two pages (10 s each, then a key), the information screen
+  // (4 s), the DEMO notice (5 s), INITIALIZE's I.
+  child.Xdotool("windowfocus --sync " + window);
+  Pause(10300);
+  child.Xdotool("key Return");
+  Pause(10300);
+  child.Xdotool("key Return");
+  Pause(10000);
+  child.Xdotool("key i");
+  Pause(2000);
+
+  // The SYSTEM menu waits with its part cursor blinking.
+  const double percent = CpuPercent(child.pid());
+  std::printf("window host at the SYSTEM menu, part cursor blinking: %.2f %% of one core over %.1f s\n",
+              percent, MeasureSeconds());
+  RecordProperty("system_menu_cpu_percent", std::to_string(percent));
+
+  // "SYSTEM : <L>oad,<S>ave,<T>imbre,<Q>uit" from column 39: Q at 72; then
+  // " Exit ?  <Y>es,  <N>o": Y at 49.
+  ClickCell(child, window, 72, 22);
+  Pause(500);
+  ClickCell(child, window, 49, 22);
+  const int status = child.Wait();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// Switching off from the close question ends the PC at once.
+TEST(WindowHost, ClosingTheWindowAndConfirmingSwitchesThePcOff) {
+  if (!HaveXvfbAndXdotool()) GTEST_SKIP() << "Xvfb and xdotool are not installed";
+  Xvfb server;
+  ASSERT_TRUE(server.Start()) << "Xvfb did not start";
+  pctest::ScratchDir dir;
+  WindowChild child(server, TimbristMain);
+  ASSERT_TRUE(child.Started());
+  const std::string window = child.FocusWindow();
+  ASSERT_FALSE(window.empty()) << "no window named Timbrist";
+  ASSERT_TRUE(RequestClose(server.display(), window));
+  const std::string question = QuestionWindow(server);
+  ASSERT_FALSE(question.empty()) << "closing the window asked nothing";
+  const auto asked = Clock::now();
+  child.Xdotool("windowfocus --sync " + question + " key Return");
+  const int status = child.Wait();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_LT(Clock::now() - asked, std::chrono::seconds(5)) << "the notice was not waited out";
+}
+
+}  // namespace
