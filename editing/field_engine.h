@@ -114,6 +114,9 @@ void HitTestFields(const FieldLayout& layout);
 // function keys. A key while an audition note sounds only stops the note.
 // Never waits.
 void DispatchKey();
+// F5 and F6, the same in the editors and the menus: channel thru or full
+// thru, shown on the status panel. False for any other scan code.
+bool ThruModeKey(uint8_t scan);
 
 // ---- The parameter step --------------------------------------------------------------------
 

@@ -113,14 +113,9 @@ void ExtendedKey(uint8_t scan) {
     case kF9:
       if (timbreEditor.PartialPageActive) StepTimeBarDelay();
       break;
-    // The thru modes, shown at once on the status panel's THRU column.
     case kF5:
-      MpuChannelThruMode();
-      ShowStatusPanel();
-      break;
     case kF6:
-      MpuFullThruMode();
-      ShowStatusPanel();
+      ThruModeKey(scan);
       break;
     // The edited timbre to the current part, whole.
     case kF10:
@@ -132,6 +127,18 @@ void ExtendedKey(uint8_t scan) {
 }
 
 }  // namespace
+
+bool ThruModeKey(uint8_t scan) {
+  if (scan != kF5 && scan != kF6) return false;
+  if (scan == kF5) {
+    MpuChannelThruMode();
+  } else {
+    MpuFullThruMode();
+  }
+  // Shown at once on the status panel's THRU column.
+  ShowStatusPanel();
+  return true;
+}
 
 void DispatchKey() {
   // A request counts only in the pass of the wait in which it arose.

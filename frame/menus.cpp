@@ -114,7 +114,38 @@ void SystemFileDialog(bool load) {
   editing.CursorShown = true;
 }
 
+// Where a menu goes on after a command: to its prompt (A), back to its wait
+// (B), to the exit check (C), or out at once.
 enum class Next { Prompt, Wait, Check, Leave };
+
+struct MenuSteps {
+  void (*prompt)();                 // shows the prompt
+  void (*wait)();                   // waits for one command into LastKey
+  Next (*ordinary)(uint8_t key);    // runs an ordinary key's command
+  Next (*extended)();               // runs an extended key's or a click's
+};
+
+// The loop every menu is: a key while an audition note sounds only stops
+// it; the menu is left when a command says so, or at the exit check with
+// ExitRequest set.
+void RunMenu(const MenuSteps& m) {
+  Next next = Next::Prompt;
+  for (;;) {
+    if (next == Next::Prompt) m.prompt();
+    m.wait();
+    if (input.NoteSounding) {
+      AuditionNoteOff();
+      next = Next::Prompt;
+      continue;
+    }
+    next = input.LastKey != 0 ? m.ordinary(input.LastKey) : m.extended();
+    if (next == Next::Leave) return;
+    if (next == Next::Check) {
+      if (editing.ExitRequest) return;
+      next = Next::Prompt;
+    }
+  }
+}
 
 // One ordinary key of the SYSTEM menu.
 Next SystemOrdinaryKey(uint8_t key) {
@@ -172,12 +203,8 @@ Next SystemExtendedKey() {
       PrintSetUp();
       return Next::Prompt;
     case kF5:
-      MpuChannelThruMode();
-      ShowStatusPanel();
-      break;
     case kF6:
-      MpuFullThruMode();
-      ShowStatusPanel();
+      ThruModeKey(code);
       break;
     case kF7:
       if (exclusive.DeviceId > 0) --exclusive.DeviceId;
@@ -324,12 +351,8 @@ Next TimbreExtendedKey() {
   uint8_t& page = model.BankPage[model.CurrentBank - 1];
   switch (code) {
     case kF5:
-      MpuChannelThruMode();
-      ShowStatusPanel();
-      break;
     case kF6:
-      MpuFullThruMode();
-      ShowStatusPanel();
+      ThruModeKey(code);
       break;
     case kUp:
       if (librarian.BankRow > kFirstBankRow) --librarian.BankRow;
@@ -435,50 +458,27 @@ void InitializeMenu() {
 
 void SystemMenu() {
   monitor.SystemPageShown = 1;
-  Next next = Next::Prompt;
-  for (;;) {
-    if (next == Next::Prompt) ShowMessage(kSystemPrompt);
-    exclusive.TransferError = 0;
-    editing.AddressBase = 0;
-    WaitCommandKey(kPartCursorWindow);
-    if (input.NoteSounding) {
-      AuditionNoteOff();
-      next = Next::Prompt;
-      continue;
-    }
-    next = input.LastKey != 0 ? SystemOrdinaryKey(input.LastKey) : SystemExtendedKey();
-    if (next == Next::Leave) return;
-    if (next == Next::Check) {
-      if (editing.ExitRequest) {
-        editing.ExitRequest = false;
-        MarkPart(true);
-        editing.CursorShown = false;
-        return;
-      }
-      next = Next::Prompt;
-    }
-  }
+  RunMenu({[] { ShowMessage(kSystemPrompt); },
+           [] {
+             exclusive.TransferError = 0;
+             editing.AddressBase = 0;
+             WaitCommandKey(kPartCursorWindow);
+           },
+           SystemOrdinaryKey, SystemExtendedKey});
+  if (!editing.ExitRequest) return;  // the library bank could not be read
+  editing.ExitRequest = false;
+  MarkPart(true);
+  editing.CursorShown = false;
 }
 
 void TimbreMenu() {
   EnterTimbreMenu();
-  Next next = Next::Prompt;
-  for (;;) {
-    if (next == Next::Prompt) TimbrePrompt();
-    editing.KeysEnabled = false;
-    WaitCommandKey(0);
-    DrawBankEntry(kEntryDeselect);
-    if (input.NoteSounding) {
-      AuditionNoteOff();
-      next = Next::Prompt;
-      continue;
-    }
-    next = input.LastKey != 0 ? TimbreOrdinaryKey(input.LastKey) : TimbreExtendedKey();
-    if (next == Next::Leave) break;
-    if (next == Next::Check) {
-      if (editing.ExitRequest) break;
-      next = Next::Prompt;
-    }
-  }
+  RunMenu({TimbrePrompt,
+           [] {
+             editing.KeysEnabled = false;
+             WaitCommandKey(0);
+             DrawBankEntry(kEntryDeselect);
+           },
+           TimbreOrdinaryKey, TimbreExtendedKey});
   LeaveTimbreMenu();
 }
