@@ -53,11 +53,17 @@ TEST(JackSession, TheModuleKilledInTheSystemMenuEndsOnMpuNotFound) {
   ASSERT_TRUE(x.Start()) << "Xvfb did not start";
   const std::string xdotool = "DISPLAY=" + x.display() + " timeout 10 xdotool ";
 
+  // SDL's X11 video start leaves a buffer of the D-Bus library unfreed; the
+  // sanitizer build's leak check passes over that library in this run.
+  std::ofstream(s.File("lsan.supp")) << "leak:libdbus-1.so\n";
+  const char* lsan = std::getenv("LSAN_OPTIONS");
+  const std::string leaks = (lsan ? std::string(lsan) + ":" : std::string()) +
+                            "suppressions=" + s.File("lsan.supp").string();
   jacktest::Child program;
-  ASSERT_TRUE(
-      program.Start({std::string(TIMBRIST_BINARY_DIR) + "/timbrist", "--scale", "1", "--midi-out",
-                     "mt32sim", "--midi-in", "mt32sim", "--disk", s.Disk().string()},
-                    {{"DISPLAY", x.display()}, {"SDL_VIDEODRIVER", "x11"}}));
+  ASSERT_TRUE(program.Start(
+      {std::string(TIMBRIST_BINARY_DIR) + "/timbrist", "--scale", "1", "--midi-out", "mt32sim",
+       "--midi-in", "mt32sim", "--disk", s.Disk().string()},
+      {{"DISPLAY", x.display()}, {"SDL_VIDEODRIVER", "x11"}, {"LSAN_OPTIONS", leaks}}));
   std::string window;
   for (int i = 0; i < 200 && window.empty(); ++i) {
     std::istringstream(xvfbtest::Shell(xdotool + "search --name '^Timbrist$' 2>/dev/null")) >>
