@@ -196,6 +196,33 @@ TEST(Session, ReceivingABankFromAFaultyModule) {
   }
 }
 
+// F7 and F8 step the unit number, stopping at device IDs 0 and 31; the
+// module's messages are addressed to it from then on (here the master
+// editor's volume step).
+TEST(Session, TheUnitNumberStopsAtItsEnds) {
+  struct Case {
+    int f7, f8;
+    const char* device;
+  };
+  for (const Case& c : {Case{17, 0, "00"}, Case{1, 0, "0F"}, Case{0, 40, "1F"}}) {
+    std::string keys;
+    for (int i = 0; i < c.f7; ++i) keys += "key F7\nwait 20\n";
+    for (int i = 0; i < c.f8; ++i) keys += "key F8\nwait 20\n";
+    Session s;
+    s.UseShippedDisk();
+    const Outcome run = s.Run(std::string(kPassNotice) + "key I\nwait 3000\n" + keys +
+                                  "key Right\nwait 200\nkey Space\nwait 500\nkey Down\nwait 300\nkey Esc\n"
+                                  "wait 500\nkey Q\nwait 200\nkey Y\n",
+                              {"--module", "sim"});
+    SCOPED_TRACE(std::to_string(c.f7) + " x F7, " + std::to_string(c.f8) + " x F8");
+    ASSERT_EQ(run.code, 0) << run.Text();
+    const std::vector<std::string> out = run.Lines("midi-out");
+    const std::string prefix = std::string("F0 41 ") + c.device + " 16 12 10 00 16 63";
+    EXPECT_TRUE(std::any_of(out.begin(), out.end(), [&](const std::string& m) { return m.rfind(prefix, 0) == 0; }))
+        << run.Text();
+  }
+}
+
 // A timbre of our own: all four partials on a square wave, with envelopes
 // that use every segment.
 std::vector<uint8_t> TestTimbre(const std::string& name) {
