@@ -19,6 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/bgi/font8x8.h"
+#include "tests/editing/golden_harness.h"
+
 namespace session {
 
 namespace fs = std::filesystem;
@@ -149,28 +152,18 @@ class Session {
   fs::path root_;
 };
 
-}  // namespace session
-
 // ---- Reading the screen of a screenshot -------------------------------------
-
-#include <stb/stb_image.h>
-
-#include "platform/bgi/font8x8.h"
-
-namespace session {
 
 // A screenshot the run wrote, read back as lit and unlit pixels.
 class Screen {
  public:
   explicit Screen(const fs::path& png) {
-    int channels = 0;
-    unsigned char* rgb = stbi_load(png.string().c_str(), &width_, &height_, &channels, 3);
-    if (rgb == nullptr) return;
-    lit_.resize(static_cast<size_t>(width_) * height_);
-    for (size_t i = 0; i < lit_.size(); ++i) lit_[i] = rgb[i * 3] | rgb[i * 3 + 1] | rgb[i * 3 + 2];
-    stbi_image_free(rgb);
+    const golden::Picture picture = golden::LoadPng(png.string());
+    width_ = picture.width;
+    height_ = picture.height;
+    pixels_.assign(picture.rgb.begin(), picture.rgb.end());
   }
-  bool Loaded() const { return !lit_.empty(); }
+  bool Loaded() const { return !pixels_.empty(); }
 
   // `length` characters of the 8 x 8 font at text cell (column, row), in the
   // cell grid of an adapter of this height (25 rows of cells, the text's foot
@@ -194,7 +187,7 @@ class Screen {
  private:
   bool Lit(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return false;
-    return lit_[static_cast<size_t>(y) * width_ + x] != 0;
+    return pixels_[static_cast<size_t>(y) * width_ + x] != 0;
   }
   char CharAt(int x, int top) const {
     uint8_t seen[8];
@@ -213,7 +206,7 @@ class Screen {
   }
 
   int width_ = 0, height_ = 0;
-  std::vector<uint8_t> lit_;
+  std::vector<uint32_t> pixels_;  // 0xRRGGBB; any colour but black is lit
 };
 
 }  // namespace session

@@ -8,17 +8,9 @@
 #include "files/file_layouts.h"
 #include "files/file_records.h"
 #include "frame/input.h"
+#include "tests/editing/golden_harness.h"
 #include "tests/files/files_harness.h"
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -33,16 +25,13 @@ using filestest::TextAt;
 // The text at a text cell of a screenshot the script took: the picture is
 // put on the (idle) display and read as the screen is read.
 std::string ScreenshotTextAt(const std::filesystem::path& png, int column, int row, int length) {
-  int w = 0, h = 0, channels = 0;
-  stbi_uc* rgb = stbi_load(png.c_str(), &w, &h, &channels, 3);
-  if (rgb == nullptr) return "(no screenshot " + png.string() + ")";
+  const golden::Picture picture = golden::LoadPng(png.string());
+  if (picture.rgb.empty()) return "(no screenshot " + png.string() + ")";
   pc::Display& d = pc::TheDisplay();
-  d.width = w;
-  d.height = h;
-  d.pixels.assign(static_cast<size_t>(w) * h, 0);
-  for (size_t i = 0; i < d.pixels.size(); ++i)
-    d.pixels[i] = (rgb[3 * i] | rgb[3 * i + 1] | rgb[3 * i + 2]) != 0;
-  stbi_image_free(rgb);
+  d.width = picture.width;
+  d.height = picture.height;
+  d.pixels.assign(picture.rgb.size(), 0);
+  for (size_t i = 0; i < d.pixels.size(); ++i) d.pixels[i] = picture.rgb[i] != 0;
   return TextAt(column, row, length);
 }
 

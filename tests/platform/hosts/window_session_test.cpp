@@ -32,6 +32,13 @@ std::string QuestionWindow(const Xvfb& server) {
   return window;
 }
 
+// The window's close button clicked: the question's window, or empty when
+// none was asked.
+std::string CloseWindow(const Xvfb& server, const std::string& window) {
+  if (!RequestClose(server.display(), window)) return "";
+  return QuestionWindow(server);
+}
+
 bool StillRunning(pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) == 0; }
 
 // A left click at a text cell of the command line: the window shows the
@@ -60,8 +67,7 @@ TEST(WindowHost, TheMenusAnswerClicksAndClosingTheWindowAsksFirst) {
   const std::string window = child.FocusWindow();
   ASSERT_FALSE(window.empty()) << "no window named Timbrist";
 
-  ASSERT_TRUE(RequestClose(server.display(), window));
-  const std::string question = QuestionWindow(server);
+  const std::string question = CloseWindow(server, window);
   ASSERT_FALSE(question.empty()) << "closing the window asked nothing";
   child.Xdotool("windowfocus --sync " + question + " key Escape");
   Pause(500);
@@ -103,8 +109,7 @@ TEST(WindowHost, ClosingTheWindowAndConfirmingSwitchesThePcOff) {
   ASSERT_TRUE(child.Started());
   const std::string window = child.FocusWindow();
   ASSERT_FALSE(window.empty()) << "no window named Timbrist";
-  ASSERT_TRUE(RequestClose(server.display(), window));
-  const std::string question = QuestionWindow(server);
+  const std::string question = CloseWindow(server, window);
   ASSERT_FALSE(question.empty()) << "closing the window asked nothing";
   const auto asked = Clock::now();
   child.Xdotool("windowfocus --sync " + question + " key Return");
