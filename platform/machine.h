@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/hosts/options.h"
+#include "platform/options.h"
 #include "platform/pc.h"
 
 namespace pc {

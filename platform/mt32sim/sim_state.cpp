@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/hosts/options.h"
+#include "platform/options.h"
 #include "platform/mt32sim/sim_module.h"
 
 namespace pc {
