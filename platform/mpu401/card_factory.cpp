@@ -3,13 +3,16 @@
 #include <cstdio>
 
 #include "platform/machine.h"
-#include "platform/midiport/midi_port.h"
 #include "platform/mpu401/mpu401_card.h"
 #include "platform/mt32sim/sim_link.h"
 
 namespace pc {
 
 std::unique_ptr<Device> MakeCard(const Options& options, std::string& error) {
+  return MakeCard(options, error, HostParts{});
+}
+
+std::unique_ptr<Device> MakeCard(const Options& options, std::string& error, const HostParts& parts) {
   if (options.module == "sim") {
     SimFault fault = SimFault::None;
     if (!ParseSimFault(options.moduleFault, fault)) {
@@ -30,10 +33,12 @@ std::unique_ptr<Device> MakeCard(const Options& options, std::string& error) {
   }
   if (options.midiOut.empty() && options.midiIn.empty()) return nullptr;
   // A user who named a port wants to hear that it is not there.
-  std::unique_ptr<MidiLink> link = OpenMidiPorts(options.midiOut, options.midiIn, error);
+  if (!parts.openMidiPorts) {
+    error = "this program has no MIDI ports";
+    return nullptr;
+  }
+  std::unique_ptr<MidiLink> link = parts.openMidiPorts(options, error);
   return link ? std::make_unique<Mpu401Card>(std::move(link)) : nullptr;
 }
-
-void ListMidiPorts() { ListMidiPortsOn(stdout); }
 
 }  // namespace pc

@@ -15,6 +15,7 @@
 #include "midi/exclusive.h"
 #include "midi/input_monitor.h"
 #include "platform/dos/keys.h"
+#include "platform/hosts/host_parts.h"
 #include "platform/midiport/midi_port.h"
 #include "platform/mpu401/mpu401_card.h"
 #include "model/addresses.h"
@@ -103,7 +104,7 @@ TEST(JackEndToEnd, ASetUpGoesToTheModuleProgramAndABankComesBackByteForByte) {
       const TimbreSlot& slot = StoreSlot(2, static_cast<uint8_t>(s + 1));
       for (int i = 0; i < 256; ++i) bank[s].push_back(slot[i]);
     }
-  });
+  }, pc::RealHostParts());
 
   // The one-byte edit again, timed where it leaves RtMidi: a card of our own
   // on the same ports, its link stamped.
@@ -121,7 +122,7 @@ TEST(JackEndToEnd, ASetUpGoesToTheModuleProgramAndABankComesBackByteForByte) {
       SendDt1Byte(22, 64);
       pc::Delay(30);
     }
-  });
+  }, pc::RealHostParts());
 
   EXPECT_EQ(rig.module.Stop(), 0);
   EXPECT_EQ(rig.jack.Stop(), 0);
@@ -216,7 +217,7 @@ TEST(JackEndToEnd, AServerOrModuleThatGoesAwayIsALostCardNotAHang) {
       exclusive.ExclusiveArea = kAreaSystem;
       SendDt1Byte(22, 64);
       sentOn = true;
-    });
+    }, pc::RealHostParts());
     EXPECT_TRUE(present) << c.gone;
     EXPECT_TRUE(lostWaiting) << c.gone << ": the card lost within 2 s, nothing sent";
     EXPECT_EQ(code, 0) << c.gone;
@@ -269,7 +270,7 @@ TEST(JackEndToEnd, NotesFromAKeyboardAreForwardedOnTheSelectedPartsChannel) {
         pc::Delay(1);
       }
       pc::Delay(200);
-    });
+    }, pc::RealHostParts());
     player.join();
     keyboard.reset();
     EXPECT_EQ(rig.module.Stop(), 0);

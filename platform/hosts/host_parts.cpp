@@ -1,0 +1,28 @@
+// The host library's parts, handed to Run by the programs' main.
+#include "platform/hosts/host_parts.h"
+
+#include <cstdio>
+
+#include "platform/midiport/midi_port.h"
+
+namespace pc {
+
+namespace {
+
+std::unique_ptr<MidiLink> OpenNamedPorts(const Options& options, std::string& error) {
+  return OpenMidiPorts(options.midiOut, options.midiIn, error);
+}
+
+void ListPortsOnStdout() { ListMidiPortsOn(stdout); }
+
+}  // namespace
+
+HostParts RealHostParts() {
+  HostParts parts;
+  parts.makeWindowHost = MakeWindowHost;
+  parts.openMidiPorts = OpenNamedPorts;
+  parts.listMidiPorts = ListPortsOnStdout;
+  return parts;
+}
+
+}  // namespace pc
