@@ -5,7 +5,7 @@
 
 #include "editing/pages.h"
 #include "editing/panels.h"
-#include "editing/saved_areas.h"
+#include "input/saved_areas.h"
 #include "frame/page_build.h"
 #include "frame/screen_regions.h"
 #include "model/memory_image.h"

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "editing/field_engine.h"
-#include "editing/saved_areas.h"
-#include "frame/mouse.h"
+#include "input/saved_areas.h"
+#include "input/mouse.h"
 #include "platform/bgi/display.h"
 #include "platform/machine.h"
 #include "toolkit/toolkit.h"

@@ -5,8 +5,8 @@
 
 #include "editing/field_engine.h"
 #include "editing/pages.h"
-#include "frame/audition.h"
-#include "frame/input.h"
+#include "input/audition.h"
+#include "input/command_wait.h"
 #include "midi/exclusive.h"
 #include "midi/mpu_driver.h"
 #include "platform/pc.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "editing/pages_drawing.h"
-#include "editing/saved_areas.h"
+#include "input/saved_areas.h"
 #include "frame/librarian.h"
 #include "midi/exclusive.h"
 #include "midi/mpu_driver.h"

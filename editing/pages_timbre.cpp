@@ -4,7 +4,7 @@
 #include <string>
 
 #include "editing/pages_drawing.h"
-#include "editing/saved_areas.h"
+#include "input/saved_areas.h"
 #include "model/memory_image.h"
 
 using namespace page_drawing;

@@ -6,10 +6,10 @@
 
 #include "editing/field_engine.h"
 #include "editing/pages.h"
-#include "editing/saved_areas.h"
+#include "input/saved_areas.h"
 #include "editing/system_editors.h"
 #include "midi/exclusive.h"
-#include "midi/input_monitor.h"
+#include "input/input_monitor.h"
 #include "midi/mpu_driver.h"
 #include "model/addresses.h"
 #include "model/memory_image.h"

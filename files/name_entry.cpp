@@ -1,9 +1,9 @@
 // The file-name entry field.
 #include "editing/field_engine.h"
 #include "files/directory.h"
-#include "frame/beep.h"
-#include "frame/input.h"
-#include "frame/mouse.h"
+#include "toolkit/beep.h"
+#include "input/command_wait.h"
+#include "input/mouse.h"
 #include "platform/pc.h"
 #include "toolkit/toolkit.h"
 

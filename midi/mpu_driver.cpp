@@ -3,7 +3,7 @@
 
 #include <atomic>
 
-#include "midi/input_monitor.h"
+#include "input/input_monitor.h"
 #include "platform/bgi/bgi.h"
 #include "toolkit/toolkit.h"
 

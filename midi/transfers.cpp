@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "editing/message_line.h"
+#include "toolkit/message_line.h"
 #include "frame/librarian.h"
 #include "midi/exclusive.h"
-#include "midi/input_monitor.h"
+#include "input/input_monitor.h"
 #include "midi/mpu_driver.h"
 #include "model/addresses.h"
 #include "model/memory_image.h"

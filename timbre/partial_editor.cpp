@@ -5,7 +5,7 @@
 
 #include "editing/field_engine.h"
 #include "editing/pages.h"
-#include "midi/input_monitor.h"
+#include "input/input_monitor.h"
 #include "model/memory_image.h"
 #include "model/tables.h"
 #include "timbre/envelopes.h"

@@ -8,10 +8,10 @@
 
 #include "editing/field_engine.h"
 #include "editing/pages.h"
-#include "editing/saved_areas.h"
-#include "frame/beep.h"
+#include "input/saved_areas.h"
+#include "toolkit/beep.h"
 #include "midi/exclusive.h"
-#include "midi/input_monitor.h"
+#include "input/input_monitor.h"
 #include "model/addresses.h"
 #include "model/memory_image.h"
 #include "model/tables.h"

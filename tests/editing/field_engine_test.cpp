@@ -5,7 +5,7 @@
 
 #include "editing/editing_harness.h"
 #include "editing/panels.h"
-#include "midi/input_monitor.h"
+#include "input/input_monitor.h"
 
 namespace {
 

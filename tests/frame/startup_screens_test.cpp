@@ -2,10 +2,10 @@
 // report on the message line.
 #include <gtest/gtest.h>
 
-#include "editing/message_line.h"
+#include "toolkit/message_line.h"
 #include "files/disk_errors.h"
-#include "frame/beep.h"
-#include "frame/mouse.h"
+#include "toolkit/beep.h"
+#include "input/mouse.h"
 #include "frame/notice.h"
 #include "frame/screen_regions.h"
 #include "frame/startup.h"

@@ -2,7 +2,7 @@
 // title bars, text cells and fills.
 #include <gtest/gtest.h>
 
-#include "editing/saved_areas.h"
+#include "input/saved_areas.h"
 #include "toolkit/toolkit_harness.h"
 
 namespace {

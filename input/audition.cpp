@@ -1,10 +1,10 @@
 // Note audition and the note marks of the parts list.
-#include "frame/audition.h"
+#include "input/audition.h"
 
 #include <string_view>
 
-#include "frame/input.h"
-#include "midi/input_monitor.h"
+#include "input/command_wait.h"
+#include "input/input_monitor.h"
 #include "midi/mpu_driver.h"
 #include "model/memory_image.h"
 #include "platform/bgi/bgi.h"

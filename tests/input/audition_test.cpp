@@ -6,9 +6,9 @@
 #include <string>
 
 #include "editing/editing_harness.h"
-#include "frame/audition.h"
-#include "frame/input.h"
-#include "midi/input_monitor.h"
+#include "input/audition.h"
+#include "input/command_wait.h"
+#include "input/input_monitor.h"
 
 namespace {
 

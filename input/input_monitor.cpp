@@ -7,12 +7,12 @@
 // ends the message before it and starts its own, real-time bytes are skipped
 // wherever they stand, and exclusive messages are read to their end and
 // change nothing.
-#include "midi/input_monitor.h"
+#include "input/input_monitor.h"
 
 #include "editing/field_engine.h"
 #include "editing/system_editors.h"
-#include "frame/audition.h"
-#include "frame/mouse.h"
+#include "input/audition.h"
+#include "input/mouse.h"
 #include "midi/mpu_driver.h"
 #include "model/memory_image.h"
 #include "platform/pc.h"

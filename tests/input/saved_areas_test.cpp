@@ -3,7 +3,7 @@
 
 #include <random>
 
-#include "editing/saved_areas.h"
+#include "input/saved_areas.h"
 #include "toolkit/toolkit_harness.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <set>
 
 #include "editing/field_engine.h"
-#include "frame/audition.h"
-#include "frame/input.h"
-#include "midi/input_monitor.h"
+#include "input/audition.h"
+#include "input/command_wait.h"
+#include "input/input_monitor.h"
 #include "tests/midi/midi_harness.h"
 
 namespace {

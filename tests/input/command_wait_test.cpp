@@ -5,8 +5,8 @@
 #include <string>
 
 #include "editing/editing_harness.h"
-#include "frame/input.h"
-#include "frame/mouse.h"
+#include "input/command_wait.h"
+#include "input/mouse.h"
 #include "platform/machine.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // The mouse driver calls of the start-up, the screen code and the waits.
-#include "frame/mouse.h"
+#include "input/mouse.h"
 
 #include "editing/field_engine.h"
-#include "frame/input.h"
+#include "input/command_wait.h"
 #include "platform/pc.h"
 #include "toolkit/toolkit.h"
 

@@ -1,11 +1,11 @@
 // The command wait of the menus and dialogs and the prompt built on it.
-#include "frame/input.h"
+#include "input/command_wait.h"
 
 #include "editing/field_engine.h"
-#include "editing/message_line.h"
-#include "frame/beep.h"
-#include "frame/mouse.h"
-#include "midi/input_monitor.h"
+#include "toolkit/message_line.h"
+#include "toolkit/beep.h"
+#include "input/mouse.h"
+#include "input/input_monitor.h"
 #include "platform/pc.h"
 
 InputState input;

@@ -11,7 +11,7 @@
 #include <random>
 #include <set>
 
-#include "midi/input_monitor.h"
+#include "input/input_monitor.h"
 #include "tests/midi/midi_harness.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The message line and its hot keys.
-#include "editing/message_line.h"
+#include "toolkit/message_line.h"
 
 #include "platform/bgi/bgi.h"
 #include "toolkit/toolkit.h"

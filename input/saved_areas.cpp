@@ -1,10 +1,10 @@
 // Saving, restoring and inverting the screen bytes under windows.
-#include "editing/saved_areas.h"
+#include "input/saved_areas.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "frame/mouse.h"
+#include "input/mouse.h"
 #include "platform/bgi/bgi.h"
 #include "platform/pc.h"
 #include "toolkit/toolkit.h"

@@ -2,8 +2,8 @@
 // blinking. The inversion is its own inverse, so showing and hiding are the
 // same operation and CursorShown alone tells which one is due.
 #include "editing/field_engine.h"
-#include "editing/saved_areas.h"
-#include "frame/mouse.h"
+#include "input/saved_areas.h"
+#include "input/mouse.h"
 #include "platform/pc.h"
 #include "toolkit/toolkit.h"
 
