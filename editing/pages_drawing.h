@@ -8,7 +8,6 @@
 #include "editing/pages.h"
 #include "editing/panels.h"
 #include "input/saved_areas.h"
-#include "frame/page_build.h"
 #include "platform/bgi/bgi.h"
 #include "toolkit/toolkit.h"
 

@@ -5,7 +5,6 @@
 
 #include "editing/pages_drawing.h"
 #include "input/saved_areas.h"
-#include "frame/librarian.h"
 #include "midi/exclusive.h"
 #include "midi/mpu_driver.h"
 #include "model/memory_image.h"
@@ -13,6 +12,8 @@
 using namespace page_drawing;
 
 PageState pages;
+PageBuildState pageBuild;
+PageHooks pageHooks;
 
 namespace {
 
@@ -145,7 +146,7 @@ void ShowStatusPanel() {
   }
   bgi::OutTextXY(ScreenColumn(3) * 8, y, thru);
   // The PARTIAL column stays empty.
-  bgi::OutTextXY(ScreenColumn(26) * 8, y, librarian.TimbreCopied ? "Copied" : "      ");
+  bgi::OutTextXY(ScreenColumn(26) * 8, y, pageHooks.timbreCopied && pageHooks.timbreCopied() ? "Copied" : "      ");
 }
 
 void ShowUnitNumber() { PutNumber(46, 3, 0, static_cast<int16_t>(exclusive.DeviceId + 1)); }

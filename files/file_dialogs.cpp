@@ -69,7 +69,7 @@ bool Command(std::string_view prompt, std::string_view keys, const ListingPlace&
   for (;;) {
     uint8_t choice = 0;
     PromptChoice(prompt, keys, choice);
-    if (choice == kKeyEsc) return false;
+    if (choice == keys::kEsc) return false;
     if (choice != 'D') return true;
     ShowListing(listing);
   }

@@ -4,13 +4,13 @@
 #include "toolkit/beep.h"
 #include "input/command_wait.h"
 #include "input/mouse.h"
+#include "platform/dos/key_codes.h"
 #include "platform/pc.h"
 #include "toolkit/toolkit.h"
 
 namespace {
 
 constexpr int16_t kLabelLeft = 12;  // "File Name :" starts this many columns left of the field
-constexpr uint8_t kKeyBackspace = 0x08;
 
 // The characters a DOS base name may hold here: no dot, no blank and no
 // path character, so a name never leaves the disk's folder.
@@ -37,10 +37,10 @@ void FileNameEntry(std::string& name, int16_t column, int16_t row) {
     WaitCommandKey(kDirectoryWindow);
     HideFieldCursor(kDirectoryWindow);
     const uint8_t key = input.LastKey;
-    if (key == kKeyEnter) break;
+    if (key == keys::kEnter) break;
     // Both mouse buttons leave the wait's "_" in LastKey: they cancel like
     // Esc rather than type an underscore.
-    if (key == kKeyEsc || editing.ExitRequest) {
+    if (key == keys::kEsc || editing.ExitRequest) {
       name.clear();
       break;
     }
@@ -50,7 +50,7 @@ void FileNameEntry(std::string& name, int16_t column, int16_t row) {
         name += static_cast<char>(key);
         ++position;
       }
-    } else if (key == kKeyBackspace) {
+    } else if (key == keys::kBackspace) {
       if (position > column) {
         --position;
         PutText(position, row, 0, " ");

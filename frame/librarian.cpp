@@ -14,6 +14,7 @@
 #include "model/addresses.h"
 #include "model/memory_image.h"
 #include "platform/bgi/bgi.h"
+#include "platform/dos/key_codes.h"
 #include "platform/pc.h"
 #include "toolkit/toolkit.h"
 
@@ -22,7 +23,6 @@ LibrarianState librarian;
 namespace {
 
 constexpr int kNameChars = 10;
-constexpr uint8_t kInsScan = 0x52;
 
 bool MelodicPart() { return model.CurrentPart >= 1 && model.CurrentPart <= 8; }
 
@@ -124,7 +124,7 @@ void InsertQuestion() {
   HideFieldCursor(kBankCursorWindow);
   if (input.LastKey == 0) {
     pc::Delay(1);
-    if (pc::KeyPressed() && pc::ReadKey() == kInsScan) {
+    if (pc::KeyPressed() && pc::ReadKey() == keys::kIns) {
       InsertCopy();
       librarian.TimbreCopied = 0;
       ShowStatusPanel();

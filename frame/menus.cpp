@@ -22,16 +22,14 @@
 #include "midi/mpu_driver.h"
 #include "model/memory_image.h"
 #include "platform/bgi/bgi.h"
+#include "platform/dos/key_codes.h"
 #include "platform/pc.h"
 #include "timbre/timbre_editor.h"
 #include "toolkit/toolkit.h"
 
 namespace {
 
-constexpr uint8_t kEsc = 0x1B, kBackspace = 0x08, kEnter = 0x0D, kSpace = 0x20;
-// The second code of the extended keys the menus know.
-constexpr uint8_t kAltR = 0x13, kAltP = 0x19, kF5 = 0x3F, kF6 = 0x40, kF7 = 0x41, kF8 = 0x42, kUp = 0x48,
-                  kPgUp = 0x49, kLeft = 0x4B, kRight = 0x4D, kDown = 0x50, kPgDn = 0x51, kIns = 0x52;
+using namespace keys;
 constexpr uint8_t kNoCode = 0;  // no second code came (a mouse click)
 
 constexpr uint8_t kLastDeviceId = 31;

@@ -3,8 +3,6 @@
 
 #include "editing/pages.h"
 
-PageBuildState pageBuild;
-
 void BuildPages() {
   pageBuild.BuildingPages = 1;
   ShowSystemScreen();

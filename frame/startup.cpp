@@ -1,10 +1,13 @@
 // The main program: start-up in its fixed order, then shutdown in reverse.
 #include "frame/startup.h"
 
+#include <string>
+
 #include "editing/field_engine.h"
 #include "toolkit/message_line.h"
 #include "editing/pages.h"
 #include "editing/panels.h"
+#include "editing/system_editors.h"
 #include "input/saved_areas.h"
 #include "files/disk_errors.h"
 #include "input/command_wait.h"
@@ -14,7 +17,9 @@
 #include "frame/notice.h"
 #include "frame/page_build.h"
 #include "frame/screen_regions.h"
+#include "input/input_hooks.h"
 #include "midi/exclusive.h"
+#include "midi/midi_hooks.h"
 #include "input/input_monitor.h"
 #include "midi/mpu_driver.h"
 #include "model/memory_image.h"
@@ -24,23 +29,41 @@
 #include "timbre/timbre_editor.h"
 #include "toolkit/toolkit.h"
 
+namespace {
+
+// Each state to a fresh value of its own type.
+template <class... State>
+void MakeFresh(State&... state) {
+  ((state = State{}), ...);
+}
+
+// The hooks through which the lower layers reach the higher ones.
+void InstallHooks() {
+  modelHooks.resetModule = ResetTarget;
+  midiHooks.showMessage = ShowMessage;
+  midiHooks.reportError = ReportError;
+  midiHooks.returnToTextScreen = ReturnToTextScreen;
+  midiHooks.drawBankView = DrawBankView;
+  midiHooks.showPartTimbre = [](unsigned part) {
+    if (!monitor.SystemPageShown) return;
+    std::string name = " ";
+    for (uint8_t c : model.CurrentTimbre.timbre.common.name) name += static_cast<char>(c);
+    PutText(6, static_cast<int16_t>(2 * part + 1), 0, name);
+  };
+  inputHooks.dispatchKey = DispatchKey;
+  inputHooks.showPartTimbreName = ShowPartTimbreName;
+  editingHooks.editorKey = TimbreEditorKey;
+  pageHooks.timbreCopied = [] { return librarian.TimbreCopied != 0; };
+}
+
+}  // namespace
+
 void StartRunTimeUnits() {
-  model = MemoryImageState{};
-  toolkit = ToolkitState{};  // graphics off, every window and world zero
-  mouseState = MouseState{};
-  input = InputState{};
-  panels = PanelState{};
-  messageLine = MessageLineState{};
-  editing = EditingState{};
-  pageBuild = PageBuildState{};
-  pages = PageState{};
-  librarian = LibrarianState{};
-  mpu = MpuDriverState{};
-  exclusive = ExclusiveState{};
-  monitor = InputMonitorState{};
-  files = FilesState{};
-  timbreEditor = TimbreEditorState{};
-  envelopes = EnvelopeState{};
+  // Every subsystem's state (the globals declared "extern ...State name;"):
+  // the test of the start-up fails for one that is missing here.
+  MakeFresh(model, toolkit, mouseState, input, panels, messageLine, editing, pageBuild, pages, librarian, mpu,
+            exclusive, monitor, files, timbreEditor, envelopes);
+  InstallHooks();
 }
 
 void TimbristMain() {

@@ -7,8 +7,9 @@
 // the fixed order of the start-up and shutdown steps; ends with exit code 0.
 void TimbristMain();
 
-// Start-up step 1: the run-time units started, every subsystem's state fresh
-// (graphics off, no window, world or saved area, the image not yet cleared).
+// Start-up step 1: every subsystem's state fresh (graphics off, no window,
+// world or saved area, the image not yet cleared), and the hooks through
+// which the lower layers reach the higher ones installed.
 void StartRunTimeUnits();
 
 // After a directory listing drew over the current page (ScreenOverwritten):

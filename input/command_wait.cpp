@@ -1,7 +1,8 @@
 // The command wait of the menus and dialogs and the prompt built on it.
 #include "input/command_wait.h"
 
-#include "editing/field_engine.h"
+#include "input/editing_state.h"
+#include "input/field_cursor.h"
 #include "toolkit/message_line.h"
 #include "toolkit/beep.h"
 #include "input/mouse.h"
@@ -27,9 +28,9 @@ uint8_t HotKeyAt(int16_t column) {
     const HotKeyPair& pair = messageLine.MessageHotKeys[k];
     if (pair.Column < column - 1 || pair.Column > column + 2) continue;
     switch (pair.Letter) {
-      case 'c': return kKeyEsc;
-      case 'n': return kKeyEnter;
-      case 'r': return kKeySpace;
+      case 'c': return keys::kEsc;
+      case 'n': return keys::kEnter;
+      case 'r': return keys::kSpace;
       default: return pair.Letter;
     }
   }
@@ -41,7 +42,7 @@ bool MouseEndsWait() {
   EditingState& e = editing;
   e.PendingStep = 0;
   MousePoll();
-  if (e.ExitRequest || input.LastKey == kKeySpace) return true;
+  if (e.ExitRequest || input.LastKey == keys::kSpace) return true;
   if (mouseState.Buttons != kLeftButtonOnly) return false;
   input.LastKey = e.ClickRow == kCommandLineMouseRow ? HotKeyAt(e.ClickColumn) : 0;
   if (input.LastKey != 0) pc::Delay(kHotKeyPauseMs);

@@ -7,8 +7,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/dos/key_codes.h"
+
 inline constexpr uint8_t kNoKeyYet = '_';  // LastKey while a command wait has produced nothing
-inline constexpr uint8_t kKeyEsc = 0x1B, kKeyEnter = 0x0D, kKeySpace = 0x20;
 
 struct InputState {
   // The key code the last wait produced: ordinary keys upper-cased (a..z

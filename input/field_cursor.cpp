@@ -1,13 +1,13 @@
 // The field cursor: the heading of the current field, inverted in place and
 // blinking. The inversion is its own inverse, so showing and hiding are the
 // same operation and CursorShown alone tells which one is due.
-#include "editing/field_engine.h"
+#include "input/field_cursor.h"
+
+#include "input/editing_state.h"
 #include "input/saved_areas.h"
 #include "input/mouse.h"
 #include "platform/pc.h"
 #include "toolkit/toolkit.h"
-
-EditingState editing;
 
 namespace {
 

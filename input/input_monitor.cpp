@@ -9,8 +9,8 @@
 // change nothing.
 #include "input/input_monitor.h"
 
-#include "editing/field_engine.h"
-#include "editing/system_editors.h"
+#include "input/editing_state.h"
+#include "input/input_hooks.h"
 #include "input/audition.h"
 #include "input/mouse.h"
 #include "midi/mpu_driver.h"
@@ -18,7 +18,7 @@
 #include "platform/pc.h"
 #include "toolkit/toolkit.h"
 
-InputMonitorState monitor;
+InputHooks inputHooks;
 
 namespace {
 
@@ -145,7 +145,7 @@ void ProgramChange(uint8_t program) {
     if (!OnInputChannel(part)) continue;
     image.partSetup[part - 1].patch = image.patchMemory[program];
     if (m.SystemPageShown) {
-      ShowPartTimbreName(static_cast<uint8_t>(part), PartRow(part));
+      if (inputHooks.showPartTimbreName) inputHooks.showPartTimbreName(static_cast<uint8_t>(part), PartRow(part));
       PutNumber(kProgramColumn, PartRow(part), 0, static_cast<int16_t>(program + 1));
     }
     image.partProgram[part - 1] = program;
@@ -210,7 +210,7 @@ void HandleMessage(Stream& in, uint8_t first) {
 void MidiInputMonitor() {
   if (mouseState.MousePresent) MousePoll();
   if (editing.KeysEnabled && pc::KeyPressed()) {
-    DispatchKey();
+    if (inputHooks.dispatchKey) inputHooks.dispatchKey();
     return;
   }
   if (!MpuDataReady()) return;

@@ -1,7 +1,8 @@
 // The mouse driver calls of the start-up, the screen code and the waits.
 #include "input/mouse.h"
 
-#include "editing/field_engine.h"
+#include "input/editing_state.h"
+#include "input/field_cursor.h"
 #include "input/command_wait.h"
 #include "platform/pc.h"
 #include "toolkit/toolkit.h"
@@ -73,7 +74,7 @@ void MousePoll() {
       e.DragMode = false;
       break;
     case kRightButton:
-      input.LastKey = kKeySpace;
+      input.LastKey = keys::kSpace;
       e.SpaceRequest = true;
       break;
     case kBothButtons:

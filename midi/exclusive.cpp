@@ -1,7 +1,7 @@
 // Building and sending the exclusive and channel messages; the request and its reply.
 #include "midi/exclusive.h"
 
-#include "files/disk_errors.h"
+#include "midi/midi_hooks.h"
 #include "midi/mpu_driver.h"
 #include "model/memory_image.h"
 
@@ -33,7 +33,7 @@ void SendExclusive(uint8_t command, MtAddress at, const uint8_t* body, int count
 }
 
 void Fail(const char* text) {
-  ReportError(text);
+  if (midiHooks.reportError) midiHooks.reportError(text);
   exclusive.TransferError = 1;
 }
 

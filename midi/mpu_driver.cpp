@@ -3,9 +3,9 @@
 
 #include <atomic>
 
-#include "input/input_monitor.h"
+#include "midi/midi_hooks.h"
+#include "midi/monitor_state.h"
 #include "platform/bgi/bgi.h"
-#include "toolkit/toolkit.h"
 
 MpuDriverState mpu;
 
@@ -146,7 +146,7 @@ void MpuDetect() {
 void MpuNotFound() {
   bgi::ClearDevice();
   MpuRemove();
-  ReturnToTextScreen();
+  if (midiHooks.returnToTextScreen) midiHooks.returnToTextScreen();
   pc::ConsoleGotoXY(2, 1);
   pc::ConsoleWrite("**  MPU-401 not found  **    ( press any key to exit ) ");
   pc::ReadKey();

@@ -3,15 +3,14 @@
 
 #include <string>
 
-#include "toolkit/message_line.h"
-#include "frame/librarian.h"
 #include "midi/exclusive.h"
-#include "input/input_monitor.h"
+#include "midi/midi_hooks.h"
 #include "midi/mpu_driver.h"
 #include "model/addresses.h"
 #include "model/memory_image.h"
 #include "platform/pc.h"
-#include "toolkit/toolkit.h"
+
+MidiHooks midiHooks;
 
 namespace {
 
@@ -41,11 +40,7 @@ void SendEditTimbre() {
   if (part < 1 || part > 8) return;  // the rhythm part has no timbre temporary area
   SendTimbreOf(model.CurrentTimbre, MemoryAddress(ImageArea::TimbreTemporary, part));
   // The parts list shows what the part plays now.
-  if (monitor.SystemPageShown) {
-    std::string name = " ";
-    for (uint8_t c : model.CurrentTimbre.timbre.common.name) name += static_cast<char>(c);
-    PutText(6, static_cast<int16_t>(2 * part + 1), 0, name);
-  }
+  if (midiHooks.showPartTimbre) midiHooks.showPartTimbre(part);
 }
 
 void SendStoredTimbre(MtAddress at) {
@@ -54,7 +49,7 @@ void SendStoredTimbre(MtAddress at) {
 
 void SendSystem() {
   const SystemImage& image = model.image;
-  ShowMessage("Sending SYSTEM to Target .....");
+  if (midiHooks.showMessage) midiHooks.showMessage("Sending SYSTEM to Target .....");
   SendImageBlock(MemoryAddress(ImageArea::PartSetup, 1), image.partSetup, sizeof image.partSetup);
   for (int key = 0; key < kRhythmKeyCount; key += kRhythmKeysPerBlock)
     SendImageBlock(MemoryAddress(ImageArea::RhythmKey, kFirstRhythmKey + key),
@@ -75,7 +70,7 @@ void SendSystem() {
 }
 
 void SendBank() {
-  ShowMessage("Sending Timbre Bank to Target .....");
+  if (midiHooks.showMessage) midiHooks.showMessage("Sending Timbre Bank to Target .....");
   // The librarian's cursor stays where it was.
   const uint8_t bank = model.CurrentBank;
   const uint16_t cursor = model.CurrentSlot;
@@ -90,7 +85,7 @@ void SendBank() {
 }
 
 void ReceiveBank() {
-  ShowMessage("Loading BANK From Target .....");
+  if (midiHooks.showMessage) midiHooks.showMessage("Loading BANK From Target .....");
   for (uint8_t slot = 1; slot <= kSlotsPerBank; ++slot) {
     RequestRq1(MemoryAddress(ImageArea::MemoryTimbre, slot), kTimbreBytes);
     if (exclusive.TransferError) {
@@ -101,7 +96,7 @@ void ReceiveBank() {
     std::memcpy(&StoreSlot(2, slot), &model.ReplyBuffer[1], kSlotBytes);
   }
   exclusive.ExclusiveArea = 0;
-  DrawBankView();
+  if (midiHooks.drawBankView) midiHooks.drawBankView();
 }
 
 void ResetTarget() {

@@ -1,5 +1,4 @@
 // The image's empty state and its built-in set-up.
-#include "midi/exclusive.h"
 #include <array>
 
 #include "model/memory_image.h"
@@ -122,8 +121,10 @@ void ClearMemoryImage() {
   FillTimbreStore(kEmptySlotByte);
 }
 
+ModelHooks modelHooks;
+
 void ResetToDefaults() {
-  ResetTarget();  // the module resets all its parameters first
+  if (modelHooks.resetModule) modelHooks.resetModule();  // the module resets all its parameters first
   SystemImage& image = model.image;
   SetDefaultParts(image);
   for (int n = 0; n < kProgramCount; ++n) {

@@ -287,6 +287,14 @@ void ClearMemoryImage();
 // Sends nothing but the module reset; the caller sends the image.
 void ResetToDefaults();
 
+// What the image asks of the MIDI layer: installed by the program's start-up
+// (InstallHooks, frame/subsystems.cpp).
+struct ModelHooks {
+  // The module reset that ResetToDefaults sends first (ResetTarget).
+  void (*resetModule)() = nullptr;
+};
+extern ModelHooks modelHooks;
+
 // Byte offset of slot (1..64) of bank (1..2) in the timbre store.
 uint16_t SlotOffset(uint8_t bank, uint8_t slot);
 // The slot itself.

@@ -15,7 +15,9 @@
 #include "model/addresses.h"
 #include "model/memory_image.h"
 #include "model/tables.h"
+#include "platform/dos/key_codes.h"
 #include "platform/pc.h"
+#include "timbre/envelopes.h"
 #include "timbre/timbre_sends.h"
 #include "toolkit/toolkit.h"
 
@@ -30,7 +32,8 @@ constexpr int16_t kStructureKind = 20, kEnvModeKind = 15;
 
 constexpr int16_t kNameColumn = 38, kNameRow = 22;
 constexpr int kNameLength = 10;
-constexpr uint8_t kEnter = 0x0D, kBackspace = 0x08;
+using keys::kBackspace;
+using keys::kEnter;
 // A data byte of a MIDI message is below 80h; a code from 80h on would be a
 // status byte in the middle of the name's exclusive message.
 constexpr uint8_t kFirstStatusByte = 0x80;
@@ -193,5 +196,48 @@ void EnterTimbreName() {
       SendTimbreByte(position);
       ++position;
     }
+  }
+}
+
+void TimbreEditorKey(uint8_t key, bool extended) {
+  using namespace keys;
+  const TimbreEditorState& t = timbreEditor;
+  if (!extended) {
+    // Q, W, E and R switch partials 1 to 4 on and off.
+    constexpr std::string_view kMuteKeys = "QWER";
+    if (key == kStar) {
+      if (t.PartialPageActive) timbreEditor.NextPartialRequest = true;
+    } else if (kMuteKeys.find(static_cast<char>(key)) != std::string_view::npos) {
+      if (t.CommonPageActive || t.PartialPageActive)
+        TogglePartialMute(static_cast<int16_t>(kMuteKeys.find(static_cast<char>(key)) + 1));
+    }
+    return;
+  }
+  switch (key) {
+    case kAltN:
+      if (t.CommonPageActive) EnterTimbreName();
+      break;
+    // The envelope graphs' settings; all but the dynamics display only on
+    // the partial page, where the graphs they change are shown.
+    case kF1:
+      if (t.PartialPageActive) HalveTimeBarScale();
+      break;
+    case kF2:
+      if (t.PartialPageActive) DoubleTimeBarScale();
+      break;
+    case kF3:
+      ToggleDynamics();
+      break;
+    case kF4:
+      if (t.PartialPageActive) ToggleTimeBar();
+      break;
+    case kF9:
+      if (t.PartialPageActive) StepTimeBarDelay();
+      break;
+    case kF10:  // the edited timbre to the current part, whole
+      SendEditTimbre();
+      break;
+    default:
+      break;
   }
 }

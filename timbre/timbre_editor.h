@@ -64,6 +64,12 @@ void RunTimeBar();
 // Enter ends it. A code of 80h or more would end the exclusive message in
 // the middle: it is refused with a beep.
 void EnterTimbreName();
+// The timbre editor's keys, from inside any editor (the key dispatcher's
+// hook): "*" the next partial on the partial page, Q W E R a partial on or
+// off on either page, Alt+N the name entry on the common page, F1 F2 F4 F9
+// the envelope graphs' settings on the partial page, F3 the dynamics, F10
+// the edited timbre to the current part. Other keys do nothing.
+void TimbreEditorKey(uint8_t key, bool extended);
 // Q, W, E, R on either page: partial p's (1..4) switch in the mute byte
 // toggled, stored and sent; on the common page the switches are redrawn.
 void TogglePartialMute(int16_t p);
