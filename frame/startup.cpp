@@ -58,7 +58,7 @@ void InstallHooks() {
 
 }  // namespace
 
-void StartRunTimeUnits() {
+void ResetAllSubsystems() {
   // Every subsystem's state (the globals declared "extern ...State name;"):
   // the test of the start-up fails for one that is missing here.
   MakeFresh(model, toolkit, mouseState, input, panels, messageLine, editing, pageBuild, pages, librarian, mpu,
@@ -68,7 +68,7 @@ void StartRunTimeUnits() {
 
 void TimbristMain() {
   // 1. The run-time units: screen and keyboard, printer, graphics kernel.
-  StartRunTimeUnits();
+  ResetAllSubsystems();
   // 2. The text screen.
   pc::ConsoleClearScreen();
 

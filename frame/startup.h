@@ -10,7 +10,7 @@ void TimbristMain();
 // Start-up step 1: every subsystem's state fresh (graphics off, no window,
 // world or saved area, the image not yet cleared), and the hooks through
 // which the lower layers reach the higher ones installed.
-void StartRunTimeUnits();
+void ResetAllSubsystems();
 
 // After a directory listing drew over the current page (ScreenOverwritten):
 // 1 shows the timbres page again, anything else puts the system page back and

@@ -109,7 +109,7 @@ SyxOutcome ExportSyx(const uint8_t* bytes, size_t size, SyxFileKind from) {
   std::vector<pc::MidiMessage> sent;
   LayoutCheck check = LayoutCheck::kGood;
   pc::Run({"--headless", "--log", "/dev/null"}, [&] {
-    StartRunTimeUnits();
+    ResetAllSubsystems();
     StartToolImage();
     check = from == SyxFileKind::Bank ? BankFromFileBytes(file, StoreBank(2))
                                       : SystemFromFileBytes(file, model.image, StoreBank(2));

@@ -29,7 +29,7 @@ using session::Session;
 SystemImage DefaultImage() {
   SystemImage image{};
   pc::Run({"--headless"}, [&] {
-    StartRunTimeUnits();
+    ResetAllSubsystems();
     mpu.MpuPresent = 0;  // no card: the module reset goes nowhere
     AllocateTimbreStore();
     ClearMemoryImage();

@@ -39,7 +39,7 @@ inline const std::vector<std::string> kAdapters = {"vga", "ega", "cga", "herc"};
 // emptied, and the page-build pass; the screen then cleared to the
 // background pattern.
 inline void StartAndBuildPages() {
-  StartRunTimeUnits();
+  ResetAllSubsystems();
   InitGraphics();
   SetErrorsFatal();
   TitleBarsOn();

@@ -16,7 +16,7 @@ class DefaultsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     pc::TheMachine().heap = pc::Heap{};
-    StartRunTimeUnits();
+    ResetAllSubsystems();
     mpu.MpuPresent = 0;  // no card (DEMO mode): the module reset goes nowhere
     ASSERT_TRUE(AllocateTimbreStore());
     ClearMemoryImage();

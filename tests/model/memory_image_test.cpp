@@ -16,7 +16,7 @@ class ImageTest : public ::testing::Test {
  protected:
   void SetUp() override {
     pc::TheMachine().heap = pc::Heap{};
-    StartRunTimeUnits();
+    ResetAllSubsystems();
     ASSERT_TRUE(AllocateTimbreStore());
   }
   void TearDown() override { ReleaseTimbreStore(); }

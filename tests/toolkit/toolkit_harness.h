@@ -96,7 +96,7 @@ inline Outcome Run(const std::string& adapter, const std::string& script, const 
 // The toolkit as the start-up leaves it before the screen regions: every
 // subsystem's state fresh, graphics on, errors fatal, title bars on, left/bottom text.
 inline void StartGraphics() {
-  StartRunTimeUnits();
+  ResetAllSubsystems();
   InitGraphics();
   SetErrorsFatal();
   TitleBarsOn();
