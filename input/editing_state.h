@@ -7,10 +7,10 @@
 #include <cstdint>
 
 struct EditingState {
-  int16_t CurrentField = 0;   // the field under the field cursor
-  int16_t FirstField = 0;     // the range the cursor keys move CurrentField in;
-  int16_t LastField = 0;      //   the editor sets both before every wait
-  int16_t ShownField = 100;   // where the cursor was last drawn; 100 = nowhere yet
+  int16_t CurrentField = 0;  // the field under the field cursor
+  int16_t FirstField = 0;    // the range the cursor keys move CurrentField in;
+  int16_t LastField = 0;     //   the editor sets both before every wait
+  int16_t ShownField = 100;  // where the cursor was last drawn; 100 = nowhere yet
   // The change asked for: +1 Up, -1 Down, +10 PgUp, -10 PgDn, or the pixels
   // the mouse moved up while dragging (negative: down). 0 = nothing pending;
   // whoever applies it sets it back to 0.

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "editing/field_engine.h"
+#include "editing/parameter_kinds.h"
 #include "editing/pages.h"
 #include "input/saved_areas.h"
 #include "toolkit/beep.h"
@@ -28,7 +29,7 @@ namespace {
 constexpr int16_t kStructure12Field = 0, kStructure34Field = 1, kEnvModeField = 2;
 // The timbre bytes behind them and the kinds that step them (0..12, 0..1).
 constexpr int16_t kStructure12Byte = 10, kStructure34Byte = 11, kMuteByte = 12, kEnvModeByte = 13;
-constexpr int16_t kStructureKind = 20, kEnvModeKind = 15;
+constexpr int16_t kStructureKind = kind::kTimbreTo12, kEnvModeKind = kind::kTimbreTo1;
 
 constexpr int16_t kNameColumn = 38, kNameRow = 22;
 constexpr int kNameLength = 10;

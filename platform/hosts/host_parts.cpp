@@ -13,7 +13,9 @@ std::unique_ptr<MidiLink> OpenNamedPorts(const Options& options, std::string& er
   return OpenMidiPorts(options.midiOut, options.midiIn, error);
 }
 
-void ListPortsOnStdout() { ListMidiPortsOn(stdout); }
+void ListPortsOnStdout() {
+  ListMidiPortsOn(stdout);
+}
 
 }  // namespace
 
