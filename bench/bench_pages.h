@@ -18,10 +18,10 @@ namespace bench {
 inline void BuildPagesOn(const char* adapter) {
   pc::TheMachine().options.adapter = adapter;
   pc::TheMachine().heap = pc::Heap{};
-  toolkit = ToolkitState{};
-  panels = PanelState{};
-  pageBuild = PageBuildState{};
-  model = MemoryImageState{};
+  toolkitState = ToolkitState{};
+  panelState = PanelState{};
+  pageBuildState = PageBuildState{};
+  modelState = MemoryImageState{};
   InitGraphics();
   TitleBarsOn();
   bgi::SetTextJustify(bgi::LeftText, bgi::BottomText);

@@ -4,9 +4,9 @@
 // it to the module at once, and the field loop in which every editor runs.
 //
 // Only one editor runs at a time, so all of them share the one EditingState.
-// The part whose set-up the part-level kinds change is model.CurrentPart
+// The part whose set-up the part-level kinds change is modelState.CurrentPart
 // (model/memory_image.h); the area byte of the one-byte send is
-// exclusive.ExclusiveArea (midi/exclusive.h).
+// exclusiveState.ExclusiveArea (midi/exclusive.h).
 #pragma once
 
 #include <cstdint>

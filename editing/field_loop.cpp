@@ -23,7 +23,7 @@ int16_t FieldLayout::Row(int16_t field) const {
 }
 
 void HitTestFields(const FieldLayout& layout) {
-  EditingState& e = editing;
+  EditingState& e = editingState;
   for (int16_t i = 0; i < layout.Count(); ++i) {
     // A value of row r fills the pixel band of mouse row r - 1.
     const int16_t column = layout.Column(i);
@@ -40,7 +40,7 @@ namespace {
 // the editor's walk, and then the cursor goes back to the remembered field.
 // True when it was the whole walk.
 bool DrawValues(const FieldEditor& ed) {
-  EditingState& e = editing;
+  EditingState& e = editingState;
   const bool wholeWalk = e.RedrawAll;
   for (;;) {
     if (ed.DrawValue) ed.DrawValue(e.CurrentField);
@@ -59,7 +59,7 @@ bool DrawValues(const FieldEditor& ed) {
 enum class WaitEnd { Step, NewPass, Exit };
 
 WaitEnd Wait(const FieldEditor& ed) {
-  EditingState& e = editing;
+  EditingState& e = editingState;
   for (;;) {
     if (!(ed.HoldExitRequest && e.ExitRequest)) MidiInputMonitor();
     if (ed.AfterInput && ed.AfterInput()) return WaitEnd::NewPass;
@@ -85,13 +85,13 @@ WaitEnd Wait(const FieldEditor& ed) {
 }  // namespace
 
 void RunFieldLoop(const FieldEditor& ed) {
-  EditingState& e = editing;
+  EditingState& e = editingState;
   if (ed.ShowPage) ed.ShowPage();
   if (!ed.Prompt.empty()) ShowMessage(ed.Prompt);
   e.CurrentField = ed.EntryField;
   e.RedrawReturnField = ed.EntryField;
   e.ShownField = kNoFieldShown;
-  exclusive.ExclusiveArea = ed.ExclusiveArea;
+  exclusiveState.ExclusiveArea = ed.ExclusiveArea;
   e.AddressBase = ed.AddressBase;
   if (ed.RedrawAllOnEntry) e.RedrawAll = true;
   for (;;) {

@@ -22,10 +22,10 @@ void OrdinaryKey(uint8_t key) {
   switch (key) {
     case kEsc:
     case kBackspace:
-      editing.ExitRequest = true;
+      editingState.ExitRequest = true;
       break;
     case kSpace:
-      editing.SpaceRequest = true;
+      editingState.SpaceRequest = true;
       break;
     case '0':
       StepVelocity();
@@ -46,7 +46,7 @@ void OrdinaryKey(uint8_t key) {
 }
 
 void ExtendedKey(uint8_t scan) {
-  EditingState& e = editing;
+  EditingState& e = editingState;
   // Home and End jump by a fifth of the field count (integer division), so
   // with fewer than five fields they stay put.
   const int16_t jump = static_cast<int16_t>(e.LastField / 5);
@@ -95,14 +95,14 @@ bool ThruModeKey(uint8_t scan) {
 
 void DispatchKey() {
   // A request counts only in the pass of the wait in which it arose.
-  editing.ExitRequest = false;
-  editing.SpaceRequest = false;
+  editingState.ExitRequest = false;
+  editingState.SpaceRequest = false;
   if (!pc::KeyPressed()) return;
   uint8_t key = pc::ReadKey();
   if (key >= 'a' && key <= 'z') key = static_cast<uint8_t>(key - 'a' + 'A');
-  input.LastKey = key;
+  inputState.LastKey = key;
   // A sounding audition note is stopped by the next key, which does nothing else.
-  if (input.NoteSounding) {
+  if (inputState.NoteSounding) {
     AuditionNoteOff();
     return;
   }

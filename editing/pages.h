@@ -21,7 +21,7 @@ struct PageBuildState {
   // labels and save the screen under their windows instead of restoring it.
   uint8_t BuildingPages = 0;
 };
-extern PageBuildState pageBuild;
+extern PageBuildState pageBuildState;
 
 // What the pages ask of the librarian above them: installed by the start-up
 // (InstallHooks, frame/subsystems.cpp).
@@ -64,7 +64,7 @@ struct PageState {
   // shown by the timbre editor in its partial titles. Blank until then.
   std::array<std::string_view, 4> PartialKindLabel = {"    ", "    ", "    ", "    "};
 };
-extern PageState pages;
+extern PageState pageState;
 
 // ---- The system screen ----------------------------------------------------------------
 

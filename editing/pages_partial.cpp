@@ -49,8 +49,8 @@ void ShowPartialPage() {
     return;
   }
   SelectWorld(1);
-  panels.ShadowsOn = true;  // and left on
-  DefineWindow(kPartialPageSlot, 0, 0, 79, static_cast<int16_t>(toolkit.ScreenMaxY));
+  panelState.ShadowsOn = true;  // and left on
+  DefineWindow(kPartialPageSlot, 0, 0, 79, static_cast<int16_t>(toolkitState.ScreenMaxY));
   SelectWindow(kPartialPageSlot);
   FillWindow(bgi::InterleaveFill);
 

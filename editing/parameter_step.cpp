@@ -13,9 +13,9 @@ namespace {
 
 // Steps one image byte through WorkValue, stores it and sends it to `at`.
 void StepByte(uint8_t& byte, int16_t limit, MtAddress at) {
-  editing.WorkValue = byte;
+  editingState.WorkValue = byte;
   ClampStep(0, limit);
-  byte = static_cast<uint8_t>(editing.WorkValue);
+  byte = static_cast<uint8_t>(editingState.WorkValue);
   SendDt1Byte(at, byte);
 }
 
@@ -24,7 +24,7 @@ void StepByte(uint8_t& byte, int16_t limit, MtAddress at) {
 int16_t KindLimit(int16_t kind) { return kind >= 1 && kind <= kind::kLast ? kParameterKinds[kind].limit : -1; }
 
 void ClampStep(int16_t min, int16_t max) {
-  EditingState& e = editing;
+  EditingState& e = editingState;
   e.WorkValue = static_cast<int16_t>(e.WorkValue + e.PendingStep);
   if (e.WorkValue > max) e.WorkValue = max;
   if (e.WorkValue < min) e.WorkValue = min;
@@ -38,18 +38,18 @@ void StepParameter(int16_t kind, int16_t index) {
     // the editor's base is the first byte of what it edits (0 for the
     // system area, the current part's timbre temporary area for a timbre).
     case KindArea::System:
-      StepByte(model.image.systemArea[index], limit,
-               MemoryAddress(ImageArea::SystemArea, 0, editing.AddressBase + index));
+      StepByte(modelState.image.systemArea[index], limit,
+               MemoryAddress(ImageArea::SystemArea, 0, editingState.AddressBase + index));
       break;
     case KindArea::Part: {
-      const int part = model.CurrentPart;
-      StepByte(model.image.partSetup[part - 1][index], limit,
+      const int part = modelState.CurrentPart;
+      StepByte(modelState.image.partSetup[part - 1][index], limit,
                MemoryAddress(ImageArea::PartSetup, part, index));
       break;
     }
     case KindArea::Timbre:
-      StepByte(model.CurrentTimbre[kSlotTimbreByte + index], limit,
-               {kAreaTimbreTemporary, static_cast<uint16_t>(editing.AddressBase + index)});
+      StepByte(modelState.CurrentTimbre[kSlotTimbreByte + index], limit,
+               {kAreaTimbreTemporary, static_cast<uint16_t>(editingState.AddressBase + index)});
       break;
     // A reserve is moved between two parts by the partial reserve editor.
     case KindArea::Reserve:
@@ -58,5 +58,5 @@ void StepParameter(int16_t kind, int16_t index) {
     case KindArea::None:
       break;
   }
-  editing.PendingStep = 0;
+  editingState.PendingStep = 0;
 }

@@ -24,10 +24,10 @@ constexpr uint32_t kShowMillis = 1000;  // the new values stay in view before th
 
 // The first change: one partial more or less, stored but not sent.
 void ShowPage() {
-  EditingState& e = editing;
+  EditingState& e = editingState;
   ShowReservePage();
   e.PendingStep = static_cast<int16_t>(e.PendingStep > 0 ? 1 : -1);
-  uint8_t& reserve = model.image.systemArea[e.ReserveIndex];
+  uint8_t& reserve = modelState.image.systemArea[e.ReserveIndex];
   e.WorkValue = reserve;
   ClampStep(0, kMaxReserve);
   reserve = static_cast<uint8_t>(e.WorkValue);
@@ -37,7 +37,7 @@ void ShowPage() {
 }
 
 void DrawReserves() {
-  const SystemArea& sys = model.image.systemArea;
+  const SystemArea& sys = modelState.image.systemArea;
   for (int16_t field = 0; field <= kLastReserveField; ++field)
     PutNumber(ReserveFieldColumns[static_cast<size_t>(field)], kReserveFieldRow, 0,
               sys.partialReserve[field]);
@@ -46,14 +46,14 @@ void DrawReserves() {
 // Space: the compensating change and the one message of nine reserves; then
 // the editor leaves, after the new values were drawn and shown a while.
 bool BeforeBlink() {
-  EditingState& e = editing;
+  EditingState& e = editingState;
   if (e.SpaceRequest) {
-    uint8_t& reserve = model.image.systemArea[kFirstReserveByte + e.CurrentField];
+    uint8_t& reserve = modelState.image.systemArea[kFirstReserveByte + e.CurrentField];
     e.WorkValue =
         static_cast<int16_t>(std::clamp<int>(reserve + e.ReserveDirection, 0, kMaxReserve));
     reserve = static_cast<uint8_t>(e.WorkValue);
     for (int i = 0; i <= kLastReserveField; ++i)
-      model.SendBuffer[i] = model.image.systemArea[kFirstReserveByte + i];
+      modelState.SendBuffer[i] = modelState.image.systemArea[kFirstReserveByte + i];
     SendDt1Block(MemoryAddress(ImageArea::SystemArea, 0, kFirstReserveByte), kLastReserveField);
     e.SpaceRequest = false;
     e.ExitRequest = true;
@@ -64,7 +64,7 @@ bool BeforeBlink() {
 }
 
 void Leave() {
-  EditingState& e = editing;
+  EditingState& e = editingState;
   e.PendingStep = 0;
   e.ExitRequest = false;
   e.ShownField = kNoFieldShown;
@@ -73,7 +73,7 @@ void Leave() {
 }  // namespace
 
 void EditReserves(int16_t index) {
-  editing.ReserveIndex = index;
+  editingState.ReserveIndex = index;
   RunFieldLoop({
       .Layout = {.Columns = ReserveFieldColumns, .FixedRow = kReserveFieldRow},
       .Prompt = "RESERVE EDIT : <SpBr>",
@@ -91,7 +91,7 @@ void EditReserves(int16_t index) {
 
 void StepReservesAndRedraw(int16_t index, int16_t reserveField, void (*showPage)(),
                            std::string_view prompt) {
-  EditingState& e = editing;
+  EditingState& e = editingState;
   StepParameter(4, index);
   showPage();
   e.RedrawReturnField = reserveField;

@@ -6,7 +6,7 @@
 #include "platform/pc.h"
 #include "toolkit/toolkit.h"
 
-FilesState files;
+FilesState filesState;
 
 namespace {
 
@@ -44,8 +44,8 @@ std::string DiskErrorMessage(uint16_t code) {
 
 void CheckDiskError() {
   const uint16_t code = pc::IoResult();
-  files.DiskErrorCode = code;
-  files.DiskErrorFlag = code != 0;
+  filesState.DiskErrorCode = code;
+  filesState.DiskErrorFlag = code != 0;
   if (code != 0) ReportError(DiskErrorMessage(code));
 }
 

@@ -35,12 +35,12 @@ void ShowListing(const ListingPlace& p) {
 }
 
 std::span<const uint8_t> FileBufferBytes() {
-  return std::span<const uint8_t>(model.FileBuffer, kFileBufferBytes);
+  return std::span<const uint8_t>(modelState.FileBuffer, kFileBufferBytes);
 }
 
 // The file's bytes into the FileBuffer, as the dialogs' save writes them.
 uint16_t PutInFileBuffer(const std::vector<uint8_t>& bytes) {
-  std::copy(bytes.begin(), bytes.end(), model.FileBuffer);
+  std::copy(bytes.begin(), bytes.end(), modelState.FileBuffer);
   return static_cast<uint16_t>(bytes.size() / pc::kRecordBytes);
 }
 
@@ -48,7 +48,7 @@ uint16_t PutInFileBuffer(const std::vector<uint8_t>& bytes) {
 bool Accepted(LayoutCheck check) {
   if (check == LayoutCheck::kGood) return true;
   ReportError(check == LayoutCheck::kTooLong ? "FILE TOO LONG !" : "FILE IS DAMAGED !");
-  files.DiskErrorFlag = 1;
+  filesState.DiskErrorFlag = 1;
   return false;
 }
 
@@ -60,7 +60,7 @@ std::string AskName() {
 }
 
 std::string BankDigit() {
-  return std::to_string(model.CurrentBank);
+  return std::to_string(modelState.CurrentBank);
 }
 
 // The dialog's prompt, again after each directory listing (D), until the
@@ -94,9 +94,9 @@ void LoadBankDialog() {
     const std::string name = ExistingName(".BNK");
     if (name.empty()) continue;
     ShowMessage(name + ".BNK   Loading From Disk");
-    if (!LoadBankFile(name + ".BNK", model.CurrentBank)) return;
-    files.BankLoaded = 1;
-    model.image.bankFileName[model.CurrentBank - 1].assign(name);
+    if (!LoadBankFile(name + ".BNK", modelState.CurrentBank)) return;
+    filesState.BankLoaded = 1;
+    modelState.image.bankFileName[modelState.CurrentBank - 1].assign(name);
     return;
   }
 }
@@ -108,8 +108,8 @@ void SaveBankDialog() {
     const std::string name = AskName();
     if (name.empty()) continue;
     ShowMessage(" " + name + ".BNK     Saving to disk");
-    PutInFileBuffer(BankFileBytes(StoreBank(model.CurrentBank)));
-    model.image.bankFileName[model.CurrentBank - 1].assign(name);
+    PutInFileBuffer(BankFileBytes(StoreBank(modelState.CurrentBank)));
+    modelState.image.bankFileName[modelState.CurrentBank - 1].assign(name);
     WriteFileRecords(name + ".BNK", kBankFileRecords);
     ShowBankName();
     return;
@@ -117,7 +117,7 @@ void SaveBankDialog() {
 }
 
 void LoadSystemDialog() {
-  model.SystemLoaded = 0;
+  modelState.SystemLoaded = 0;
   while (Command("Load System : <D>ir,  <L>oad,  <Esc>", "DL\x1B", kSystemListing)) {
     ShowMessage("LOAD SYSTEM ");
     FillFileBuffer(kEmptySlotByte);
@@ -125,8 +125,8 @@ void LoadSystemDialog() {
     if (name.empty()) continue;
     ShowMessage(name + ".MTS   Loading From Disk");
     if (!LoadSystemFile(name + ".MTS")) return;
-    model.image.systemFileName.assign(name);
-    model.SystemLoaded = 1;
+    modelState.image.systemFileName.assign(name);
+    modelState.SystemLoaded = 1;
     return;
   }
 }
@@ -139,8 +139,8 @@ void SaveSystemDialog() {
     if (name.empty()) continue;
     ShowMessage(name + ".MTS  Saving to disk");
     FillFileBuffer(kEmptySlotByte);
-    const uint16_t records = PutInFileBuffer(SystemFileBytes(model.image, StoreBank(2)));
-    model.image.systemFileName.assign(name);
+    const uint16_t records = PutInFileBuffer(SystemFileBytes(modelState.image, StoreBank(2)));
+    modelState.image.systemFileName.assign(name);
     WriteFileRecords(name + ".MTS", records);
     return;
   }
@@ -149,20 +149,20 @@ void SaveSystemDialog() {
 bool LoadBankFile(std::string_view file, uint8_t bank) {
   FillFileBuffer(kEmptySlotByte);  // slots behind the end of a short file read as unused
   ReadFileWhole(file);
-  return !files.DiskErrorFlag && Accepted(BankFromFileBytes(FileBufferBytes(), StoreBank(bank)));
+  return !filesState.DiskErrorFlag && Accepted(BankFromFileBytes(FileBufferBytes(), StoreBank(bank)));
 }
 
 bool LoadSystemFile(std::string_view file) {
   FillFileBuffer(kSystemFill);
   ReadFileWhole(file);
-  return !files.DiskErrorFlag &&
-         Accepted(SystemFromFileBytes(FileBufferBytes(), model.image, StoreBank(2)));
+  return !filesState.DiskErrorFlag &&
+         Accepted(SystemFromFileBytes(FileBufferBytes(), modelState.image, StoreBank(2)));
 }
 
 void LoadInitialBank() {
   ShowMessage("Initializing Librarian ....");
   if (!LoadBankFile("INITBANK.BNK", 1)) return;
-  model.CurrentBank = 1;
-  files.BankLoaded = 1;
-  model.image.bankFileName[0].assign("INITBANK");
+  modelState.CurrentBank = 1;
+  filesState.BankLoaded = 1;
+  modelState.image.bankFileName[0].assign("INITBANK");
 }

@@ -22,13 +22,13 @@ bool NameChar(uint8_t key) {
 }  // namespace
 
 void FileNameEntry(std::string& name, int16_t column, int16_t row) {
-  const int16_t y = static_cast<int16_t>(RowY(row, 0) + toolkit.BaselineOffset);
+  const int16_t y = static_cast<int16_t>(RowY(row, 0) + toolkitState.BaselineOffset);
   DefineWindow(kDirectoryWindow, column, y, static_cast<int16_t>(column + kFileNameMax - 1),
                static_cast<int16_t>(y + 1));
   int16_t position = column;
   // The bar blinks on its own: a field cursor shown elsewhere stays as it is.
-  const bool otherCursorShown = editing.CursorShown;
-  editing.CursorShown = false;
+  const bool otherCursorShown = editingState.CursorShown;
+  editingState.CursorShown = false;
 
   MouseHide();
   PutText(static_cast<int16_t>(column - kLabelLeft), row, 0, "File Name :");
@@ -36,11 +36,11 @@ void FileNameEntry(std::string& name, int16_t column, int16_t row) {
   for (;;) {
     WaitCommandKey(kDirectoryWindow);
     HideFieldCursor(kDirectoryWindow);
-    const uint8_t key = input.LastKey;
+    const uint8_t key = inputState.LastKey;
     if (key == keys::kEnter) break;
     // Both mouse buttons leave the wait's "_" in LastKey: they cancel like
     // Esc rather than type an underscore.
-    if (key == keys::kEsc || editing.ExitRequest) {
+    if (key == keys::kEsc || editingState.ExitRequest) {
       name.clear();
       break;
     }
@@ -64,6 +64,6 @@ void FileNameEntry(std::string& name, int16_t column, int16_t row) {
     }
   }
   MouseShow();
-  if (pc::KeyPressed()) input.LastKey = pc::ReadKey();
-  editing.CursorShown = otherCursorShown;
+  if (pc::KeyPressed()) inputState.LastKey = pc::ReadKey();
+  editingState.CursorShown = otherCursorShown;
 }

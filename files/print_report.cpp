@@ -36,7 +36,7 @@ std::string PrintedTimbreName(const PatchRecord& patch) {
 }  // namespace
 
 std::vector<std::string> SetUpReportLines() {
-  const SystemImage& image = model.image;
+  const SystemImage& image = modelState.image;
   const SystemArea& area = image.systemArea;
   std::vector<std::string> lines;
   lines.push_back("***  SYSTEM  *** ....... " + std::string(image.systemFileName.text()));

@@ -49,7 +49,7 @@ constexpr const char* kCopyPrompt = " COPY  : L>d,S>v,<E>dit, <Ins>, <Rtn>";
 
 void DefaultTextStyle() { bgi::SetTextStyle(bgi::DefaultFont, bgi::HorizDir, 1); }
 
-void ShowNoteOn() { ShowMessage("NOTE ON    Velocity: " + NumberText(input.Velocity, 3)); }
+void ShowNoteOn() { ShowMessage("NOTE ON    Velocity: " + NumberText(inputState.Velocity, 3)); }
 
 bool Digit1To7(uint8_t key) { return key >= '1' && key <= '7'; }
 
@@ -64,10 +64,10 @@ uint8_t SecondCode(unsigned waitMs) {
 // again; true with ClickColumn/ClickRow set when the left button was clicked.
 bool PolledClick() {
   if (!mouseState.MousePresent) return false;
-  editing.MouseClick = false;
+  editingState.MouseClick = false;
   MousePoll();
-  const bool click = editing.MouseClick;
-  editing.MouseClick = false;
+  const bool click = editingState.MouseClick;
+  editingState.MouseClick = false;
   return click;
 }
 
@@ -76,31 +76,31 @@ bool PolledClick() {
 // Space: the editor of what the part cursor is on.
 void OpenSystemEditor() {
   MarkPart(true);
-  editing.CursorShown = false;
+  editingState.CursorShown = false;
   SaveUnder(kSystemPageSlot);
-  editing.KeysEnabled = true;
-  if (editing.MasterSelected) {
+  editingState.KeysEnabled = true;
+  if (editingState.MasterSelected) {
     EditMaster();
-  } else if (model.CurrentPart == kPartCount) {
+  } else if (modelState.CurrentPart == kPartCount) {
     EditRhythm();
   } else {
-    EditPart(model.CurrentPart);
+    EditPart(modelState.CurrentPart);
   }
-  editing.ExitRequest = false;
+  editingState.ExitRequest = false;
   RestoreUnder(kSystemPageSlot, 0, 0);
   ShowSystemTitle();
   ShowMasterValues();
-  editing.CursorShown = true;
+  editingState.CursorShown = true;
 }
 
 void SystemFileDialog(bool load) {
   MarkPart(true);
-  editing.CursorShown = false;
+  editingState.CursorShown = false;
   SaveUnder(kSystemPageSlot);
   if (load) {
     LoadSystemDialog();
     RepaintAfterDirectory(2);
-    if (model.SystemLoaded) {
+    if (modelState.SystemLoaded) {
       RefreshMainPage();
       SendSystem();
     }
@@ -109,7 +109,7 @@ void SystemFileDialog(bool load) {
     RepaintAfterDirectory(2);
     ShowSystemName();
   }
-  editing.CursorShown = true;
+  editingState.CursorShown = true;
 }
 
 // Where a menu goes on after a command: to its prompt (A), back to its wait
@@ -131,15 +131,15 @@ void RunMenu(const MenuSteps& m) {
   for (;;) {
     if (next == Next::Prompt) m.prompt();
     m.wait();
-    if (input.NoteSounding) {
+    if (inputState.NoteSounding) {
       AuditionNoteOff();
       next = Next::Prompt;
       continue;
     }
-    next = input.LastKey != 0 ? m.ordinary(input.LastKey) : m.extended();
+    next = inputState.LastKey != 0 ? m.ordinary(inputState.LastKey) : m.extended();
     if (next == Next::Leave) return;
     if (next == Next::Check) {
-      if (editing.ExitRequest) return;
+      if (editingState.ExitRequest) return;
       next = Next::Prompt;
     }
   }
@@ -169,7 +169,7 @@ Next SystemOrdinaryKey(uint8_t key) {
     case 'Q': {
       uint8_t answer = 0;
       PromptChoice(" Exit ?  <Y>es,  <N>o", "YN", answer);
-      if (answer == 'Y') editing.ExitRequest = true;
+      if (answer == 'Y') editingState.ExitRequest = true;
       return Next::Check;
     }
     default:
@@ -183,18 +183,18 @@ Next SystemExtendedKey() {
   const uint8_t code = SecondCode(kSecondCodeMs);
   MarkPart(false);
   if (code == kNoCode && PolledClick()) {
-    const int16_t column = editing.ClickColumn, row = editing.ClickRow;
-    if (column < 38 && row > 1 && row < 20) model.CurrentPart = static_cast<uint8_t>(row / 2);
-    editing.MasterSelected = column > 40 && row > 8 && row < 12;
+    const int16_t column = editingState.ClickColumn, row = editingState.ClickRow;
+    if (column < 38 && row > 1 && row < 20) modelState.CurrentPart = static_cast<uint8_t>(row / 2);
+    editingState.MasterSelected = column > 40 && row > 8 && row < 12;
   }
   switch (code) {
     case kAltR:
       ResetToDefaults();
       RefreshMainPage();
       LoadInitialBank();
-      if (files.DiskErrorFlag) return Next::Leave;
+      if (filesState.DiskErrorFlag) return Next::Leave;
       ShowUnitNumber();
-      ShowPartLine(model.CurrentPart);
+      ShowPartLine(modelState.CurrentPart);
       MarkPart(true);
       return Next::Prompt;
     case kAltP:
@@ -205,29 +205,29 @@ Next SystemExtendedKey() {
       ThruModeKey(code);
       break;
     case kF7:
-      if (exclusive.DeviceId > 0) --exclusive.DeviceId;
+      if (exclusiveState.DeviceId > 0) --exclusiveState.DeviceId;
       ShowUnitNumber();
       break;
     case kF8:
-      if (exclusive.DeviceId < kLastDeviceId) ++exclusive.DeviceId;
+      if (exclusiveState.DeviceId < kLastDeviceId) ++exclusiveState.DeviceId;
       ShowUnitNumber();
       break;
     case kUp:
-      if (model.CurrentPart > 1) --model.CurrentPart;
+      if (modelState.CurrentPart > 1) --modelState.CurrentPart;
       break;
     case kDown:
-      if (model.CurrentPart < kPartCount) ++model.CurrentPart;
+      if (modelState.CurrentPart < kPartCount) ++modelState.CurrentPart;
       break;
     case kLeft:
-      editing.MasterSelected = 0;
+      editingState.MasterSelected = 0;
       break;
     case kRight:
-      editing.MasterSelected = 1;
+      editingState.MasterSelected = 1;
       break;
     default:
       break;
   }
-  ShowPartLine(model.CurrentPart);
+  ShowPartLine(modelState.CurrentPart);
   MarkPart(true);
   return Next::Wait;
 }
@@ -236,18 +236,18 @@ Next SystemExtendedKey() {
 
 void TimbrePrompt() {
   DefaultTextStyle();
-  exclusive.TransferError = 0;
+  exclusiveState.TransferError = 0;
   DrawBankEntry(kEntrySelect);
-  ShowMessage(librarian.TimbreCopied ? kCopyPrompt : kTimbrePrompt);
+  ShowMessage(librarianState.TimbreCopied ? kCopyPrompt : kTimbrePrompt);
 }
 
 void ToggleAudition() {
-  librarian.AuditionOn = !librarian.AuditionOn;
-  if (!librarian.AuditionOn) {
+  librarianState.AuditionOn = !librarianState.AuditionOn;
+  if (!librarianState.AuditionOn) {
     ShowMessage("Audition : Off");
     // The part plays its own program again.
-    SendProgramChange(model.image.partProgram[model.CurrentPart - 1], mpu.CurrentChannel);
-    ShowPartLine(model.CurrentPart);
+    SendProgramChange(modelState.image.partProgram[modelState.CurrentPart - 1], mpuState.CurrentChannel);
+    ShowPartLine(modelState.CurrentPart);
   } else {
     ShowMessage("Audition : On");
   }
@@ -260,18 +260,18 @@ void LoadBank() {
   LoadBankDialog();
   RepaintAfterDirectory(1);
   DrawBankView();
-  if (files.BankLoaded) {
+  if (filesState.BankLoaded) {
     ShowBankName();
-    if (model.CurrentBank == 2) SendBank();
+    if (modelState.CurrentBank == 2) SendBank();
   }
-  files.BankLoaded = 0;
+  filesState.BankLoaded = 0;
 }
 
 void EditCopiedTimbre() {
   ClearAllNoteMarks();
   SaveUnder(kPartsListSlot);
   SaveUnder(kTimbresPageSlot);
-  editing.KeysEnabled = true;
+  editingState.KeysEnabled = true;
   EditTimbre();
   RestoreUnder(kPartsListSlot, 0, 0);
   ShowStatusPanel();
@@ -291,7 +291,7 @@ Next TimbreOrdinaryKey(uint8_t key) {
   switch (key) {
     case kEsc:
     case kBackspace:
-      editing.ExitRequest = true;
+      editingState.ExitRequest = true;
       return Next::Leave;
     case '0':
       StepVelocity();
@@ -300,9 +300,9 @@ Next TimbreOrdinaryKey(uint8_t key) {
       ToggleAudition();
       break;
     case 'G':
-      if (model.CurrentBank == 2) {
+      if (modelState.CurrentBank == 2) {
         ReceiveBank();
-        if (exclusive.TransferError) return Next::Prompt;
+        if (exclusiveState.TransferError) return Next::Prompt;
         DrawBankView();
       }
       break;
@@ -311,7 +311,7 @@ Next TimbreOrdinaryKey(uint8_t key) {
       break;
     case 'S':
       UpdateCurrentSlot();
-      if (SlotInUse(model.CurrentBank, static_cast<uint8_t>(model.CurrentSlot))) {
+      if (SlotInUse(modelState.CurrentBank, static_cast<uint8_t>(modelState.CurrentSlot))) {
         ShowMessage(" ");
         SaveUnder(kTimbresPageSlot);
         SaveBankDialog();
@@ -323,7 +323,7 @@ Next TimbreOrdinaryKey(uint8_t key) {
       break;
     case 'E':
     case kSpace:
-      if (librarian.TimbreCopied) EditCopiedTimbre();
+      if (librarianState.TimbreCopied) EditCopiedTimbre();
       break;
     default:
       Beep();
@@ -336,33 +336,33 @@ Next TimbreOrdinaryKey(uint8_t key) {
 Next TimbreExtendedKey() {
   uint8_t code = SecondCode(0);
   if (code == kNoCode && PolledClick()) {
-    const int16_t column = editing.ClickColumn, row = editing.ClickRow;
+    const int16_t column = editingState.ClickColumn, row = editingState.ClickRow;
     if (column > 58) {
-      model.CurrentBank = 2;
+      modelState.CurrentBank = 2;
     } else if (column >= 40) {
-      model.CurrentBank = 1;
+      modelState.CurrentBank = 1;
     }
-    if (column > 39 && row > 1 && row < 18) librarian.BankRow = static_cast<uint8_t>(row + 1);
+    if (column > 39 && row > 1 && row < 18) librarianState.BankRow = static_cast<uint8_t>(row + 1);
     if (row == 1) code = kPgUp;
     if (row == 18) code = kPgDn;
   }
-  uint8_t& page = model.BankPage[model.CurrentBank - 1];
+  uint8_t& page = modelState.BankPage[modelState.CurrentBank - 1];
   switch (code) {
     case kF5:
     case kF6:
       ThruModeKey(code);
       break;
     case kUp:
-      if (librarian.BankRow > kFirstBankRow) --librarian.BankRow;
+      if (librarianState.BankRow > kFirstBankRow) --librarianState.BankRow;
       break;
     case kDown:
-      if (librarian.BankRow < kLastBankRow) ++librarian.BankRow;
+      if (librarianState.BankRow < kLastBankRow) ++librarianState.BankRow;
       break;
     case kLeft:
-      model.CurrentBank = 1;
+      modelState.CurrentBank = 1;
       break;
     case kRight:
-      model.CurrentBank = 2;
+      modelState.CurrentBank = 2;
       break;
     case kPgUp:
       if (page > 0) --page;
@@ -384,43 +384,43 @@ Next TimbreExtendedKey() {
 
 void EnterTimbreMenu() {
   MarkPart(true);
-  editing.CursorShown = false;
+  editingState.CursorShown = false;
   SaveUnder(kSystemPageSlot);
   ShowTimbresPage();
-  if (model.SystemLoaded) {
+  if (modelState.SystemLoaded) {
     // A new set-up: both bank views anew, bank 1 selected.
     for (uint8_t bank = 2; bank >= 1; --bank) {
-      model.CurrentBank = bank;
+      modelState.CurrentBank = bank;
       ShowBankName();
       DrawBankView();
     }
-    model.SystemLoaded = 0;
+    modelState.SystemLoaded = 0;
   }
-  if (librarian.TimbreCopied) SendEditTimbre();
+  if (librarianState.TimbreCopied) SendEditTimbre();
 }
 
 void LeaveTimbreMenu() {
   SaveUnder(kTimbresPageSlot);
   RestoreUnder(kSystemPageSlot, 0, 0);
   ShowSystemTitle();
-  SendProgramChange(model.image.partProgram[model.CurrentPart - 1], mpu.CurrentChannel);
-  ShowPartLine(model.CurrentPart);
-  editing.CursorShown = true;
-  editing.ExitRequest = false;
+  SendProgramChange(modelState.image.partProgram[modelState.CurrentPart - 1], mpuState.CurrentChannel);
+  ShowPartLine(modelState.CurrentPart);
+  editingState.CursorShown = true;
+  editingState.ExitRequest = false;
 }
 
 }  // namespace
 
 void InitializeMenu() {
-  editing.ExitRequest = false;
+  editingState.ExitRequest = false;
   ShowSystemScreen();
-  monitor.SystemPageShown = 1;
-  editing.MasterSelected = 0;
-  model.CurrentPart = 1;
-  librarian.BankRow = kFirstBankRow;
+  monitorState.SystemPageShown = 1;
+  editingState.MasterSelected = 0;
+  modelState.CurrentPart = 1;
+  librarianState.BankRow = kFirstBankRow;
 
   MpuDetect();
-  if (!mpu.MpuPresent) {
+  if (!mpuState.MpuPresent) {
     ShowMessage("MPU not present !  DEMO mode active");
     pc::Delay(kDemoNoticeMs);
   }
@@ -442,38 +442,38 @@ void InitializeMenu() {
       MpuDetect();  // leaves the card reset
       return;
     }
-  } while (!model.SystemLoaded);
+  } while (!modelState.SystemLoaded);
 
   LoadInitialBank();
-  if (files.DiskErrorFlag) return;
+  if (filesState.DiskErrorFlag) return;
   RefreshMainPage();
   MarkPart(true);
   SendSystem();
-  model.SystemLoaded = 1;
+  modelState.SystemLoaded = 1;
   SystemMenu();
   MpuDetect();
 }
 
 void SystemMenu() {
-  monitor.SystemPageShown = 1;
+  monitorState.SystemPageShown = 1;
   RunMenu({[] { ShowMessage(kSystemPrompt); },
            [] {
-             exclusive.TransferError = 0;
-             editing.AddressBase = 0;
+             exclusiveState.TransferError = 0;
+             editingState.AddressBase = 0;
              WaitCommandKey(kPartCursorWindow);
            },
            SystemOrdinaryKey, SystemExtendedKey});
-  if (!editing.ExitRequest) return;  // the library bank could not be read
-  editing.ExitRequest = false;
+  if (!editingState.ExitRequest) return;  // the library bank could not be read
+  editingState.ExitRequest = false;
   MarkPart(true);
-  editing.CursorShown = false;
+  editingState.CursorShown = false;
 }
 
 void TimbreMenu() {
   EnterTimbreMenu();
   RunMenu({TimbrePrompt,
            [] {
-             editing.KeysEnabled = false;
+             editingState.KeysEnabled = false;
              WaitCommandKey(0);
              DrawBankEntry(kEntryDeselect);
            },

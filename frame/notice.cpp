@@ -67,7 +67,7 @@ void WaitThenPrompt() {
 }  // namespace
 
 void ShowNotice() {
-  const ToolkitState& t = toolkit;
+  const ToolkitState& t = toolkitState;
   MouseHide();
   ClearGraphicsScreen();
   ClearWholeScreen();

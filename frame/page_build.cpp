@@ -4,7 +4,7 @@
 #include "editing/pages.h"
 
 void BuildPages() {
-  pageBuild.BuildingPages = 1;
+  pageBuildState.BuildingPages = 1;
   ShowSystemScreen();
   ShowMasterPage();
   ShowProgramMapPage();
@@ -14,5 +14,5 @@ void BuildPages() {
   ShowCommonPage();
   ShowPartialSwitches();
   ShowPartialPage();
-  pageBuild.BuildingPages = 0;
+  pageBuildState.BuildingPages = 0;
 }

@@ -45,15 +45,15 @@ void InstallHooks() {
   midiHooks.returnToTextScreen = ReturnToTextScreen;
   midiHooks.drawBankView = DrawBankView;
   midiHooks.showPartTimbre = [](unsigned part) {
-    if (!monitor.SystemPageShown) return;
+    if (!monitorState.SystemPageShown) return;
     std::string name = " ";
-    for (uint8_t c : model.CurrentTimbre.timbre.common.name) name += static_cast<char>(c);
+    for (uint8_t c : modelState.CurrentTimbre.timbre.common.name) name += static_cast<char>(c);
     PutText(6, static_cast<int16_t>(2 * part + 1), 0, name);
   };
   inputHooks.dispatchKey = DispatchKey;
   inputHooks.showPartTimbreName = ShowPartTimbreName;
   editingHooks.editorKey = TimbreEditorKey;
-  pageHooks.timbreCopied = [] { return librarian.TimbreCopied != 0; };
+  pageHooks.timbreCopied = [] { return librarianState.TimbreCopied != 0; };
 }
 
 }  // namespace
@@ -61,8 +61,8 @@ void InstallHooks() {
 void ResetAllSubsystems() {
   // Every subsystem's state (the globals declared "extern ...State name;"):
   // the test of the start-up fails for one that is missing here.
-  MakeFresh(model, toolkit, mouseState, input, panels, messageLine, editing, pageBuild, pages, librarian, mpu,
-            exclusive, monitor, files, timbreEditor, envelopes);
+  MakeFresh(modelState, toolkitState, mouseState, inputState, panelState, messageLineState, editingState, pageBuildState, pageState, librarianState, mpuState,
+            exclusiveState, monitorState, filesState, timbreEditorState, envelopeState);
   InstallHooks();
 }
 
@@ -125,12 +125,12 @@ void TimbristMain() {
 }
 
 void RepaintAfterDirectory(uint8_t pages) {
-  if (!files.ScreenOverwritten) return;
+  if (!filesState.ScreenOverwritten) return;
   if (pages == 1) {
     ShowTimbresPage();
   } else {
     RestoreUnder(kSystemPageSlot, 0, 0);
     ShowSystemTitle();
   }
-  files.ScreenOverwritten = 0;
+  filesState.ScreenOverwritten = 0;
 }

@@ -9,7 +9,7 @@
 #include "input/input_monitor.h"
 #include "platform/pc.h"
 
-InputState input;
+InputState inputState;
 
 namespace {
 
@@ -25,7 +25,7 @@ constexpr uint16_t kLeftButtonOnly = 1;
 // other stays as it is, so "<Ins>" gives "s", which no menu takes. 0: no word.
 uint8_t HotKeyAt(int16_t column) {
   for (int k = 0; k < kHotKeysSearched; ++k) {
-    const HotKeyPair& pair = messageLine.MessageHotKeys[k];
+    const HotKeyPair& pair = messageLineState.MessageHotKeys[k];
     if (pair.Column < column - 1 || pair.Column > column + 2) continue;
     switch (pair.Letter) {
       case 'c': return keys::kEsc;
@@ -39,13 +39,13 @@ uint8_t HotKeyAt(int16_t column) {
 
 // One look at the mouse; true when it ended the wait.
 bool MouseEndsWait() {
-  EditingState& e = editing;
+  EditingState& e = editingState;
   e.PendingStep = 0;
   MousePoll();
-  if (e.ExitRequest || input.LastKey == keys::kSpace) return true;
+  if (e.ExitRequest || inputState.LastKey == keys::kSpace) return true;
   if (mouseState.Buttons != kLeftButtonOnly) return false;
-  input.LastKey = e.ClickRow == kCommandLineMouseRow ? HotKeyAt(e.ClickColumn) : 0;
-  if (input.LastKey != 0) pc::Delay(kHotKeyPauseMs);
+  inputState.LastKey = e.ClickRow == kCommandLineMouseRow ? HotKeyAt(e.ClickColumn) : 0;
+  if (inputState.LastKey != 0) pc::Delay(kHotKeyPauseMs);
   return true;
 }
 
@@ -53,8 +53,8 @@ bool MouseEndsWait() {
 
 void WaitCommandKey(int16_t window) {
   MouseShow();
-  input.LastKey = kNoKeyYet;
-  editing.KeysEnabled = false;
+  inputState.LastKey = kNoKeyYet;
+  editingState.KeysEnabled = false;
   for (;;) {
     if (window != 0) BlinkFieldCursor(window);
     MidiInputMonitor();
@@ -62,7 +62,7 @@ void WaitCommandKey(int16_t window) {
     if (pc::KeyPressed()) {
       uint8_t key = pc::ReadKey();
       if (key >= 'a' && key <= 'z') key = static_cast<uint8_t>(key - 'a' + 'A');
-      input.LastKey = key;
+      inputState.LastKey = key;
       break;
     }
   }
@@ -75,8 +75,8 @@ void PromptChoice(std::string_view prompt, std::string_view accepted, uint8_t& c
     WaitCommandKey(0);
     // An extended key's scan code would otherwise come back as a letter of
     // its own (PgDn as "Q", F10 as "D") in the next wait.
-    if (input.LastKey == 0 && pc::KeyPressed()) pc::ReadKey();
-    choice = input.LastKey;
+    if (inputState.LastKey == 0 && pc::KeyPressed()) pc::ReadKey();
+    choice = inputState.LastKey;
     if (accepted.find(static_cast<char>(choice)) != std::string_view::npos) return;
     Beep();
   }

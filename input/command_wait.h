@@ -20,7 +20,7 @@ struct InputState {
   uint8_t NoteSounding = 0;  // an audition note is on
   uint8_t AuditionKey = 0;   // its MIDI note number
 };
-extern InputState input;
+extern InputState inputState;
 
 // Waits for one command; the result is in LastKey. While it waits it runs the
 // MIDI input monitor every pass and, when `window` is not 0, blinks that

@@ -54,4 +54,4 @@ struct EditingState {
   // The rhythm key (24..87) the rhythm editor shows; kept between its runs.
   uint8_t CurrentRhythmKey = 24;
 };
-extern EditingState editing;
+extern EditingState editingState;

@@ -44,7 +44,7 @@ void MouseDetect() {
   if (ax != kDriverPresent) return;
   mouseState.MousePresent = 1;
   // Mode 0 at this point of the start-up is the Hercules mode.
-  if (toolkit.GraphMode == 0) pc::PokeBios(kBiosVideoMode, kHerculesPage0Mode);
+  if (toolkitState.GraphMode == 0) pc::PokeBios(kBiosVideoMode, kHerculesPage0Mode);
 }
 
 void MouseReset() {
@@ -62,7 +62,7 @@ void MouseHide() {
 
 void MousePoll() {
   MouseState& m = mouseState;
-  EditingState& e = editing;
+  EditingState& e = editingState;
   if (!m.MousePresent) return;
   e.ExitRequest = false;
   e.SpaceRequest = false;
@@ -74,7 +74,7 @@ void MousePoll() {
       e.DragMode = false;
       break;
     case kRightButton:
-      input.LastKey = keys::kSpace;
+      inputState.LastKey = keys::kSpace;
       e.SpaceRequest = true;
       break;
     case kBothButtons:
@@ -97,9 +97,9 @@ void MousePoll() {
         }
       } else {
         // ScreenColumn(0) is the layout's shift: 4 columns on Hercules, else 0.
-        e.ClickColumn = static_cast<int16_t>(x / toolkit.CellWidth - ScreenColumn(0));
+        e.ClickColumn = static_cast<int16_t>(x / toolkitState.CellWidth - ScreenColumn(0));
         // Before graphics start there is no text grid (CellHeight 0): row 0.
-        e.ClickRow = static_cast<int16_t>(toolkit.CellHeight ? y / toolkit.CellHeight : 0);
+        e.ClickRow = static_cast<int16_t>(toolkitState.CellHeight ? y / toolkitState.CellHeight : 0);
         m.ClickX = x;
         m.ClickY = y;
         e.MouseClick = true;

@@ -14,7 +14,7 @@ struct MidiHooks {
   void (*returnToTextScreen)() = nullptr;
   // The bank view drawn again after a bank came from the module.
   void (*drawBankView)() = nullptr;
-  // The timbre just sent to this part (1..8) is model.CurrentTimbre: the
+  // The timbre just sent to this part (1..8) is modelState.CurrentTimbre: the
   // parts list shows its name while the system page is on screen.
   void (*showPartTimbre)(unsigned part) = nullptr;
 };

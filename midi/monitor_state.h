@@ -16,4 +16,4 @@ struct InputMonitorState {
   uint8_t PartEditorOpen = 0;      // the part or rhythm editor is open
   uint8_t PartProgramChanged = 0;  // CurrentPart's program changed while it was open
 };
-extern InputMonitorState monitor;
+extern InputMonitorState monitorState;

@@ -267,7 +267,7 @@ struct MemoryImageState {
   // Set when a new set-up was put into the image (defaults or a system file).
   uint8_t SystemLoaded = 0;
 };
-extern MemoryImageState model;
+extern MemoryImageState modelState;
 
 // ---- Operations -----------------------------------------------------------------------
 

@@ -112,16 +112,16 @@ int16_t PartialByteIndex(int16_t partial) {
 }
 
 const PartialParams& CurrentParams() {
-  return model.CurrentTimbre.timbre.partial[timbreEditor.CurrentPartial];
+  return modelState.CurrentTimbre.timbre.partial[timbreEditorState.CurrentPartial];
 }
 
 void ShowPartialScreen() {
-  const int16_t p = static_cast<int16_t>(timbreEditor.CurrentPartial + 1);
+  const int16_t p = static_cast<int16_t>(timbreEditorState.CurrentPartial + 1);
   ShowPartialPage();
   SelectWorld(1);
   SelectWindow(kPartialPageSlot);
   WorldLabel(kKindTitleX, kTitleY, kTitleSize,
-             " " + std::string(pages.PartialKindLabel[p - 1]) + " ");
+             " " + std::string(pageState.PartialKindLabel[p - 1]) + " ");
   WorldLabel(kPartialTitleX, kTitleY, kTitleSize,
              " PARTIAL " + std::string(1, static_cast<char>('0' + p)) + " ");
   ShowDynamicsLabel();
@@ -170,25 +170,25 @@ void ShowPartialValue(int16_t field) {
 // the cursor on the field it was pressed on.
 void AfterPartialRedraw(bool wholeWalk) {
   if (!wholeWalk) return;
-  TimbreEditorState& s = timbreEditor;
+  TimbreEditorState& s = timbreEditorState;
   DrawPartialEnvelopes();
   if (s.NextPartialRequest) {
-    editing.CurrentField = s.RememberedField;
+    editingState.CurrentField = s.RememberedField;
     s.NextPartialRequest = false;
   }
 }
 
 bool AfterPartialInput() {
-  if (timbreEditor.NextPartialRequest) {
-    timbreEditor.RememberedField = editing.CurrentField;
-    editing.ExitRequest = true;
+  if (timbreEditorState.NextPartialRequest) {
+    timbreEditorState.RememberedField = editingState.CurrentField;
+    editingState.ExitRequest = true;
   }
   return false;
 }
 
 bool PartialBeforeBlink() {
-  if (monitor.NoteHeld && envelopes.TimeBarOn) RunTimeBar();
-  if (monitor.NoteHeld && envelopes.DynamicsOn) DrawPartialEnvelopes();
+  if (monitorState.NoteHeld && envelopeState.TimeBarOn) RunTimeBar();
+  if (monitorState.NoteHeld && envelopeState.DynamicsOn) DrawPartialEnvelopes();
   return false;
 }
 
@@ -197,7 +197,7 @@ bool PartialBeforeBlink() {
 void StepPartialField(int16_t field) {
   const uint8_t byte = PartialByteOfField(static_cast<uint8_t>(field));
   StepParameter(kPartialParams[byte].kind,
-                static_cast<int16_t>(PartialByteIndex(timbreEditor.CurrentPartial) + byte));
+                static_cast<int16_t>(PartialByteIndex(timbreEditorState.CurrentPartial) + byte));
   if (field >= kFirstTvfEnvelopeField && field <= kLastTvfEnvelopeField)
     DrawPartialGraph(EnvelopeKind::Tvf);
   if (field >= kFirstTvaEnvelopeField && field <= kLastTvaEnvelopeField)
@@ -205,8 +205,8 @@ void StepPartialField(int16_t field) {
 }
 
 void EditPartial(int16_t p) {
-  timbreEditor.CurrentPartial = static_cast<int16_t>(p - 1);
-  editing.SpaceRequest = false;
+  timbreEditorState.CurrentPartial = static_cast<int16_t>(p - 1);
+  editingState.SpaceRequest = false;
   FieldEditor ed;
   ed.Layout = FieldLayout{.Cells = PartialFieldPositions};
   ed.EntryField = 0;
@@ -221,6 +221,6 @@ void EditPartial(int16_t p) {
   ed.AfterInput = AfterPartialInput;
   ed.BeforeBlink = PartialBeforeBlink;
   ed.ApplyStep = StepPartialField;
-  ed.Leave = [] { editing.ExitRequest = false; };
+  ed.Leave = [] { editingState.ExitRequest = false; };
   RunFieldLoop(ed);
 }

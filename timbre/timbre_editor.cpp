@@ -22,7 +22,7 @@
 #include "timbre/timbre_sends.h"
 #include "toolkit/toolkit.h"
 
-TimbreEditorState timbreEditor;
+TimbreEditorState timbreEditorState;
 
 namespace {
 
@@ -40,7 +40,7 @@ using keys::kEnter;
 constexpr uint8_t kFirstStatusByte = 0x80;
 
 TimbreCommon& Common() {
-  return model.CurrentTimbre.timbre.common;
+  return modelState.CurrentTimbre.timbre.common;
 }
 
 // Where the two structure drawings start: rows 2 and 11 1/2.
@@ -81,8 +81,8 @@ void ShowCommonValues() {
 // Space on a partial: its page, and "*" on to the next ones; then the
 // common page again, with the cursor on the partial last edited.
 void OpenPartial() {
-  TimbreEditorState& s = timbreEditor;
-  EditingState& e = editing;
+  TimbreEditorState& s = timbreEditorState;
+  EditingState& e = editingState;
   HideFieldCursor(kFieldCursorWindow);
   SaveUnder(kCommonPageSlot);
   // The partial page covers the whole screen: the left half beside the
@@ -90,7 +90,7 @@ void OpenPartial() {
   SaveUnder(kPartsListSlot);
   s.CurrentPartial = static_cast<int16_t>(e.CurrentField - kFirstPartialField);
   s.CommonPageActive = false;
-  monitor.SystemPageShown = 0;
+  monitorState.SystemPageShown = 0;
   s.PartialPageActive = true;
   for (;;) {
     EditPartial(static_cast<int16_t>(s.CurrentPartial + 1));
@@ -106,8 +106,8 @@ void OpenPartial() {
 }
 
 bool CommonBeforeBlink() {
-  if (envelopes.DynamicsOn && monitor.NoteHeld) DrawCommonEnvelopes();
-  const EditingState& e = editing;
+  if (envelopeState.DynamicsOn && monitorState.NoteHeld) DrawCommonEnvelopes();
+  const EditingState& e = editingState;
   if (e.SpaceRequest && e.CurrentField >= kFirstPartialField &&
       e.CurrentField <= kLastCommonField) {
     OpenPartial();
@@ -131,22 +131,22 @@ void StepCommonField(int16_t field) {
       StepParameter(kEnvModeKind, kEnvModeByte);
       break;
     default:
-      editing.PendingStep = 0;
+      editingState.PendingStep = 0;
       break;
   }
 }
 
 void LeaveCommonPage() {
-  monitor.SystemPageShown = 1;
-  editing.ExitRequest = false;
-  timbreEditor.CommonPageActive = false;
+  monitorState.SystemPageShown = 1;
+  editingState.ExitRequest = false;
+  timbreEditorState.CommonPageActive = false;
 }
 
 }  // namespace
 
 void EditTimbre() {
-  editing.SpaceRequest = false;
-  timbreEditor.CommonPageActive = true;
+  editingState.SpaceRequest = false;
+  timbreEditorState.CommonPageActive = true;
   FieldEditor ed;
   ed.Layout = FieldLayout{.Cells = CommonFieldPositions};
   ed.EntryField = kFirstPartialField;
@@ -165,7 +165,7 @@ void EditTimbre() {
 void TogglePartialMute(int16_t p) {
   Common().partialMute = static_cast<uint8_t>(Common().partialMute ^ (1u << (p - 1)));
   SendTimbreByte(kMuteByte);
-  if (!timbreEditor.CommonPageActive) return;  // the partial page shows no switches
+  if (!timbreEditorState.CommonPageActive) return;  // the partial page shows no switches
   // The switches' panel carries the headings of the partial fields: the
   // cursor goes off first and the blink brings it back.
   HideFieldCursor(kFieldCursorWindow);
@@ -202,12 +202,12 @@ void EnterTimbreName() {
 
 void TimbreEditorKey(uint8_t key, bool extended) {
   using namespace keys;
-  const TimbreEditorState& t = timbreEditor;
+  const TimbreEditorState& t = timbreEditorState;
   if (!extended) {
     // Q, W, E and R switch partials 1 to 4 on and off.
     constexpr std::string_view kMuteKeys = "QWER";
     if (key == kStar) {
-      if (t.PartialPageActive) timbreEditor.NextPartialRequest = true;
+      if (t.PartialPageActive) timbreEditorState.NextPartialRequest = true;
     } else if (kMuteKeys.find(static_cast<char>(key)) != std::string_view::npos) {
       if (t.CommonPageActive || t.PartialPageActive)
         TogglePartialMute(static_cast<int16_t>(kMuteKeys.find(static_cast<char>(key)) + 1));

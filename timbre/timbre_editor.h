@@ -22,7 +22,7 @@ struct TimbreEditorState {
   int16_t CurrentPartial = 0;       // 0..3, the partial being edited
   int16_t RememberedField = 0;      // the field "*" was pressed on; the next partial opens there
 };
-extern TimbreEditorState timbreEditor;
+extern TimbreEditorState timbreEditorState;
 
 // The window the name entry blinks in: the name's cells on the common page.
 inline constexpr int16_t kNameEntryWindow = 33;

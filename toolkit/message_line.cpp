@@ -4,7 +4,7 @@
 #include "platform/bgi/bgi.h"
 #include "toolkit/toolkit.h"
 
-MessageLineState messageLine;
+MessageLineState messageLineState;
 
 namespace {
 constexpr size_t kMessageMax = 80;
@@ -15,7 +15,7 @@ constexpr int kHerculesShift = 4;  // columns the Hercules layout is moved right
 }  // namespace
 
 void ShowMessage(std::string_view text) {
-  const ToolkitState& t = toolkit;
+  const ToolkitState& t = toolkitState;
   text = text.substr(0, kMessageMax);
   const int x = ScreenColumn(kMessageColumn) * t.CellWidth;
   const int y = t.CellHeight * kMessageRow + t.BaselineOffset;
@@ -25,14 +25,14 @@ void ShowMessage(std::string_view text) {
   bgi::Bar(x, y - bgi::TextHeight("W"), x + kClearedCells * bgi::TextWidth("W"), y - 1);
 
   bgi::MoveTo(x, y);
-  messageLine.MessageHotKeys.fill(HotKeyPair{});
+  messageLineState.MessageHotKeys.fill(HotKeyPair{});
   int k = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (c == '>' && k < kHotKeyPairs) {
       int column = bgi::GetX() / 8;
       if (t.GraphDriver == bgi::HercMono) column -= kHerculesShift;
-      HotKeyPair& pair = messageLine.MessageHotKeys[k++];
+      HotKeyPair& pair = messageLineState.MessageHotKeys[k++];
       pair.Column = static_cast<uint8_t>(column);
       pair.Letter = static_cast<uint8_t>(i > 0 ? text[i - 1] : ' ');
     }

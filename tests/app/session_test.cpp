@@ -30,11 +30,11 @@ SystemImage DefaultImage() {
   SystemImage image{};
   pc::Run({"--headless"}, [&] {
     ResetAllSubsystems();
-    mpu.MpuPresent = 0;  // no card: the module reset goes nowhere
+    mpuState.MpuPresent = 0;  // no card: the module reset goes nowhere
     AllocateTimbreStore();
     ClearMemoryImage();
     ResetToDefaults();
-    image = model.image;
+    image = modelState.image;
     ReleaseTimbreStore();
   });
   return image;

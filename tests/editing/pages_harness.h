@@ -102,7 +102,7 @@ inline std::string TextAtBaseline(int column, int baseline, int length, int rows
 
 // The text that PutText wrote at this text cell.
 inline std::string TextAt(int column, int row, int length) {
-  return TextAtBaseline(column, toolkit.CellHeight * row + toolkit.BaselineOffset, length);
+  return TextAtBaseline(column, toolkitState.CellHeight * row + toolkitState.BaselineOffset, length);
 }
 
 // Where screenshots for looking at go: $TIMBRIST_PAGES_DIR, or nowhere.

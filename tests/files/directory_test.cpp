@@ -59,7 +59,7 @@ TEST(FileNameEntry, AKeyLeftWaitingIsConsumed) {
   RunOnDisk(disk, "wait 100\ntype ab\nkey Enter\nkey x\n", [&] {
     std::string name;
     FileNameEntry(name, 66, 22);
-    last = input.LastKey;
+    last = inputState.LastKey;
     waiting = pc::KeyPressed();
   });
   EXPECT_EQ(last, 'x');
@@ -78,7 +78,7 @@ TEST(DirectoryListing, BaseNamesFourARowFromTheThirdRow) {
   RunOnDisk(disk, "", [&] {
     ShowTimbresPage();
     DirectoryListing(38, RowY(1), 77, RowY(18), 39, "BNK");
-    overwritten = files.ScreenOverwritten;
+    overwritten = filesState.ScreenOverwritten;
     rows.push_back(TextAt(39, 3, 38));
     rows.push_back(TextAt(39, 4, 38));
   });

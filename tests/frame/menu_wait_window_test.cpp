@@ -28,10 +28,10 @@ void MenuWaitProgram(int16_t window) {
   MouseReset();
   DefineWindow(22, 1, RowY(2), 1, RowY(4));
   ShowMessage("SYSTEM : <L>oad,<S>ave,<T>imbre,<Q>uit");
-  pc::ConsoleWriteLine(mpu.MpuPresent ? "ready" : "no card");
+  pc::ConsoleWriteLine(mpuState.MpuPresent ? "ready" : "no card");
   WaitCommandKey(window);
   char key[16];
-  std::snprintf(key, sizeof key, "key %02X", input.LastKey);
+  std::snprintf(key, sizeof key, "key %02X", inputState.LastKey);
   pc::ConsoleWriteLine(key);
 }
 

@@ -86,20 +86,20 @@ TEST(JackEndToEnd, ASetUpGoesToTheModuleProgramAndABankComesBackByteForByte) {
   const int code = pc::Run({"--midi-out", "mt32sim", "--midi-in", "mt32sim"}, [&] {
     miditest::FreshProgramState();
     miditest::StartDriver();
-    present = mpu.MpuPresent;
+    present = mpuState.MpuPresent;
     ResetToDefaults();
     for (uint8_t s = 1; s <= 8; ++s) FillSlot(s);
     SendSystem();
     // One edit: master volume 64, as the system editor sends it.
     pc::Delay(100);
-    model.image.systemArea.masterVolume = 64;
-    exclusive.ExclusiveArea = kAreaSystem;
+    modelState.image.systemArea.masterVolume = 64;
+    exclusiveState.ExclusiveArea = kAreaSystem;
     SendDt1Byte(22, 64);
     pc::Delay(100);
-    exclusive.TransferError = 0;
+    exclusiveState.TransferError = 0;
     ReceiveBank();
-    error = exclusive.TransferError;
-    image = model.image;
+    error = exclusiveState.TransferError;
+    image = modelState.image;
     for (int s = 0; s < 64; ++s) {
       const TimbreSlot& slot = StoreSlot(2, static_cast<uint8_t>(s + 1));
       for (int i = 0; i < 256; ++i) bank[s].push_back(slot[i]);
@@ -116,7 +116,7 @@ TEST(JackEndToEnd, ASetUpGoesToTheModuleProgramAndABankComesBackByteForByte) {
     pc::TheMachine().card = std::make_unique<pc::Mpu401Card>(std::make_unique<StampedLink>(std::move(ports), leaves));
     miditest::FreshProgramState();
     miditest::StartDriver();
-    exclusive.ExclusiveArea = kAreaSystem;
+    exclusiveState.ExclusiveArea = kAreaSystem;
     for (int i = 0; i < 20; ++i) {
       calls.push_back(Monotonic());
       SendDt1Byte(22, 64);
@@ -203,7 +203,7 @@ TEST(JackEndToEnd, AServerOrModuleThatGoesAwayIsALostCardNotAHang) {
     const int code = pc::Run({"--midi-out", "mt32sim", "--midi-in", "mt32sim"}, [&] {
       miditest::FreshProgramState();
       miditest::StartDriver();
-      present = mpu.MpuPresent;
+      present = mpuState.MpuPresent;
       pc::PushKeyCodes({0x0D});  // the key that MpuNotFound waits for
       struct Stamp {
         uint64_t& at;
@@ -214,7 +214,7 @@ TEST(JackEndToEnd, AServerOrModuleThatGoesAwayIsALostCardNotAHang) {
       auto& card = static_cast<pc::Mpu401Card&>(*pc::TheMachine().card);
       for (int i = 0; i < 200 && !card.lost(); ++i) pc::Delay(10);
       lostWaiting = card.lost();
-      exclusive.ExclusiveArea = kAreaSystem;
+      exclusiveState.ExclusiveArea = kAreaSystem;
       SendDt1Byte(22, 64);
       sentOn = true;
     }, pc::RealHostParts());
@@ -262,7 +262,7 @@ TEST(JackEndToEnd, NotesFromAKeyboardAreForwardedOnTheSelectedPartsChannel) {
     const int code = pc::Run({"--midi-out", "mt32sim", "--midi-in", "keyboard"}, [&] {
       miditest::FreshProgramState();
       miditest::StartDriver();
-      mpu.CurrentChannel = 5;
+      mpuState.CurrentChannel = 5;
       waiting = true;
       const uint64_t end = pc::Micros() + 10'000'000;
       while (!played && pc::Micros() < end) {

@@ -27,7 +27,7 @@ TEST(MessageLine, EachGreaterThanSignRecordsItsColumnAndLetter) {
       tktest::StartGraphics();
       ShowMessage("A>B>C>");
       ShowMessage(c.text);
-      seen = messageLine;
+      seen = messageLineState;
     });
     SCOPED_TRACE(std::string(c.adapter) + " \"" + c.text + "\"");
     for (int k = 0; k < kHotKeyPairs; ++k) {
@@ -63,7 +63,7 @@ TEST(MessageLine, TheLineSitsAtColumn39OfRow22) {
   std::vector<uint8_t> shown, expected;
   tktest::Run("ega", "", [&] {
     tktest::StartGraphics();
-    bgi::SetColor(toolkit.MaxColor);
+    bgi::SetColor(toolkitState.MaxColor);
     ShowMessage("Initializing Librarian ....");
     shown = tktest::Pixels();
     bgi::ClearDevice();

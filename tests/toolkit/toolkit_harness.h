@@ -105,8 +105,8 @@ inline void StartGraphics() {
 
 // Toolkit errors only recorded in LastError, for checking several cases in one run.
 inline void ErrorsRecordedOnly() {
-  toolkit.ErrorsFatal = false;
-  toolkit.ReportErrors = false;
+  toolkitState.ErrorsFatal = false;
+  toolkitState.ReportErrors = false;
 }
 
 inline std::vector<uint8_t> Pixels() { return pc::TheDisplay().pixels; }
