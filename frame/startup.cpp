@@ -124,9 +124,9 @@ void TimbristMain() {
   pc::Exit(0);
 }
 
-void RepaintAfterDirectory(uint8_t pages) {
+void RepaintAfterDirectory(uint8_t page) {
   if (!filesState.ScreenOverwritten) return;
-  if (pages == 1) {
+  if (page == 1) {
     ShowTimbresPage();
   } else {
     RestoreUnder(kSystemPageSlot, 0, 0);

@@ -15,4 +15,4 @@ void ResetAllSubsystems();
 // After a directory listing drew over the current page (ScreenOverwritten):
 // 1 shows the timbres page again, anything else puts the system page back and
 // redraws its title. Nothing happens when the listing drew nothing.
-void RepaintAfterDirectory(uint8_t pages);
+void RepaintAfterDirectory(uint8_t page);

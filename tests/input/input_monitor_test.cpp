@@ -268,12 +268,12 @@ TEST(InputMonitor, AWaitingKeyGoesToTheDispatcherFirstWhileKeysAreEnabled) {
 }
 
 TEST(InputMonitor, TheEditorsHearOfAProgramChangeOfTheirPart) {
-  struct Case {
+  struct ProgramCase {
     uint8_t editorOpen, currentPart;
     uint8_t changed;
   };
-  const Case cases[] = {{1, 3, 1}, {1, 5, 0}, {0, 3, 0}};
-  for (const Case& c : cases) {
+  const ProgramCase cases[] = {{1, 3, 1}, {1, 5, 0}, {0, 3, 0}};
+  for (const ProgramCase& c : cases) {
     uint8_t changed = 9;
     const tktest::Outcome run = miditest::RunPc([&] {
       StartMonitoring(1, c.currentPart);
