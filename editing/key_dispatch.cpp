@@ -12,8 +12,6 @@
 #include "platform/dos/key_codes.h"
 #include "platform/pc.h"
 
-EditingHooks editingHooks;
-
 namespace {
 
 using namespace keys;

@@ -11,10 +11,6 @@
 
 using namespace page_drawing;
 
-PageState pageState;
-PageBuildState pageBuildState;
-PageHooks pageHooks;
-
 namespace {
 
 constexpr int kPartRows = 9;  // parts 1..8 and the rhythm part

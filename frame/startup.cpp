@@ -61,65 +61,54 @@ void InstallHooks() {
 void ResetAllSubsystems() {
   // Every subsystem's state (the globals declared "extern ...State name;"):
   // the test of the start-up fails for one that is missing here.
-  MakeFresh(modelState, toolkitState, mouseState, inputState, panelState, messageLineState, editingState, pageBuildState, pageState, librarianState, mpuState,
-            exclusiveState, monitorState, filesState, timbreEditorState, envelopeState);
+  MakeFresh(modelState, toolkitState, mouseState, inputState, panelState, messageLineState,
+            editingState, pageBuildState, pageState, librarianState, mpuState, exclusiveState,
+            monitorState, filesState, timbreEditorState, envelopeState);
   InstallHooks();
 }
 
 void TimbristMain() {
-  // 1. The run-time units: screen and keyboard, printer, graphics kernel.
   ResetAllSubsystems();
-  // 2. The text screen.
   pc::ConsoleClearScreen();
 
-  // 3. Graphics; on failure the program ends here with exit code 1.
+  // On failure the program ends here with exit code 1.
   InitGraphics();
-  // 4. Toolkit errors end the program; framed windows get title bars.
+  // Toolkit errors end the program; framed windows get title bars.
   SetErrorsFatal();
   TitleBarsOn();
-  // 5. Text is placed by its left end and its bottom line.
+  // Text is placed by its left end and its bottom line.
   bgi::SetTextJustify(bgi::LeftText, bgi::BottomText);
-  // 6. The windows and worlds the pages rely on.
+  // The windows and worlds the pages rely on.
   SetUpScreenRegions();
 
-  // 7. The timbre store. Without it there is nothing to edit: the program
-  //    stops in order, back on the text screen, with exit code 1.
+  // Without the timbre store there is nothing to edit: the program stops in
+  // order, back on the text screen, with exit code 1.
   if (!AllocateTimbreStore()) {
     ReturnToTextScreen();
     pc::ConsoleWriteLine("Not enough memory for the timbre store (32768 bytes needed)");
     pc::Exit(1);
   }
-  // 8. The memory image into its empty state.
   ClearMemoryImage();
-  // 9. The mouse, when a driver answers.
+  // The mouse, when a driver answers.
   MouseDetect();
   MouseReset();
   MouseShow();
-  // 10. The notice.
   ShowNotice();
-  // 11. The information screen.
   ShowGraphicsInfo();
-  // 12. Every page drawn once and its screen bytes saved.
+  // Every page drawn once and its screen bytes saved.
   BuildPages();
-  // 13. The background over the whole screen.
   ClearWholeScreen();
-  // 14. The MPU-401 interrupt handler.
   MpuInstall();
-  // 15. The menus; everything the user does happens in here.
+  // The menus; everything the user does happens in here.
   InitializeMenu();
 
-  // Shutdown.
-  // 1. The MPU-401 handler out, the old vector back.
+  // Shutdown, in reverse: the MPU-401 handler out and the old vector back,
+  // the store back to the heap, every window slot's saved bytes released.
   MpuRemove();
-  // 2. The graphics screen cleared.
   ClearGraphicsScreen();
-  // 3. The timbre store back to the heap.
   ReleaseTimbreStore();
-  // 4. The saved screen bytes of every window slot.
   ReleaseAllUnder();
-  // 5. Back to the text screen.
   ReturnToTextScreen();
-  // 6. The text screen again; exit code 0.
   pc::ConsoleClearScreen();
   pc::Exit(0);
 }

@@ -18,8 +18,6 @@
 #include "platform/pc.h"
 #include "toolkit/toolkit.h"
 
-InputHooks inputHooks;
-
 namespace {
 
 constexpr uint8_t kFirstStatus = 0x80;

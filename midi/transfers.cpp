@@ -10,8 +10,6 @@
 #include "model/memory_image.h"
 #include "platform/pc.h"
 
-MidiHooks midiHooks;
-
 namespace {
 
 constexpr unsigned kBlockPauseMs = 40;  // the module digests a block before the next

@@ -121,8 +121,6 @@ void ClearMemoryImage() {
   FillTimbreStore(kEmptySlotByte);
 }
 
-ModelHooks modelHooks;
-
 void ResetToDefaults() {
   if (modelHooks.resetModule) modelHooks.resetModule();  // the module resets all its parameters first
   SystemImage& image = modelState.image;

@@ -7,6 +7,7 @@
 #include "platform/pc.h"
 
 MemoryImageState modelState;
+ModelHooks modelHooks;
 
 // ---- Byte i of each record --------------------------------------------------------
 // Each const form reads through the other so that the byte map exists once.

@@ -6,8 +6,6 @@
 #include "platform/pc.h"
 #include "toolkit/toolkit.h"
 
-ToolkitState toolkitState;
-
 // Name, display memory segment and title-bar height per BGI driver. The
 // 200-line adapters and the 64 KB EGA get 7-pixel bars; the others 9.
 const std::array<AdapterEntry, kAdapterCount> AdapterTable = {{
