@@ -22,8 +22,9 @@ ensure_packages() {
 BUILD_PACKAGES=(cmake g++ make pkg-config libsdl2-dev librtmidi-dev libstb-dev libgtest-dev libbenchmark-dev
   xfonts-base)
 # What the tests need besides: a private JACK server for the MIDI tests, an X
-# server, xdotool and Xlib for the window host's tests.
-TEST_PACKAGES=(jackd2 xvfb xdotool libx11-dev)
+# server, xdotool and Xlib for the window host's tests; clang-format for the
+# check of the sources' format.
+TEST_PACKAGES=(jackd2 xvfb xdotool libx11-dev clang-format)
 
 jobs_count() {
   nproc 2>/dev/null || echo 2
