@@ -5,7 +5,7 @@
 
 #include "editing/pages.h"
 #include "editing/panels.h"
-#include "input/saved_areas.h"
+#include "editing/screen/saved_areas.h"
 #include "frame/page_build.h"
 #include "frame/screen_regions.h"
 #include "model/memory_image.h"

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "editing/field_engine.h"
-#include "input/saved_areas.h"
-#include "input/mouse.h"
+#include "editing/screen/saved_areas.h"
+#include "frame/mouse/mouse.h"
 #include "platform/bgi/display.h"
 #include "platform/machine.h"
 #include "toolkit/toolkit.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "input/saved_areas.h"
+#include "editing/screen/saved_areas.h"
 #include "platform/bgi/display.h"
 #include "platform/machine.h"
 #include "toolkit/toolkit.h"

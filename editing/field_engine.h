@@ -13,8 +13,8 @@
 #include <span>
 #include <string_view>
 
-#include "input/editing_state.h"
-#include "input/field_cursor.h"
+#include "editing/state/editing_state.h"
+#include "editing/screen/field_cursor.h"
 #include "model/tables.h"
 
 

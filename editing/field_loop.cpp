@@ -2,10 +2,10 @@
 // The cursor moves without any value being redrawn; only a step redraws, and
 // only the stepped field.
 #include "editing/field_engine.h"
-#include "toolkit/message_line.h"
-#include "input/mouse.h"
+#include "editing/screen/message_line.h"
+#include "frame/mouse/mouse.h"
 #include "midi/exclusive.h"
-#include "input/input_monitor.h"
+#include "midi/monitor/input_monitor.h"
 #include "platform/pc.h"
 
 int16_t FieldLayout::Count() const {

@@ -7,7 +7,7 @@
 
 #include "editing/pages.h"
 #include "editing/panels.h"
-#include "input/saved_areas.h"
+#include "editing/screen/saved_areas.h"
 #include "platform/bgi/bgi.h"
 #include "toolkit/toolkit.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "editing/pages_drawing.h"
-#include "input/saved_areas.h"
+#include "editing/screen/saved_areas.h"
 #include "model/memory_image.h"
 
 using namespace page_drawing;

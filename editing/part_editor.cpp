@@ -6,10 +6,10 @@
 
 #include "editing/field_engine.h"
 #include "editing/pages.h"
-#include "input/saved_areas.h"
+#include "editing/screen/saved_areas.h"
 #include "editing/system_editors.h"
 #include "midi/exclusive.h"
-#include "input/input_monitor.h"
+#include "midi/monitor/input_monitor.h"
 #include "midi/mpu_driver.h"
 #include "model/addresses.h"
 #include "model/memory_image.h"

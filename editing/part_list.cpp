@@ -5,9 +5,9 @@
 
 #include "editing/field_engine.h"
 #include "editing/pages.h"
-#include "input/saved_areas.h"
+#include "editing/screen/saved_areas.h"
 #include "editing/system_editors.h"
-#include "input/mouse.h"
+#include "frame/mouse/mouse.h"
 #include "midi/exclusive.h"
 #include "midi/mpu_driver.h"
 #include "model/memory_image.h"

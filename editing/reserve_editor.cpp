@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "editing/field_engine.h"
-#include "toolkit/message_line.h"
+#include "editing/screen/message_line.h"
 #include "editing/pages.h"
 #include "editing/system_editors.h"
 #include "midi/exclusive.h"

@@ -7,7 +7,7 @@
 #include "editing/pages.h"
 #include "editing/system_editors.h"
 #include "midi/exclusive.h"
-#include "input/input_monitor.h"
+#include "midi/monitor/input_monitor.h"
 #include "midi/mpu_driver.h"
 #include "model/addresses.h"
 #include "model/memory_image.h"

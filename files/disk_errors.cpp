@@ -1,8 +1,8 @@
 // Disk errors and their messages on the message line.
 #include "files/disk_errors.h"
 
-#include "toolkit/message_line.h"
-#include "toolkit/beep.h"
+#include "editing/screen/message_line.h"
+#include "frame/input/beep.h"
 #include "platform/pc.h"
 #include "toolkit/toolkit.h"
 

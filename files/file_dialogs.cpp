@@ -5,13 +5,13 @@
 #include <span>
 #include <string>
 
-#include "toolkit/message_line.h"
+#include "editing/screen/message_line.h"
 #include "editing/pages.h"
 #include "files/directory.h"
 #include "files/disk_errors.h"
 #include "files/file_layouts.h"
 #include "files/file_records.h"
-#include "input/command_wait.h"
+#include "frame/input/command_wait.h"
 #include "model/memory_image.h"
 #include "platform/pc.h"
 #include "toolkit/toolkit.h"

@@ -1,7 +1,7 @@
 // The printed set-up report.
 #include "files/print_report.h"
 
-#include "toolkit/message_line.h"
+#include "editing/screen/message_line.h"
 #include "files/disk_errors.h"
 #include "model/memory_image.h"
 #include "model/tables.h"

@@ -4,12 +4,12 @@
 #include <string>
 
 #include "editing/field_engine.h"
-#include "toolkit/message_line.h"
+#include "editing/screen/message_line.h"
 #include "editing/pages.h"
 #include "editing/system_editors.h"
-#include "input/saved_areas.h"
-#include "toolkit/beep.h"
-#include "input/command_wait.h"
+#include "editing/screen/saved_areas.h"
+#include "frame/input/beep.h"
+#include "frame/input/command_wait.h"
 #include "midi/exclusive.h"
 #include "model/addresses.h"
 #include "model/memory_image.h"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "input/input_monitor.h"
+#include "midi/monitor/input_monitor.h"
 #include "model/tables.h"
 #include "timbre/timbre_editor.h"
 #include "toolkit/toolkit.h"

@@ -6,7 +6,7 @@
 #include "editing/field_engine.h"
 #include "editing/parameter_kinds.h"
 #include "editing/pages.h"
-#include "input/input_monitor.h"
+#include "midi/monitor/input_monitor.h"
 #include "model/memory_image.h"
 #include "model/tables.h"
 #include "timbre/envelopes.h"

@@ -14,7 +14,7 @@
 #include "editing/pages.h"
 #include "editing/panels.h"
 #include "frame/librarian.h"
-#include "input/mouse.h"
+#include "frame/mouse/mouse.h"
 #include "frame/page_build.h"
 #include "frame/screen_regions.h"
 #include "frame/startup.h"

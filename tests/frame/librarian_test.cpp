@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "input/saved_areas.h"
+#include "editing/screen/saved_areas.h"
 #include "editing/system_editors.h"
 #include "frame/librarian.h"
 #include "frame/menus.h"

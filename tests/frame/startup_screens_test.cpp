@@ -2,10 +2,10 @@
 // report on the message line.
 #include <gtest/gtest.h>
 
-#include "toolkit/message_line.h"
+#include "editing/screen/message_line.h"
 #include "files/disk_errors.h"
-#include "toolkit/beep.h"
-#include "input/mouse.h"
+#include "frame/input/beep.h"
+#include "frame/mouse/mouse.h"
 #include "frame/notice.h"
 #include "frame/screen_regions.h"
 #include "frame/startup.h"

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "frame/startup.h"
-#include "input/editing_state.h"
+#include "editing/state/editing_state.h"
 #include "model/memory_image.h"
 
 namespace {

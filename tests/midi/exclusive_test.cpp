@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "toolkit/message_line.h"
+#include "editing/screen/message_line.h"
 #include "midi/exclusive.h"
 #include "model/addresses.h"
 #include "tests/midi/midi_harness.h"

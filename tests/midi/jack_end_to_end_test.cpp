@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "midi/exclusive.h"
-#include "input/input_monitor.h"
+#include "midi/monitor/input_monitor.h"
 #include "platform/dos/keys.h"
 #include "platform/hosts/host_parts.h"
 #include "platform/midiport/midi_port.h"

@@ -1,7 +1,7 @@
 // The MPU-401 driver against the stand-in card.
 #include <gtest/gtest.h>
 
-#include "input/input_monitor.h"
+#include "midi/monitor/input_monitor.h"
 #include "midi/mpu_driver.h"
 #include "platform/dos/keys.h"
 #include "platform/pc.h"

@@ -2,7 +2,7 @@
 // title bars, text cells and fills.
 #include <gtest/gtest.h>
 
-#include "input/saved_areas.h"
+#include "editing/screen/saved_areas.h"
 #include "toolkit/toolkit_harness.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "midi/exclusive.h"
-#include "input/input_monitor.h"
+#include "midi/monitor/input_monitor.h"
 #include "midi/mpu_driver.h"
 #include "platform/pc.h"
 #include "tests/midi/midi_harness.h"

@@ -1,4 +1,4 @@
 // The one editing state of the program.
-#include "input/editing_state.h"
+#include "editing/state/editing_state.h"
 
 EditingState editingState;

@@ -1,10 +1,10 @@
 // Note audition and the note marks of the parts list.
-#include "input/audition.h"
+#include "frame/input/audition.h"
 
 #include <string_view>
 
-#include "input/command_wait.h"
-#include "input/input_monitor.h"
+#include "frame/input/command_wait.h"
+#include "midi/monitor/input_monitor.h"
 #include "midi/mpu_driver.h"
 #include "model/memory_image.h"
 #include "platform/bgi/bgi.h"

@@ -1,12 +1,12 @@
 // The command wait of the menus and dialogs and the prompt built on it.
-#include "input/command_wait.h"
+#include "frame/input/command_wait.h"
 
-#include "input/editing_state.h"
-#include "input/field_cursor.h"
-#include "toolkit/message_line.h"
-#include "toolkit/beep.h"
-#include "input/mouse.h"
-#include "input/input_monitor.h"
+#include "editing/state/editing_state.h"
+#include "editing/screen/field_cursor.h"
+#include "editing/screen/message_line.h"
+#include "frame/input/beep.h"
+#include "frame/mouse/mouse.h"
+#include "midi/monitor/input_monitor.h"
 #include "platform/pc.h"
 
 InputState inputState;

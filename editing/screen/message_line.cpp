@@ -1,5 +1,5 @@
 // The message line and its hot keys.
-#include "toolkit/message_line.h"
+#include "editing/screen/message_line.h"
 
 #include "platform/bgi/bgi.h"
 #include "toolkit/toolkit.h"

@@ -1,9 +1,9 @@
 // The mouse driver calls of the start-up, the screen code and the waits.
-#include "input/mouse.h"
+#include "frame/mouse/mouse.h"
 
-#include "input/editing_state.h"
-#include "input/field_cursor.h"
-#include "input/command_wait.h"
+#include "editing/state/editing_state.h"
+#include "editing/screen/field_cursor.h"
+#include "frame/input/command_wait.h"
 #include "platform/pc.h"
 #include "toolkit/toolkit.h"
 

@@ -1,7 +1,7 @@
 // The message line and its hot keys.
 #include <gtest/gtest.h>
 
-#include "toolkit/message_line.h"
+#include "editing/screen/message_line.h"
 #include "toolkit/toolkit_harness.h"
 
 namespace {

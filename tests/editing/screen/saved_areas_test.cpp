@@ -3,7 +3,7 @@
 
 #include <random>
 
-#include "input/saved_areas.h"
+#include "editing/screen/saved_areas.h"
 #include "toolkit/toolkit_harness.h"
 
 namespace {

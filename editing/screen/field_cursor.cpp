@@ -1,11 +1,11 @@
 // The field cursor: the heading of the current field, inverted in place and
 // blinking. The inversion is its own inverse, so showing and hiding are the
 // same operation and CursorShown alone tells which one is due.
-#include "input/field_cursor.h"
+#include "editing/screen/field_cursor.h"
 
-#include "input/editing_state.h"
-#include "input/saved_areas.h"
-#include "input/mouse.h"
+#include "editing/state/editing_state.h"
+#include "editing/screen/saved_areas.h"
+#include "frame/mouse/mouse.h"
 #include "platform/pc.h"
 #include "toolkit/toolkit.h"
 

@@ -1,10 +1,10 @@
 // Saving, restoring and inverting the screen bytes under windows.
-#include "input/saved_areas.h"
+#include "editing/screen/saved_areas.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "input/mouse.h"
+#include "frame/mouse/mouse.h"
 #include "platform/bgi/bgi.h"
 #include "platform/pc.h"
 #include "toolkit/toolkit.h"

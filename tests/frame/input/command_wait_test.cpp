@@ -5,8 +5,8 @@
 #include <string>
 
 #include "editing/editing_harness.h"
-#include "input/command_wait.h"
-#include "input/mouse.h"
+#include "frame/input/command_wait.h"
+#include "frame/mouse/mouse.h"
 #include "platform/machine.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <set>
 
 #include "editing/field_engine.h"
-#include "input/audition.h"
-#include "input/command_wait.h"
-#include "input/input_monitor.h"
+#include "frame/input/audition.h"
+#include "frame/input/command_wait.h"
+#include "midi/monitor/input_monitor.h"
 #include "tests/midi/midi_harness.h"
 
 namespace {

@@ -7,12 +7,12 @@
 // ends the message before it and starts its own, real-time bytes are skipped
 // wherever they stand, and exclusive messages are read to their end and
 // change nothing.
-#include "input/input_monitor.h"
+#include "midi/monitor/input_monitor.h"
 
-#include "input/editing_state.h"
-#include "input/input_hooks.h"
-#include "input/audition.h"
-#include "input/mouse.h"
+#include "editing/state/editing_state.h"
+#include "midi/monitor/monitor_hooks.h"
+#include "frame/input/audition.h"
+#include "frame/mouse/mouse.h"
 #include "midi/mpu_driver.h"
 #include "model/memory_image.h"
 #include "platform/pc.h"

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "editing/editing_harness.h"
-#include "input/audition.h"
-#include "input/command_wait.h"
-#include "input/input_monitor.h"
+#include "frame/input/audition.h"
+#include "frame/input/command_wait.h"
+#include "midi/monitor/input_monitor.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <random>
 #include <set>
 
-#include "input/input_monitor.h"
+#include "midi/monitor/input_monitor.h"
 #include "tests/midi/midi_harness.h"
 
 namespace {
