@@ -17,6 +17,7 @@
 #include "frame/notice.h"
 #include "frame/page_build.h"
 #include "frame/screen_regions.h"
+#include "frame/input/input_hooks.h"
 #include "midi/monitor/monitor_hooks.h"
 #include "midi/exclusive.h"
 #include "midi/midi_hooks.h"
@@ -50,8 +51,9 @@ void InstallHooks() {
     for (uint8_t c : modelState.CurrentTimbre.timbre.common.name) name += static_cast<char>(c);
     PutText(6, static_cast<int16_t>(2 * part + 1), 0, name);
   };
-  inputHooks.dispatchKey = DispatchKey;
-  inputHooks.showPartTimbreName = ShowPartTimbreName;
+  inputHooks.midiInputMonitor = MidiInputMonitor;
+  monitorHooks.dispatchKey = DispatchKey;
+  monitorHooks.showPartTimbreName = ShowPartTimbreName;
   editingHooks.editorKey = TimbreEditorKey;
   pageHooks.timbreCopied = [] { return librarianState.TimbreCopied != 0; };
 }

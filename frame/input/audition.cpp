@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "frame/input/command_wait.h"
-#include "midi/monitor/input_monitor.h"
+#include "midi/monitor_state.h"
 #include "midi/mpu_driver.h"
 #include "model/memory_image.h"
 #include "platform/bgi/bgi.h"

@@ -6,10 +6,8 @@
 #include "editing/screen/message_line.h"
 #include "frame/input/beep.h"
 #include "frame/mouse/mouse.h"
-#include "midi/monitor/input_monitor.h"
+#include "frame/input/input_hooks.h"
 #include "platform/pc.h"
-
-InputState inputState;
 
 namespace {
 
@@ -57,7 +55,7 @@ void WaitCommandKey(int16_t window) {
   editingState.KeysEnabled = false;
   for (;;) {
     if (window != 0) BlinkFieldCursor(window);
-    MidiInputMonitor();
+    if (inputHooks.midiInputMonitor) inputHooks.midiInputMonitor();
     if (mouseState.MousePresent && MouseEndsWait()) break;
     if (pc::KeyPressed()) {
       uint8_t key = pc::ReadKey();

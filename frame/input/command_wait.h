@@ -7,20 +7,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "frame/state/input_state.h"
 #include "platform/dos/key_codes.h"
 
 inline constexpr uint8_t kNoKeyYet = '_';  // LastKey while a command wait has produced nothing
 
-struct InputState {
-  // The key code the last wait produced: ordinary keys upper-cased (a..z
-  // only); 0 for an extended key (its scan code still waits in the buffer) or
-  // a mouse click that hit no command word.
-  uint8_t LastKey = 0;
-  uint8_t Velocity = 90;     // note-on velocity of the audition notes: 30, 60, 90 or 120
-  uint8_t NoteSounding = 0;  // an audition note is on
-  uint8_t AuditionKey = 0;   // its MIDI note number
-};
-extern InputState inputState;
 
 // Waits for one command; the result is in LastKey. While it waits it runs the
 // MIDI input monitor every pass and, when `window` is not 0, blinks that

@@ -2,8 +2,8 @@
 #include "frame/mouse/mouse.h"
 
 #include "editing/state/editing_state.h"
-#include "editing/screen/field_cursor.h"
-#include "frame/input/command_wait.h"
+#include "frame/state/input_state.h"
+#include "platform/dos/key_codes.h"
 #include "platform/pc.h"
 #include "toolkit/toolkit.h"
 

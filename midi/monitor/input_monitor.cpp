@@ -143,7 +143,7 @@ void ProgramChange(uint8_t program) {
     if (!OnInputChannel(part)) continue;
     image.partSetup[part - 1].patch = image.patchMemory[program];
     if (m.SystemPageShown) {
-      if (inputHooks.showPartTimbreName) inputHooks.showPartTimbreName(static_cast<uint8_t>(part), PartRow(part));
+      if (monitorHooks.showPartTimbreName) monitorHooks.showPartTimbreName(static_cast<uint8_t>(part), PartRow(part));
       PutNumber(kProgramColumn, PartRow(part), 0, static_cast<int16_t>(program + 1));
     }
     image.partProgram[part - 1] = program;
@@ -208,7 +208,7 @@ void HandleMessage(Stream& in, uint8_t first) {
 void MidiInputMonitor() {
   if (mouseState.MousePresent) MousePoll();
   if (editingState.KeysEnabled && pc::KeyPressed()) {
-    if (inputHooks.dispatchKey) inputHooks.dispatchKey();
+    if (monitorHooks.dispatchKey) monitorHooks.dispatchKey();
     return;
   }
   if (!MpuDataReady()) return;

@@ -1,4 +1,4 @@
-// The input services' hooks (input/input_hooks.h).
+// The MIDI input monitor's hooks (midi/monitor/monitor_hooks.h).
 #include "midi/monitor/monitor_hooks.h"
 
-InputHooks inputHooks;
+MonitorHooks monitorHooks;

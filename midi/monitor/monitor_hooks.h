@@ -1,10 +1,10 @@
-// What the input services ask of the editors above them: the hooks the
+// What the MIDI input monitor asks of the editors above it: the hooks the
 // program's start-up installs (InstallHooks, frame/subsystems.cpp).
 #pragma once
 
 #include <cstdint>
 
-struct InputHooks {
+struct MonitorHooks {
   // The editors' key dispatcher (DispatchKey), run by the MIDI input
   // monitor for a waiting key while KeysEnabled is set.
   void (*dispatchKey)() = nullptr;
@@ -12,4 +12,4 @@ struct InputHooks {
   // program change arrived at MIDI in (ShowPartTimbreName).
   void (*showPartTimbreName)(uint8_t part, int16_t row) = nullptr;
 };
-extern InputHooks inputHooks;
+extern MonitorHooks monitorHooks;

@@ -19,8 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kProgramFolders[] = {"model",   "midi",   "toolkit", "input",
-                                       "editing", "timbre", "files",   "frame"};
+const char* const kProgramFolders[] = {"model", "midi", "toolkit", "editing", "timbre", "files", "frame"};
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path);
