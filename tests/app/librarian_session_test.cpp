@@ -80,4 +80,43 @@ TEST(LibrarianSession, AGivenUpSetUpLoadLeavesTheTimbresPageWhole) {
   }
 }
 
+// A press of the left button is one click, however long it is held: on the
+// bank view's last row it pages once, and on the SYSTEM menu's "<T>imbre" it
+// opens the TIMBRE menu without acting there as a click on the command line
+// (where its column would select bank 2).
+TEST(LibrarianSession, OnePressIsOneClickInTheMenus) {
+  // VGA (640 x 350 here): 8 x 14 pixel cells; a click lands in the middle of a cell.
+  auto click = [](int column, int row, int heldMs) {
+    return "mouse " + std::to_string(column * 8 + 4) + " " + std::to_string(row * 14 + 7) +
+           "\ndown left\nwait " + std::to_string(heldMs) + "\nup\nmouse 8 470\nwait 500\n";
+  };
+  struct Case {
+    const char* what;
+    std::string clicked;  // on the system page
+    std::string typed;    // the keys a user means by it
+  };
+  const Case cases[] = {
+      {"the last row, an ordinary click", "key T\nwait 1500\n" + click(45, 18, 150),
+       "key T\nwait 1500\nmouse 8 470\nkey PgDn\nwait 500\n"},
+      {"the last row, held for a second", "key T\nwait 1500\n" + click(45, 18, 1000),
+       "key T\nwait 1500\nmouse 8 470\nkey PgDn\nwait 500\n"},
+      {"<T>imbre", click(63, 21, 150) + "wait 1000\n", "mouse 8 470\nkey T\nwait 1500\n"},
+      {"<T>imbre held for a second", click(63, 21, 1000) + "wait 1000\n",
+       "mouse 8 470\nkey T\nwait 1500\n"},
+  };
+  const std::string start = std::string(kPassNotice) + "key I\nwait 3000\n";
+  const std::string end = "screenshot timbres\nkey Esc\nwait 300\nkey Q\nkey Y\n";
+  for (const Case& c : cases) {
+    Session byMouse, byKeys;
+    byMouse.WriteDiskFile("INITBANK.BNK", NamedBank());
+    byKeys.WriteDiskFile("INITBANK.BNK", NamedBank());
+    const Outcome mouseRun = byMouse.Run(start + c.clicked + end, {"--module", "sim"});
+    const Outcome keysRun = byKeys.Run(start + c.typed + end, {"--module", "sim"});
+    ASSERT_EQ(mouseRun.code, 0) << c.what << "\n" << mouseRun.Text();
+    ASSERT_EQ(keysRun.code, 0) << c.what << "\n" << keysRun.Text();
+    EXPECT_EQ(PageDifference(byKeys.File("timbres.png"), byMouse.File("timbres.png")), "") << c.what;
+    EXPECT_EQ(mouseRun.Lines("beep"), keysRun.Lines("beep")) << c.what;
+  }
+}
+
 }  // namespace
