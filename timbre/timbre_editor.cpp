@@ -34,6 +34,7 @@ constexpr uint8_t kEnter = 0x0D, kBackspace = 0x08;
 // A data byte of a MIDI message is below 80h; a code from 80h on would be a
 // status byte in the middle of the name's exclusive message.
 constexpr uint8_t kFirstStatusByte = 0x80;
+constexpr uint8_t kExtendedKeyPrefix = 0;  // the BIOS code before an extended key's scan code
 
 TimbreCommon& Common() {
   return model.CurrentTimbre.timbre.common;
@@ -184,7 +185,10 @@ void EnterTimbreName() {
         --position;
         PutText(static_cast<int16_t>(kNameColumn + position), kNameRow, 0, " ");
       }
-    } else if (key >= kFirstStatusByte) {
+    } else if (key >= kFirstStatusByte || key == kExtendedKeyPrefix) {
+      // An extended key (0, then its scan code) is no character either: the
+      // scan code goes with its 0, or Left would be stored as 00h and "K".
+      if (key == kExtendedKeyPrefix && pc::KeyPressed()) pc::ReadKey();
       Beep();
     } else if (position < kNameLength) {
       Common().name[position] = key;

@@ -160,6 +160,11 @@ TEST(TimbreEditor, NameEntry) {
        {'x', 0x82, 'y', 0xFF, 0x08, 0x08, 0x08, '#', 0x0D},
        {{0, 'x'}, {1, 'y'}, {0, '#'}},
        "#yass Harp", "# ass Harp", 2},
+      // Left is 0 and 4Bh ("K"), F1 0 and 3Bh (";"): neither byte is a character.
+      {"extended keys are refused",
+       {'A', 0x00, 0x4B, 'B', 0x00, 0x3B, 0x00, 0x53, 0x0D},
+       {{0, 'A'}, {1, 'B'}},
+       "ABass Harp", "ABass Harp", 3},
   };
   // clang-format on
   for (const Case& c : cases) {
