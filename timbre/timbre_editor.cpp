@@ -34,13 +34,13 @@ constexpr uint8_t kEnter = 0x0D, kBackspace = 0x08;
 // A data byte of a MIDI message is below 80h; a code from 80h on would be a
 // status byte in the middle of the name's exclusive message.
 constexpr uint8_t kFirstStatusByte = 0x80;
-constexpr uint8_t kExtendedKeyPrefix = 0;
+constexpr uint8_t kExtendedKeyPrefix = 0;  // the BIOS code before an extended key's scan code
 // What the partial page covers beside the common page, kept while it is
 // open: the parts list with the column between it and the common page, and
 // the screen's last column, which still shows the system page. Slots of their
 // own, so that the parts list's save made by the timbres page (slot 29, with
 // the timbres page's side of that column) is not overwritten.
-constexpr int16_t kLeftOfCommonSlot = 34, kRightOfCommonSlot = 35;  // the BIOS code before an extended key's scan code
+constexpr int16_t kLeftOfCommonSlot = 34, kRightOfCommonSlot = 35;
 
 TimbreCommon& Common() {
   return model.CurrentTimbre.timbre.common;

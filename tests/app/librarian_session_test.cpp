@@ -37,7 +37,8 @@ std::string PageDifference(const session::fs::path& a, const session::fs::path& 
   const int cell = (pa.height + 2) / 25;
   for (int y = cell * 1; y < cell * 20; ++y)
     for (int x = 38 * 8; x < 78 * 8; ++x)
-      if (pa.rgb[static_cast<size_t>(y) * pa.width + x] != pb.rgb[static_cast<size_t>(y) * pb.width + x])
+      if (pa.rgb[static_cast<size_t>(y) * pa.width + x] !=
+          pb.rgb[static_cast<size_t>(y) * pb.width + x])
         return "pixel " + std::to_string(x) + "," + std::to_string(y);
   return "";
 }
@@ -51,17 +52,20 @@ TEST(LibrarianSession, AGivenUpSetUpLoadLeavesTheTimbresPageWhole) {
   };
   const Case cases[] = {
       {"Esc at the load prompt", "key L\nwait 300\nkey Esc\nwait 300\n"},
-      {"a missing file", "key L\nwait 300\nkey L\nwait 300\ntype nothere\nkey Enter\nwait 2500\n"
-                         "key Esc\nwait 300\n"},
-      {"Esc in the name entry", "key L\nwait 300\nkey L\nwait 300\ntype ab\nkey Esc\nwait 300\n"
-                                "key Esc\nwait 300\n"},
+      {"a missing file",
+       "key L\nwait 300\nkey L\nwait 300\ntype nothere\nkey Enter\nwait 2500\n"
+       "key Esc\nwait 300\n"},
+      {"Esc in the name entry",
+       "key L\nwait 300\nkey L\nwait 300\ntype ab\nkey Esc\nwait 300\n"
+       "key Esc\nwait 300\n"},
       {"a set-up loaded, then a load given up",
        "key S\nwait 300\nkey S\nwait 300\ntype song\nkey Enter\nwait 1000\n"
        "key L\nwait 300\nkey L\nwait 300\ntype song\nkey Enter\nwait 3000\n"
        "key L\nwait 300\nkey Esc\nwait 300\n"},
   };
   const std::string start = std::string(kPassNotice) + "key I\nwait 3000\n";
-  const std::string look = "key T\nwait 1500\nscreenshot timbres\nkey Esc\nwait 300\nkey Q\nkey Y\n";
+  const std::string look =
+      "key T\nwait 1500\nscreenshot timbres\nkey Esc\nwait 300\nkey Q\nkey Y\n";
 
   Session plain;
   plain.WriteDiskFile("INITBANK.BNK", NamedBank());
@@ -114,7 +118,8 @@ TEST(LibrarianSession, OnePressIsOneClickInTheMenus) {
     const Outcome keysRun = byKeys.Run(start + c.typed + end, {"--module", "sim"});
     ASSERT_EQ(mouseRun.code, 0) << c.what << "\n" << mouseRun.Text();
     ASSERT_EQ(keysRun.code, 0) << c.what << "\n" << keysRun.Text();
-    EXPECT_EQ(PageDifference(byKeys.File("timbres.png"), byMouse.File("timbres.png")), "") << c.what;
+    EXPECT_EQ(PageDifference(byKeys.File("timbres.png"), byMouse.File("timbres.png")), "")
+        << c.what;
     EXPECT_EQ(mouseRun.Lines("beep"), keysRun.Lines("beep")) << c.what;
   }
 }

@@ -57,11 +57,13 @@ std::string Difference(const Session& s) {
     if (blinks[i] || before[0].rgb[i] == after[0].rgb[i]) continue;
     const int x = static_cast<int>(i % before[0].width), y = static_cast<int>(i / before[0].width);
     ++count;
-    left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
+    left = std::min(left, x), top = std::min(top, y), right = std::max(right, x),
+    bottom = std::max(bottom, y);
   }
   if (count == 0) return "";
-  return std::to_string(count) + " pixels from (" + std::to_string(left) + "," + std::to_string(top) + ") to (" +
-         std::to_string(right) + "," + std::to_string(bottom) + ")";
+  return std::to_string(count) + " pixels from (" + std::to_string(left) + "," +
+         std::to_string(top) + ") to (" + std::to_string(right) + "," + std::to_string(bottom) +
+         ")";
 }
 
 TEST(ScreenRestoreSession, LeavingAnEditorDialogOrQuestionGivesTheScreenBack) {
@@ -78,25 +80,32 @@ TEST(ScreenRestoreSession, LeavingAnEditorDialogOrQuestionGivesTheScreenBack) {
     std::string open;   // opened and left again
   };
   const Case cases[] = {
-      {"INITIALIZE: the set-up load's directory", "", "key D\nwait 300\nkey D\nwait 300\nkey Esc\nwait 500\n"},
+      {"INITIALIZE: the set-up load's directory", "",
+       "key D\nwait 300\nkey D\nwait 300\nkey Esc\nwait 500\n"},
       {"the part editor", system, "key Space\nwait 1000\nkey Esc\nwait 1000\n"},
       {"the rhythm editor", system + downToRhythm, "key Space\nwait 1000\nkey Esc\nwait 1000\n"},
-      {"the master editor", system + "key Right\nwait 300\n", "key Space\nwait 1000\nkey Esc\nwait 1000\n"},
-      {"the reserve editor, a reserve moved and moved back", system + "key Space\nwait 1000\nkey Right\nkey Right\nwait 500\n",
+      {"the master editor", system + "key Right\nwait 300\n",
+       "key Space\nwait 1000\nkey Esc\nwait 1000\n"},
+      {"the reserve editor, a reserve moved and moved back",
+       system + "key Space\nwait 1000\nkey Right\nkey Right\nwait 500\n",
        "key Up\nwait 1000\nkey Space\nwait 3000\n"},
       {"the set-up load prompt", system, "key L\nwait 300\nkey Esc\nwait 500\n"},
-      {"the set-up load's directory", system, "key L\nwait 300\nkey D\nwait 300\nkey Esc\nwait 500\n"},
+      {"the set-up load's directory", system,
+       "key L\nwait 300\nkey D\nwait 300\nkey Esc\nwait 500\n"},
       {"the set-up load's name entry", system,
        "key L\nwait 300\nkey L\nwait 300\ntype ab\nkey Esc\nwait 300\nkey Esc\nwait 500\n"},
       {"a set-up file that is not there", system,
        "key L\nwait 300\nkey L\nwait 300\ntype zz\nkey Enter\nwait 2500\nkey Esc\nwait 500\n"},
-      {"the set-up save's directory", system, "key S\nwait 300\nkey D\nwait 300\nkey Esc\nwait 500\n"},
+      {"the set-up save's directory", system,
+       "key S\nwait 300\nkey D\nwait 300\nkey Esc\nwait 500\n"},
       {"the exit question", system, "key Q\nwait 300\nkey N\nwait 500\n"},
       {"the timbres page", system, "key T\nwait 1500\nkey Esc\nwait 1000\n"},
-      {"the bank load's directory", timbres, "key L\nwait 300\nkey D\nwait 300\nkey Esc\nwait 500\n"},
+      {"the bank load's directory", timbres,
+       "key L\nwait 300\nkey D\nwait 300\nkey Esc\nwait 500\n"},
       {"a bank file that is not there", timbres,
        "key L\nwait 300\nkey L\nwait 300\ntype zz\nkey Enter\nwait 2500\nkey Esc\nwait 500\n"},
-      {"the bank save's directory", timbres, "key S\nwait 300\nkey D\nwait 300\nkey Esc\nwait 500\n"},
+      {"the bank save's directory", timbres,
+       "key S\nwait 300\nkey D\nwait 300\nkey Esc\nwait 500\n"},
       {"the bank save's name entry", timbres,
        "key S\nwait 300\nkey S\nwait 300\ntype ab\nkey Esc\nwait 300\nkey Esc\nwait 500\n"},
       {"the insert question", timbres, "key Ins\nwait 300\nkey Esc\nwait 500\n"},
@@ -112,12 +121,14 @@ TEST(ScreenRestoreSession, LeavingAnEditorDialogOrQuestionGivesTheScreenBack) {
     for (const Case& c : cases) {
       Session s;
       s.WriteDiskFile("INITBANK.BNK", NamedBank());
-      const Outcome run = s.Run(std::string(kPassNotice) + c.reach + "wait 500\n" + Shots("before") + c.open +
-                                    Shots("after") + "key Esc\nwait 300\nkey Esc\nwait 300\nkey Esc\nwait 300\n"
+      const Outcome run = s.Run(std::string(kPassNotice) + c.reach + "wait 500\n" +
+                                    Shots("before") + c.open + Shots("after") +
+                                    "key Esc\nwait 300\nkey Esc\nwait 300\nkey Esc\nwait 300\n"
                                     "key Q\nwait 300\nkey Y\n",
                                 {"--module", "sim", "--adapter", adapter});
       // The run ends when its keys do, or when the script is used up.
-      EXPECT_TRUE(run.code == 0 || run.code == 3) << adapter << ", " << c.what << "\n" << run.Text();
+      EXPECT_TRUE(run.code == 0 || run.code == 3) << adapter << ", " << c.what << "\n"
+                                                  << run.Text();
       EXPECT_EQ(Difference(s), "") << adapter << ", " << c.what;
     }
   }
