@@ -387,7 +387,7 @@ void EnterTimbreMenu() {
   editingState.CursorShown = false;
   SaveUnder(kSystemPageSlot);
   ShowTimbresPage();
-  if (modelState.SystemLoaded) {
+  if (modelState.SystemLoaded || modelState.BankViewsStale) {
     // A new set-up: both bank views anew, bank 1 selected.
     for (uint8_t bank = 2; bank >= 1; --bank) {
       modelState.CurrentBank = bank;
@@ -395,6 +395,7 @@ void EnterTimbreMenu() {
       DrawBankView();
     }
     modelState.SystemLoaded = 0;
+    modelState.BankViewsStale = 0;
   }
   if (librarianState.TimbreCopied) SendEditTimbre();
 }

@@ -136,4 +136,5 @@ void ResetToDefaults() {
   for (BaseName& name : image.bankFileName) name.assign("");
   image.systemFileName.assign("DEFAULT");
   modelState.SystemLoaded = 1;
+  modelState.BankViewsStale = 1;
 }

@@ -38,6 +38,12 @@ using keys::kEnter;
 // A data byte of a MIDI message is below 80h; a code from 80h on would be a
 // status byte in the middle of the name's exclusive message.
 constexpr uint8_t kFirstStatusByte = 0x80;
+// What the partial page covers beside the common page, kept while it is
+// open: the parts list with the column between it and the common page, and
+// the screen's last column, which still shows the system page. Slots of their
+// own, so that the parts list's save made by the timbres page (slot 29, with
+// the timbres page's side of that column) is not overwritten.
+constexpr int16_t kLeftOfCommonSlot = 34, kRightOfCommonSlot = 35;
 
 TimbreCommon& Common() {
   return modelState.CurrentTimbre.timbre.common;
@@ -85,9 +91,13 @@ void OpenPartial() {
   EditingState& e = editingState;
   HideFieldCursor(kFieldCursorWindow);
   SaveUnder(kCommonPageSlot);
-  // The partial page covers the whole screen: the left half beside the
-  // common page is kept too and put back afterwards.
-  SaveUnder(kPartsListSlot);
+  // The partial page covers the whole screen: what lies beside the common
+  // page is kept too and put back afterwards.
+  const int16_t bottom = static_cast<int16_t>(toolkitState.ScreenMaxY);
+  DefineWindow(kLeftOfCommonSlot, 0, 0, 37, bottom);
+  SaveUnder(kLeftOfCommonSlot);
+  DefineWindow(kRightOfCommonSlot, 79, 0, 79, bottom);
+  SaveUnder(kRightOfCommonSlot);
   s.CurrentPartial = static_cast<int16_t>(e.CurrentField - kFirstPartialField);
   s.CommonPageActive = false;
   monitorState.SystemPageShown = 0;
@@ -101,7 +111,9 @@ void OpenPartial() {
   e.ShownField = kNoFieldShown;
   s.CommonPageActive = true;
   s.PartialPageActive = false;
-  RestoreUnder(kPartsListSlot, 0, 0);
+  // Negative slots: put back and released.
+  RestoreUnder(-kLeftOfCommonSlot, 0, 0);
+  RestoreUnder(-kRightOfCommonSlot, 0, 0);
   ShowCommonScreen();
 }
 
@@ -188,7 +200,10 @@ void EnterTimbreName() {
         --position;
         PutText(static_cast<int16_t>(kNameColumn + position), kNameRow, 0, " ");
       }
-    } else if (key >= kFirstStatusByte) {
+    } else if (key >= kFirstStatusByte || key == keys::kExtended) {
+      // An extended key (0, then its scan code) is no character either: the
+      // scan code goes with its 0, or Left would be stored as 00h and "K".
+      if (key == keys::kExtended && pc::KeyPressed()) pc::ReadKey();
       Beep();
     } else if (position < kNameLength) {
       Common().name[position] = key;
@@ -199,6 +214,18 @@ void EnterTimbreName() {
     }
   }
 }
+
+namespace {
+
+// True once the working timbre holds a timbre: all its 246 bytes are data
+// bytes of an exclusive message.
+bool WorkingTimbreHeld() {
+  for (int i = kSlotTimbreByte; i < kSlotTimbreByte + kTimbreBytes; ++i)
+    if (modelState.CurrentTimbre[i] >= 0x80) return false;
+  return true;
+}
+
+}  // namespace
 
 void TimbreEditorKey(uint8_t key, bool extended) {
   using namespace keys;
@@ -235,8 +262,15 @@ void TimbreEditorKey(uint8_t key, bool extended) {
     case kF9:
       if (t.PartialPageActive) StepTimeBarDelay();
       break;
-    case kF10:  // the edited timbre to the current part, whole
-      SendEditTimbre();
+    // The edited timbre to the current part, whole; before any timbre was
+    // copied the working timbre is the start-up's FFh fill, which would put
+    // 246 System Reset bytes inside an exclusive message.
+    case kF10:
+      if (WorkingTimbreHeld()) {
+        SendEditTimbre();
+      } else {
+        Beep();
+      }
       break;
     default:
       break;

@@ -41,7 +41,8 @@ bool MouseEndsWait() {
   e.PendingStep = 0;
   MousePoll();
   if (e.ExitRequest || inputState.LastKey == keys::kSpace) return true;
-  if (mouseState.Buttons != kLeftButtonOnly) return false;
+  if (mouseState.Buttons != kLeftButtonOnly || inputState.ClickHeld) return false;
+  inputState.ClickHeld = 1;
   inputState.LastKey = e.ClickRow == kCommandLineMouseRow ? HotKeyAt(e.ClickColumn) : 0;
   if (inputState.LastKey != 0) pc::Delay(kHotKeyPauseMs);
   return true;

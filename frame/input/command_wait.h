@@ -19,7 +19,8 @@ inline constexpr uint8_t kNoKeyYet = '_';  // LastKey while a command wait has p
 // Space, both buttons ExitRequest (LastKey stays "_"), a left click on a
 // command word of the command line (row 21) that word's letter, with the last
 // letters of "<Esc>", "<Rtn>" and "<SpBr>" as Esc, Enter and Space; any other
-// left click gives 0 and the caller asks MousePoll for its position.
+// left click gives 0 and the caller asks MousePoll for its position. A left
+// press is one click: held on, it ends no further wait until it is let go.
 void WaitCommandKey(int16_t window);
 
 // Shows the prompt, then waits with WaitCommandKey until LastKey is one of

@@ -13,5 +13,9 @@ struct InputState {
   uint8_t Velocity = 90;     // note-on velocity of the audition notes: 30, 60, 90 or 120
   uint8_t NoteSounding = 0;  // an audition note is on
   uint8_t AuditionKey = 0;   // its MIDI note number
+  // A left press ended a wait and is still held: the waits take it as a click
+  // only once, and again after the button was let go (a click lasts far
+  // longer than a pass of a menu).
+  uint8_t ClickHeld = 0;
 };
 extern InputState inputState;
