@@ -4,22 +4,24 @@
 // subsystem's state or hook cannot be forgotten.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
-#include "frame/startup.h"
 #include "editing/state/editing_state.h"
+#include "frame/startup.h"
 #include "model/memory_image.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kProgramFolders[] = {"model", "midi", "toolkit", "editing", "timbre", "files", "frame"};
+const char* const kProgramFolders[] = {"model",  "midi",  "toolkit", "editing",
+                                       "timbre", "files", "frame"};
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path);
@@ -48,23 +50,55 @@ struct Declared {
   std::vector<std::string> hookMembers;  // the function pointers of a Hooks struct
 };
 
-std::vector<Declared> DeclaredGlobals(const std::regex& externLine) {
+bool IsWordChar(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+// The words (identifiers) of a piece of text, in order.
+std::vector<std::string> Words(const std::string& text) {
+  std::vector<std::string> words;
+  std::string word;
+  for (char c : text + " ") {
+    if (IsWordChar(c)) {
+      word += c;
+    } else if (!word.empty()) {
+      words.push_back(word);
+      word.clear();
+    }
+  }
+  return words;
+}
+
+// Every "extern Type name;" line of the program's headers whose type ends in
+// `suffix` ("State", "Hooks"), with the function pointers of its struct.
+std::vector<Declared> DeclaredGlobals(const std::string& suffix) {
   std::vector<Declared> found;
   for (const char* folder : kProgramFolders) {
     for (const auto& entry :
          fs::recursive_directory_iterator(fs::path(TIMBRIST_SOURCE_DIR) / folder)) {
       if (entry.path().extension() != ".h") continue;
       const std::string text = ReadFile(entry.path());
-      for (std::sregex_iterator m(text.begin(), text.end(), externLine), end; m != end; ++m) {
-        Declared d{entry.path().filename().string(), (*m)[1], (*m)[2], {}};
+      std::istringstream lines(text);
+      for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("extern ", 0) != 0 || line.empty() || line.back() != ';') continue;
+        const std::vector<std::string> words = Words(line);
+        if (words.size() != 3) continue;
+        const std::string& type = words[1];
+        if (type.size() <= suffix.size() ||
+            type.compare(type.size() - suffix.size(), suffix.size(), suffix) != 0)
+          continue;
+        Declared d{entry.path().filename().string(), type, words[2], {}};
         // The struct's function pointers: "(*member)(".
         const size_t open = text.find("struct " + d.type + " {");
         const size_t close = text.find("\n};", open);
         if (open != std::string::npos && close != std::string::npos) {
           const std::string body = text.substr(open, close - open);
-          const std::regex pointer(R"(\(\*(\w+)\)\()");
-          for (std::sregex_iterator p(body.begin(), body.end(), pointer); p != end; ++p)
-            d.hookMembers.push_back((*p)[1]);
+          for (size_t at = body.find("(*"); at != std::string::npos; at = body.find("(*", at + 2)) {
+            size_t end = at + 2;
+            while (end < body.size() && IsWordChar(body[end])) ++end;
+            if (end < body.size() && body[end] == ')')
+              d.hookMembers.push_back(body.substr(at + 2, end - at - 2));
+          }
         }
         found.push_back(d);
       }
@@ -85,17 +119,15 @@ TEST(Subsystems, EveryStateIsMadeFreshAndEveryHookInstalled) {
   ASSERT_NE(list, std::string::npos);
   const std::string fresh = reset.substr(list, reset.find(';', list) - list);
   std::set<std::string> named;
-  const std::regex word(R"(\w+)");
-  for (std::sregex_iterator m(fresh.begin(), fresh.end(), word), end; m != end; ++m)
-    named.insert(m->str());
+  for (const std::string& w : Words(fresh)) named.insert(w);
 
-  const std::vector<Declared> states = DeclaredGlobals(std::regex(R"(\nextern (\w+State) (\w+);)"));
+  const std::vector<Declared> states = DeclaredGlobals("State");
   ASSERT_GE(states.size(), 2u) << "no state declarations found under " << TIMBRIST_SOURCE_DIR;
   for (const Declared& s : states)
     EXPECT_TRUE(named.count(s.name)) << s.type << " " << s.name << " (" << s.header
                                      << ") is not made fresh by ResetAllSubsystems";
 
-  const std::vector<Declared> hooks = DeclaredGlobals(std::regex(R"(\nextern (\w+Hooks) (\w+);)"));
+  const std::vector<Declared> hooks = DeclaredGlobals("Hooks");
   ASSERT_FALSE(hooks.empty());
   for (const Declared& h : hooks) {
     EXPECT_FALSE(h.hookMembers.empty()) << h.type << " in " << h.header << ": no hook found";
