@@ -4,8 +4,9 @@
 
 #include <unistd.h>
 
-#include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -68,11 +69,13 @@ struct Outcome {
 
 // A directory of its own for one run's files.
 inline std::filesystem::path RunDir() {
-  static std::atomic<int> counter{0};
-  auto dir = std::filesystem::temp_directory_path() /
-             ("timbrist-tk-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-  std::filesystem::create_directories(dir);
-  return dir;
+  // A new folder every time (mkdtemp): a folder of the same name left by a
+  // run that was stopped (whose process id came round again) would hand its
+  // old files to this one.
+  std::string pattern = (std::filesystem::temp_directory_path() / "timbrist-tk-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr)
+    throw std::filesystem::filesystem_error("mkdtemp", std::error_code(errno, std::generic_category()));
+  return pattern;
 }
 
 // Runs `program` headless on `adapter` with this script; extra options after.
