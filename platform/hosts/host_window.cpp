@@ -27,10 +27,10 @@
 // While a session is recorded (--record), the PC's clock is the sum of the
 // program's waits, as in the headless host: real time only holds it back
 // (when the program is slower than real time, the clock lags behind and
-// catches up at the next waits, which then do not sleep). Input is held
-// until the clock reaches the next whole millisecond and handed to the PC
-// then, at a time the script can name (see recorder.h). So a replay sees
-// every key at the same point of the program's waits as the window did.
+// catches up at the next waits, which then do not sleep). Input is recorded
+// at the clock's reading when the wait it came in ends, when the program
+// can first see it (see recorder.h). So a replay sees every key at the same
+// point of the program's waits as the window did.
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <poll.h>
@@ -127,14 +127,9 @@ class WindowHost final : public Host {
     return clock_;
   }
 
-  // While recording, held input falls due at a whole millisecond: the PC
-  // stops its clock there.
-  uint64_t NextEventTime() override { return held_.empty() ? UINT64_MAX : heldDue_; }
-
   void WaitUntil(uint64_t until) override {
-    waitingUntil_ = until;
     WaitFor(until);
-    if (!held_.empty() && clock_ >= heldDue_) HandOver();
+    if (!held_.empty()) HandOver();
   }
 
   void WaitFor(uint64_t until) {
@@ -195,8 +190,8 @@ class WindowHost final : public Host {
   void Log(std::string_view, std::string_view) override {}  // the event log is headless only
 
  private:
-  // Input from the window: to the PC at once, or while recording held until
-  // the next whole millisecond of the PC's clock.
+  // Input from the window: to the PC at once, or while recording held to the
+  // end of the wait, when the program can first see it, and recorded then.
   struct Input {
     enum Kind { Keys, Mouse, Buttons, Screenshot } kind = Keys;
     std::vector<uint8_t> codes;
@@ -206,7 +201,6 @@ class WindowHost final : public Host {
   void Take(Input input) {
     if (input.kind == Input::Keys && input.codes.empty()) return;
     if (!recording_) return Apply(input);
-    if (held_.empty()) heldDue_ = NextWholeMillisecond(std::max(clock_, waitingUntil_));
     held_.push_back(std::move(input));
   }
   void Apply(const Input& input) {
@@ -511,9 +505,7 @@ class WindowHost final : public Host {
   uint16_t eventMods_ = 0;  // the modifiers of the last key event taken
   uint64_t start_ = 0, clock_ = 0, skew_ = 0;
   bool recording_ = false;       // --record: the clock is the program's waits, input held
-  std::vector<Input> held_;      // input waiting for heldDue_
-  uint64_t heldDue_ = 0;
-  uint64_t waitingUntil_ = 0;    // the end of the wait in progress
+  std::vector<Input> held_;      // input taken during the wait in progress
   bool audioReady_ = false;
   SDL_AudioDeviceID audio_ = 0;
   uint64_t silentSince_ = 0;

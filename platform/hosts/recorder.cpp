@@ -79,9 +79,12 @@ Recorder::~Recorder() {
 
 void Recorder::Line(uint64_t micros, const std::string& text) {
   if (!file_) return;
-  const uint64_t ms = micros / 1000;
-  if (ms > writtenMs_) std::fprintf(file_, "wait %llu\n", static_cast<unsigned long long>(ms - writtenMs_));
-  writtenMs_ = std::max(writtenMs_, ms);
+  if (micros > written_) {
+    const auto wait = static_cast<unsigned long long>(micros - written_);
+    if (wait % 1000) std::fprintf(file_, "wait %llu.%03llu\n", wait / 1000, wait % 1000);
+    else std::fprintf(file_, "wait %llu\n", wait / 1000);
+    written_ = micros;
+  }
   std::fprintf(file_, "%s\n", text.c_str());
   // Flushed line by line: a session that ends badly keeps what led there.
   if ((std::fflush(file_) != 0 || std::ferror(file_)) && !failed_) {
@@ -146,34 +149,21 @@ class RecordedLink final : public MidiLink {
 
   bool Send(const MidiMessage& message, uint64_t now) override { return inner_->Send(message, now); }
 
-  // What came in waits for the next whole millisecond, and goes to the card
-  // in the order it came, exclusive messages with the rest.
+  // The card takes what came in at `now`, the PC time the recording gives it.
   void Receive(uint64_t now, std::vector<MidiMessage>& into) override {
-    inner_->Receive(now, arrived_);
-    for (MidiMessage& message : arrived_) {
-      if (held_.empty()) due_ = NextWholeMillisecond(now);
-      held_.push_back(std::move(message));
-    }
-    arrived_.clear();
-    if (held_.empty() || now < due_) return;
-    for (MidiMessage& message : held_) {
-      if (message[0] != kExclusiveStart) recorder_.Midi(now, message);
-      into.push_back(std::move(message));
-    }
-    held_.clear();
+    const size_t first = into.size();
+    inner_->Receive(now, into);
+    for (size_t i = first; i < into.size(); ++i)
+      if (!into[i].empty() && into[i][0] != kExclusiveStart) recorder_.Midi(now, into[i]);
   }
 
-  uint64_t NextArrival() const override {
-    return held_.empty() ? inner_->NextArrival() : std::min(inner_->NextArrival(), due_);
-  }
+  uint64_t NextArrival() const override { return inner_->NextArrival(); }
   bool Lost() const override { return inner_->Lost(); }
   void Shutdown() override { inner_->Shutdown(); }
 
  private:
   std::unique_ptr<MidiLink> inner_;
   Recorder& recorder_;
-  std::vector<MidiMessage> arrived_, held_;
-  uint64_t due_ = 0;
 };
 
 }  // namespace

@@ -2,10 +2,12 @@
 // the PC from outside, written as a headless script, so that the session can
 // be played again with --headless and give the same MIDI output and screens.
 //
-// What reaches the PC is taken at whole milliseconds of the PC's clock (the
-// script's resolution): the window holds a key, a mouse event or a MIDI
-// message until its clock reaches the next whole millisecond and hands it to
-// the PC then, the way the headless host plays a script line at its time.
+// Each event is written at the PC time at which the program could first see
+// it: the end of the host's wait during which it came (the headless host
+// plays a script line inside the wait that reaches its time, before the
+// program goes on). The waits between are written to the microsecond
+// (`wait 12.345`), so that the replay has each event at the same point of
+// the program's waits as the window had it.
 // Exclusive messages that come in are the module's answers to the program's
 // requests; they are not recorded (a replay's simulated module gives its own).
 #pragma once
@@ -21,9 +23,6 @@
 
 namespace pc {
 
-// The first whole millisecond (in µs) at or after `micros`.
-inline uint64_t NextWholeMillisecond(uint64_t micros) { return (micros + 999) / 1000 * 1000; }
-
 class Recorder {
  public:
   ~Recorder();
@@ -32,8 +31,8 @@ class Recorder {
   // cannot be written.
   static std::unique_ptr<Recorder> Open(const Options& options, std::string& error);
 
-  // Each of these is written at the PC time `micros` (a whole millisecond),
-  // after a `wait` for the time since the line before.
+  // Each of these is written at the PC time `micros`, after a `wait` for the
+  // time since the line before.
   void Keys(uint64_t micros, const std::vector<uint8_t>& codes);
   void Mouse(uint64_t micros, int x, int y);
   void Buttons(uint64_t micros, uint16_t buttons);
@@ -52,14 +51,13 @@ class Recorder {
   std::string path_;
   std::string folder_, stem_;  // where screenshots go and their names' start
   int screenshots_ = 0;
-  uint64_t writtenMs_ = 0;  // the script's time after the last line
+  uint64_t written_ = 0;  // the script's time after the last line, in µs
   int mouseX_ = -1, mouseY_ = -1;
   bool failed_ = false;
 };
 
-// Wraps the card's MIDI link while recording: what comes in is handed to the
-// card at the next whole millisecond, and recorded then unless it is an
-// exclusive message.
+// Wraps the card's MIDI link while recording: what comes in is recorded at
+// the time the card takes it, unless it is an exclusive message.
 std::unique_ptr<MidiLink> RecordingLink(std::unique_ptr<MidiLink> inner, Recorder& recorder);
 
 }  // namespace pc
