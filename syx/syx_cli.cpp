@@ -33,7 +33,7 @@ const char* const kHelp =
     "        the file sets over it, and the timbres.\n"
     "        --slot N  the parts' timbres to slots N, N+1, ... (1..64), in part order\n"
     "        A Standard MIDI File (.mid, format 0 or 1) is read for its exclusive\n"
-    "        events, all tracks merged in time order; everything else in it is passed over.\n"
+    "        events, all tracks merged in time order; the rest of it is passed over.\n"
     "export  writes the slots in use of a .BNK as timbre memory messages, or an .MTS\n"
     "        as Timbrist sends a set-up to the module (without the program changes).\n"
     "\n"
