@@ -3,9 +3,14 @@
 // link that holds what comes in until a whole millisecond.
 #include "platform/hosts/recorder.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <deque>
+#include <thread>
 
 #include "platform/dos/keys.h"
 #include "platform/hosts/script.h"
@@ -161,6 +166,60 @@ TEST(Recorder, MidiInputIsRecordedAsTheCardTakesItAndAnswersAreNot) {
   EXPECT_NE(text.find("no MIDI port (DEMO mode)"), std::string::npos) << text;
   EXPECT_NE(text.find("#   timbrist --headless --adapter vga"), std::string::npos)
       << "DEMO mode replays without a module\n" << text;
+}
+
+// The window host while recording keeps the PC's clock as the sum of the
+// program's waits and records each key at the PC time at which the program
+// could first see it: a program that notes the clock at every key it reads
+// notes the same in the window (SDL's dummy video driver, keys pushed as a
+// typist's text input) and in the headless replay of the recording. The
+// program reads keys as a field loop does (status reads, a test for a key, a
+// millisecond's blink) and at the end with a bare wait for a key, which the
+// headless host jumps through at once where the window polls.
+TEST(Recorder, AWindowRecordingReplaysWithEveryKeySeenAtTheSamePcTime) {
+  pctest::ScratchDir dir;
+  const char* oldDriver = std::getenv("SDL_VIDEODRIVER");
+  const std::string keepDriver = oldDriver ? oldDriver : "";
+  ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+  constexpr int kLoopKeys = 6;
+  std::vector<std::string> seen;
+  auto program = [&seen] {
+    seen.clear();
+    auto note = [&seen](uint8_t key) {
+      seen.push_back(std::string(1, char(key)) + " at " + std::to_string(pc::Micros()));
+    };
+    for (int got = 0; got < kLoopKeys;) {
+      for (int i = 0; i < 7; ++i) pc::PollPause();
+      if (pc::KeyPressed()) note(pc::ReadKey()), ++got;
+      pc::Delay(1);
+    }
+    note(pc::ReadKey());
+    pc::Exit(0);
+  };
+  std::atomic<bool> done{false};
+  std::thread typist([&done] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    for (int i = 0; i <= kLoopKeys && !done; ++i) {
+      SDL_Event e{};
+      e.type = SDL_TEXTINPUT;
+      e.text.text[0] = char('a' + i);
+      while (SDL_PushEvent(&e) < 0 && !done) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      std::this_thread::sleep_for(std::chrono::milliseconds(37 + 11 * i));
+    }
+  });
+  const int code = pc::Run({"--record", "take.txt"}, program);
+  done = true;
+  typist.join();
+  if (oldDriver) ::setenv("SDL_VIDEODRIVER", keepDriver.c_str(), 1);
+  else ::unsetenv("SDL_VIDEODRIVER");
+  ASSERT_EQ(code, 0);
+  const std::vector<std::string> inWindow = seen;
+  ASSERT_EQ(inWindow.size(), size_t(kLoopKeys + 1));
+
+  const std::string recording = dir.Read("take.txt");
+  const pctest::HeadlessResult replay = pctest::RunHeadless(recording, program);
+  EXPECT_EQ(replay.code, 0);
+  EXPECT_EQ(seen, inWindow) << recording;
 }
 
 TEST(Recorder, RecordingIsTheWindowsAndNeedsAFileItCanWrite) {
