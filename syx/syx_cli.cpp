@@ -9,6 +9,7 @@
 
 #include "syx/syx_export.h"
 #include "syx/syx_import.h"
+#include "syx/smf_reader.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ constexpr std::uintmax_t kLargestInput = 16u << 20;
 constexpr size_t kMostNotesShown = 100;
 
 const char* const kUsage =
-    "usage: timbrist-syx import IN.syx OUT.BNK|OUT.MTS [--slot N]\n"
+    "usage: timbrist-syx import IN.syx|IN.mid OUT.BNK|OUT.MTS [--slot N]\n"
     "       timbrist-syx export IN.BNK|IN.MTS OUT.syx\n";
 const char* const kHelp =
     "\n"
@@ -31,6 +32,8 @@ const char* const kHelp =
     "        of the part's number. An .MTS holds the built-in set-up with everything\n"
     "        the file sets over it, and the timbres.\n"
     "        --slot N  the parts' timbres to slots N, N+1, ... (1..64), in part order\n"
+    "        A Standard MIDI File (.mid, format 0 or 1) is read for its exclusive\n"
+    "        events, all tracks merged in time order; the rest of it is passed over.\n"
     "export  writes the slots in use of a .BNK as timbre memory messages, or an .MTS\n"
     "        as Timbrist sends a set-up to the module (without the program changes).\n"
     "\n"
@@ -129,6 +132,31 @@ std::string Place(size_t offset) {
   return "byte " + std::to_string(offset) + " (" + hex + "): ";
 }
 
+// A Standard MIDI File by its name or its first bytes.
+bool ReadsAsMidiFile(const std::string& path, const std::vector<uint8_t>& input) {
+  return HasExtension(path, ".mid") || HasExtension(path, ".midi") || HasExtension(path, ".smf") ||
+         IsStandardMidiFile(input.data(), input.size());
+}
+
+// The exclusive events of a MIDI file imported as a .syx stream is, the
+// notes tied to offsets in the file; false when it is no MIDI file to read.
+bool ImportMidiFile(const std::vector<uint8_t>& input, const SyxImportOptions& options,
+                    SyxOutcome& result, std::string& error) {
+  SmfExclusiveStream stream;
+  std::vector<SyxNote> layout;
+  if (!ReadSmfExclusive(input.data(), input.size(), stream, layout, error)) return false;
+  result = ImportSyx(stream.bytes.data(), stream.bytes.size(), options);
+  for (SyxNote& note : result.notes) note.offset = stream.FileOffset(note.offset, input.size());
+  if (!stream.events)
+    layout.push_back({kWholeFile, "no exclusive events in its " + std::to_string(stream.tracks) +
+                                      " track(s): nothing for the module"});
+  result.notes.insert(result.notes.begin(), layout.begin(), layout.end());
+  // In the order of the file, notes about the whole file last.
+  std::stable_sort(result.notes.begin(), result.notes.end(),
+                   [](const SyxNote& a, const SyxNote& b) { return a.offset < b.offset; });
+  return true;
+}
+
 }  // namespace
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
@@ -153,8 +181,14 @@ int SyxMain(const std::vector<std::string>& args, std::ostream& out, std::ostrea
 
   std::vector<uint8_t> input;
   if (!ReadWholeFile(c.in, input, error)) return Fail(err, c.in + ": " + error);
-  const SyxOutcome result = c.import ? ImportSyx(input.data(), input.size(), {c.kind, c.slot})
-                                     : ExportSyx(input.data(), input.size(), c.kind);
+  SyxOutcome result;
+  if (!c.import) {
+    result = ExportSyx(input.data(), input.size(), c.kind);
+  } else if (!ReadsAsMidiFile(c.in, input)) {
+    result = ImportSyx(input.data(), input.size(), {c.kind, c.slot});
+  } else if (!ImportMidiFile(input, {c.kind, c.slot}, result, error)) {
+    return Fail(err, c.in + ": " + error);
+  }
   // A file of another instrument's messages would give a line for each.
   const size_t shown = std::min(result.notes.size(), kMostNotesShown);
   for (size_t i = 0; i < shown; ++i)

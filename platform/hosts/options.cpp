@@ -87,6 +87,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       if (!value(o.log)) return std::nullopt;
     } else if (arg == "--screens") {
       if (!value(o.screens)) return std::nullopt;
+    } else if (arg == "--record") {
+      if (!value(o.record)) return std::nullopt;
     } else if (arg == "--scale") {
       std::string text;
       if (!value(text)) return std::nullopt;
@@ -113,6 +115,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
   }
   if (!o.headless && (!o.script.empty() || !o.log.empty() || !o.screens.empty())) {
     error = "--script, --log and --screens need --headless";
+    return std::nullopt;
+  }
+  if (o.headless && !o.record.empty()) {
+    error = "--record records a session in the window; a headless run has its script already";
     return std::nullopt;
   }
   if (o.headless && (!o.midiOut.empty() || !o.midiIn.empty())) {
@@ -177,6 +183,8 @@ std::string OptionsHelp() {
       "                        current directory)\n"
       "  --printer FILE        where printed lines go (default LPT1.PRN)\n"
       "  --scale N             window scale, 1 to 8 (default 2)\n"
+      "  --record FILE         write the window's session to FILE as a headless script\n"
+      "                        (F12 adds a screenshot to it)\n"
       "  --headless            no window: virtual time, input from a script\n"
       "  --script FILE         headless: the input script\n"
       "  --log FILE            headless: the event log (default: standard error)\n"

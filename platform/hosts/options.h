@@ -24,6 +24,7 @@ struct Options {
   std::string log;
   std::string screens;
   int scale = 2;
+  std::string record;           // the window's session written here as a headless script
   bool help = false;
 };
 
