@@ -11,7 +11,8 @@
 // and renamed over it when it is closed after no failed write. That new file
 // is always made afresh (O_EXCL, O_NOFOLLOW): nothing that stands at its name
 // is followed or written into; the program's own leftover from a run that was
-// killed is removed (at the next save of that name, and when a run starts).
+// killed is removed (at the next save of that name, and when a run starts:
+// ".NAME.EXT.new" only).
 //
 // Only regular files in the disk folder are files of C: (dos_names.h):
 // nothing else is opened, and a file is opened without waiting (O_NONBLOCK),
@@ -360,8 +361,10 @@ void RemoveLeftoverNewFiles() {
     if (host.size() <= 1 + kEnd.size() || host[0] != '.' ||
         host.compare(host.size() - kEnd.size(), kEnd.size(), kEnd) != 0)
       continue;
-    // Only the new file of a DOS name: ".SONG.BNK.new", never a user's own.
-    if (DosNameOf(host.substr(1, host.size() - 1 - kEnd.size())).empty()) continue;
+    // Only the new file of a DOS name with an extension, as the program's
+    // files have (".SONG.BNK.new"): not a user's ".profile.new".
+    const std::string dosName = DosNameOf(host.substr(1, host.size() - 1 - kEnd.size()));
+    if (dosName.find('.') == std::string::npos) continue;
     if (IsLeftover(DiskPath(host))) leftovers.push_back(DiskPath(host));
   }
   ::closedir(dir);

@@ -174,25 +174,25 @@ TEST_F(SyxCli, OutputsThatAreNotPlainFilesAreRefused) {
        ""},
   };
   for (const Case& c : cases) {
-    const fs::path out = Path("out.BNK"), partial = Path("out.BNK.timbrist-syx-partial");
-    c.plant(out, partial);
-    const std::string before = shape(out), partialBefore = shape(partial);
+    const fs::path output = Path("out.BNK"), partial = Path("out.BNK.timbrist-syx-partial");
+    c.plant(output, partial);
+    const std::string before = shape(output), partialBefore = shape(partial);
     const int code = Run({"import", "in.syx", "out.BNK"});
     if (*c.says) {
       EXPECT_EQ(code, kSyxNothingUsable) << c.what;
       EXPECT_NE(err.str().find(c.says), std::string::npos) << c.what << ": " << err.str();
-      EXPECT_EQ(shape(out), before) << c.what;
+      EXPECT_EQ(shape(output), before) << c.what;
       EXPECT_EQ(shape(partial), partialBefore) << c.what;
     } else {
       EXPECT_EQ(code, kSyxAllUsed) << c.what << ": " << err.str();
-      EXPECT_EQ(shape(out), "file of 16384 mode " + std::to_string(0640)) << c.what;
+      EXPECT_EQ(shape(output), "file of 16384 mode " + std::to_string(0640)) << c.what;
       EXPECT_EQ(shape(partial), "missing") << c.what;
     }
     EXPECT_EQ(Read("elsewhere.BNK"), Bytes{7}) << c.what;
     EXPECT_EQ(shape(outside / "SECRET.BNK"), "file of 6 mode " + std::to_string(0644)) << c.what;
     EXPECT_FALSE(fs::exists(outside / "MADE.BNK")) << c.what;
     std::error_code ignored;
-    fs::remove_all(out, ignored);
+    fs::remove_all(output, ignored);
     fs::remove_all(partial, ignored);
   }
   fs::remove_all(outside);

@@ -175,12 +175,13 @@ TEST_F(HostileEntries, TheNewFileOfARewriteIsNeverOneThatWasThere) {
 }
 
 // A run starts by removing the new files that killed runs left behind, and
-// only those: not a link, not a name that is no DOS file's, not one that a
-// running save holds.
+// only those: not a link, not a name that is no DOS name with an extension
+// (NAME.EXT), not one that a running save holds.
 TEST_F(HostileEntries, ARunRemovesTheLeftoversOfKilledRuns) {
   disk.Write(".SONG.BNK.new", "killed");
   disk.Write(".song2.mts.new", "killed");
   disk.Write(".notes about.txt.new", "mine");
+  disk.Write(".profile.new", "mine");
   disk.Write(".SONG.BNK.keep", "mine");
   disk.Write(".HELD.BNK.new", "saving");
   fs::create_symlink(outside_ / "SECRET.BNK", Disk(".LINK.BNK.new"));
@@ -192,6 +193,7 @@ TEST_F(HostileEntries, ARunRemovesTheLeftoversOfKilledRuns) {
   EXPECT_EQ(Shape(Disk(".SONG.BNK.new")), "missing");
   EXPECT_EQ(Shape(Disk(".song2.mts.new")), "missing");
   EXPECT_EQ(disk.Read(".notes about.txt.new"), "mine");
+  EXPECT_EQ(disk.Read(".profile.new"), "mine");
   EXPECT_EQ(disk.Read(".SONG.BNK.keep"), "mine");
   EXPECT_EQ(disk.Read(".HELD.BNK.new"), "saving");
   EXPECT_EQ(Shape(Disk(".LINK.BNK.new")), "link to " + (outside_ / "SECRET.BNK").string());
