@@ -165,6 +165,11 @@ inline constexpr uint8_t kBiosVideoModeOffset = 0x49;
 // being rewritten is dropped, the old one stays.
 void CloseAllFiles();
 
+// Removes from the disk folder the new files of rewrites that a killed run
+// left behind (".SONG.BNK.new"); a rewrite still running elsewhere keeps its
+// own. Called when a run starts.
+void RemoveLeftoverNewFiles();
+
 // The PC itself could not do what its options asked (write the log, a
 // screenshot, the module's state): the run goes on, and at its end the first
 // such failure is told on standard error and the exit code is 2.

@@ -115,6 +115,7 @@ int Run(const std::vector<std::string>& args, const std::function<void()>& progr
   } current{detail::currentMachine};
   detail::currentMachine = &fresh;
   ConsoleClearScreen();  // a blank text screen, before the program runs
+  RemoveLeftoverNewFiles();
   int code = 0;
   try {
     program();

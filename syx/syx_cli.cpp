@@ -1,7 +1,13 @@
 // timbrist-syx's arguments and files.
 #include "syx/syx_cli.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -40,7 +46,9 @@ const char* const kHelp =
     "What cannot be used is reported with its byte offset in the input and skipped.\n"
     "Exit code: 0 everything was used, 1 something was skipped, 2 nothing usable was\n"
     "found or a file could not be read or written; then no output is written. An\n"
-    "existing output file is replaced only once the new one is complete.\n";
+    "existing output file is replaced only once the new one is complete; an output\n"
+    "that is not a regular file (a device, a FIFO, a folder), a symbolic link or a\n"
+    "read-only file is refused (name the file a link leads to).\n";
 
 bool HasExtension(const std::string& path, const char* extension) {
   std::string ext = std::filesystem::path(path).extension().string();
@@ -55,25 +63,79 @@ bool KindOf(const std::string& path, SyxFileKind& kind) {
   return false;
 }
 
+std::string HostError(int error) {
+  return std::strerror(error);
+}
+
+// Whether the output may be written: a new name, or an existing regular file
+// that can be written. A device, a FIFO or a folder would be replaced by a
+// regular file, and a symbolic link by a file of its own, behind the user's
+// back: all are refused. `mode` is the old file's permissions, kept by the new
+// one, or 0 for a new name.
+bool OutputWritable(const std::string& path, mode_t& mode, std::string& error) {
+  mode = 0;
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) return true;
+    return error = HostError(errno), false;
+  }
+  if (S_ISLNK(st.st_mode)) {
+    std::error_code ec;
+    const std::string target = std::filesystem::read_symlink(path, ec).string();
+    return error = "is a symbolic link; name the file it leads to (" + target + ")", false;
+  }
+  if (S_ISDIR(st.st_mode)) return error = "is a directory", false;
+  if (!S_ISREG(st.st_mode)) return error = "is not a regular file (a device or a FIFO)", false;
+  // Root may write anything: a file without any write permission is still
+  // read-only to the converter.
+  if (::access(path.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0)
+    return error = "is read-only", false;
+  mode = st.st_mode & 07777;
+  return true;
+}
+
+// Creates the new file beside the output; never opens anything that already
+// stands at its name. A partial file that a killed run left is removed; a
+// link, a folder or anything else there refuses the conversion.
+int CreatePartial(const std::string& partial, std::string& error) {
+  constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  int fd = ::open(partial.c_str(), kFlags, 0666);
+  if (fd < 0 && errno == EEXIST) {
+    struct stat st {};
+    if (::lstat(partial.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(partial.c_str()) == 0)
+      fd = ::open(partial.c_str(), kFlags, 0666);
+    else
+      return error = "cannot be created: " + partial + " is in the way", -1;
+  }
+  if (fd < 0) error = "cannot be created (" + HostError(errno) + ")";
+  return fd;
+}
+
 // The new file beside the old one, put in its place only when it is whole.
 bool WriteWhole(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
+  mode_t mode = 0;
+  if (!OutputWritable(path, mode, error)) return false;
   const std::string partial = path + ".timbrist-syx-partial";
-  {
-    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    if (!out) return error = "cannot be created", false;
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      std::filesystem::remove(partial);
-      return error = "cannot be written (disk full?)", false;
-    }
+  const int fd = CreatePartial(partial, error);
+  if (fd < 0) return false;
+  if (mode != 0) ::fchmod(fd, mode);  // the old file's permissions
+  size_t put = 0;
+  while (put < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + put, bytes.size() - put);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    put += static_cast<size_t>(n);
   }
-  std::error_code ec;
-  std::filesystem::rename(partial, path, ec);
-  if (ec) {
-    std::filesystem::remove(partial);
-    return error = ec.message(), false;
+  // On the disk before it replaces anything.
+  const bool whole = put == bytes.size() && ::fsync(fd) == 0;
+  if (::close(fd) != 0 || !whole) {
+    ::unlink(partial.c_str());
+    return error = "cannot be written (disk full?)", false;
+  }
+  if (::rename(partial.c_str(), path.c_str()) != 0) {
+    error = HostError(errno);
+    ::unlink(partial.c_str());
+    return false;
   }
   return true;
 }
@@ -105,6 +167,7 @@ bool Parse(const std::vector<std::string>& args, Command& c, std::string& error)
       continue;
     }
     if (!c.import) return error = "--slot belongs to import", false;
+    if (c.slot != 0) return error = "--slot is given twice", false;
     const std::string n = i + 1 < args.size() ? args[++i] : "";
     const bool digits = !n.empty() && n.size() <= 2 && std::all_of(n.begin(), n.end(), ::isdigit);
     c.slot = digits ? static_cast<unsigned>(std::stoi(n)) : 0;
