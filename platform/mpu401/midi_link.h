@@ -17,8 +17,9 @@ class MidiLink {
   // One whole message has left the card's MIDI out at time `now` (µs of the
   // PC's clock). False when the other side has gone away: the card is lost.
   virtual bool Send(const MidiMessage& message, uint64_t now) = 0;
-  // Appends the messages that have reached the card's MIDI in by `now`, whole
-  // (SysEx joined) and in order, without MIDI timing or active sensing.
+  // Appends the messages that have reached the card's MIDI in by `now`, each
+  // once its last byte has come in (SysEx joined), in order, without MIDI
+  // timing or active sensing.
   virtual void Receive(uint64_t now, std::vector<MidiMessage>& into) = 0;
   // When Receive will next have something; UINT64_MAX when that is not known
   // ahead (a real port) or nothing is coming.

@@ -26,7 +26,7 @@ class SimLink final : public MidiLink {
 
  private:
   struct Arrival {
-    uint64_t at;  // when its first byte reaches the card: the card hands it on at the wire's pace
+    uint64_t at;  // when its last byte has reached the card: a port delivers a message whole
     MidiMessage message;
   };
   SimModule module_;
