@@ -91,10 +91,14 @@ size_t ModuleMemory::Keep(size_t first, size_t record, const uint8_t* data, size
   uint8_t* value = value_.data() + first;
   uint8_t* written = written_.data() + first;
   unsigned fresh = 0;
-  for (size_t k = 0; k < n; ++k) {
-    value[k] = data[k];
-    fresh += !written[k];
-    written[k] = 1;
+  if (n == 1) {  // a message a parameter
+    value[0] = data[0];
+    fresh = !written[0];
+    written[0] = 1;
+  } else {
+    std::copy_n(data, n, value);
+    fresh = static_cast<unsigned>(std::count(written, written + n, uint8_t{0}));
+    std::fill_n(written, n, uint8_t{1});
   }
   writtenBytes_[record] += fresh;
   if (writer < firstWriter_[record]) firstWriter_[record] = writer;
