@@ -195,8 +195,9 @@ void Mpu401Card::Echo(uint64_t now, bool afterProgram) {
 }
 
 // A message reaches the card's MIDI in. From a port it comes whole, once it
-// has crossed the cable: it is dated back by its own wire time. Bytes a
-// headless script hands in begin to come in now. Either way no message comes
+// has crossed the cable: it is dated back by its own wire time. From a module
+// right behind the card, or as bytes a headless script hands in, it begins to
+// come in now. Either way no message comes
 // in before those taken in so far have, so that a peer sending faster than
 // any cable (a software port) is still taken in a byte per 320 µs after those
 // before it, and a backlog beyond kMaxInputBacklog bytes is lost.
@@ -281,7 +282,7 @@ void Mpu401Card::Advance(uint64_t now) {
   while (!departures_.empty() && departures_.front() <= now) departures_.pop_front();
   if (link_->Lost()) return Lose();
   link_->Receive(now, arrived_);
-  for (MidiMessage& message : arrived_) TakeIn(std::move(message), true);
+  for (MidiMessage& message : arrived_) TakeIn(std::move(message), link_->DeliversWhole());
   arrived_.clear();
   while (!input_.empty() && input_.front().at <= now) {
     Incoming(input_.front().bytes, input_.front().at);

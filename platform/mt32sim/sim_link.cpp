@@ -15,8 +15,9 @@ SimLink::SimLink(SimModule module, std::string statePath)
 bool SimLink::Send(const MidiMessage& message, uint64_t now) {
   uint64_t at = std::max(now + kSimReplyDelayMicros, outputFreeAt_);
   for (MidiMessage& reply : module_.Receive(message)) {
-    at += reply.size() * kMidiByteMicros;
+    const uint64_t wire = reply.size() * kMidiByteMicros;
     replies_.push_back({at, std::move(reply)});
+    at += wire;
     outputFreeAt_ = at;
   }
   return true;
