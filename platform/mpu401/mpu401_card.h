@@ -34,9 +34,9 @@ inline constexpr uint16_t kMpuData = 0x330, kMpuCommandStatus = 0x331;
 inline constexpr int kMpuIrq = 2;
 inline constexpr uint64_t kMidiByteMicros = 320;  // 10 bits at 31250 baud
 // A byte already in the card's buffer follows the one the program has just
-// been handed after this long: no sooner than the program's receive loop
-// takes one from its ring (a poll), so that a reply that came in whole never
-// outruns the ring.
+// been handed after this long: about the time a PC's receive loop needs to
+// take one (a counted poll), so that a reply handed over whole does not flood
+// a driver's receive buffer.
 inline constexpr uint64_t kMpuHandOverMicros = 10;
 inline constexpr uint64_t kMpuCommandMicros = 40;   // bit 40h while an ordinary command is taken
 inline constexpr uint64_t kMpuResetMicros = 3000;   // and while the card resets itself
