@@ -5,5 +5,5 @@
 
 int main(int argc, char** argv) {
   return pc::RunWithOptionsFile(std::vector<std::string>(argv + 1, argv + argc), pc::OptionsFilePath(),
-                                TimbristMain);
+                                TimbristMain, pc::ShippedDiskFolder());
 }

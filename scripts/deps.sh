@@ -81,6 +81,10 @@ BUILD_PACKAGES=(cmake g++ make pkg-config libsdl2-dev librtmidi-dev libjack-jack
 # What the tests need besides: a private JACK server for the MIDI tests, an X
 # server, xdotool and Xlib for the window host's tests.
 TEST_PACKAGES=(jackd2 xvfb xdotool libx11-dev)
+# What scripts/package needs besides the build's: the manual pages made from
+# --help, the desktop entry's check, and what CPack uses to find the
+# package's dependencies.
+PACKAGE_PACKAGES=(help2man desktop-file-utils dpkg-dev file)
 
 jobs_count() {
   nproc 2>/dev/null || echo 2

@@ -113,11 +113,61 @@ std::vector<std::string> MergeOptions(const std::vector<OptionLine>& fromFile,
   return merged;
 }
 
+std::string ShippedDiskFolder() {
+  std::error_code error;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return "";
+  const std::filesystem::path disk = exe.parent_path().parent_path() / "share" / "timbrist" / "disk";
+  if (exe.parent_path().filename() != "bin" || !std::filesystem::is_directory(disk, error)) return "";
+  return disk.string();
+}
+
+std::string UserDiskFolder(const std::string& shipped, std::string& error) {
+  namespace fs = std::filesystem;
+  const char* data = std::getenv("XDG_DATA_HOME");
+  fs::path base;
+  if (data && data[0] == '/') base = data;
+  else if (!HomeFolder().empty()) base = fs::path(HomeFolder()) / ".local" / "share";
+  else {
+    error = "no home folder for your disk (HOME is not set); give one with --disk";
+    return "";
+  }
+  const fs::path disk = base / "timbrist" / "disk";
+  std::error_code ec;
+  if (fs::is_directory(disk, ec)) return disk.string();
+  // Copied aside first, then renamed into place: a start that is stopped
+  // half-way leaves no half disk behind.
+  const fs::path fresh = disk.string() + ".new";
+  fs::remove_all(fresh, ec);
+  fs::create_directories(disk.parent_path(), ec);
+  if (!ec) fs::copy(shipped, fresh, fs::copy_options::recursive, ec);
+  if (!ec) fs::rename(fresh, disk, ec);
+  if (ec) {
+    fs::remove_all(fresh, ec);
+    error = "cannot make your disk " + disk.string() + " from " + shipped + ": " + ec.message();
+    return "";
+  }
+  std::fprintf(stderr, "timbrist: your disk (drive C:) is %s\n", disk.c_str());
+  return disk.string();
+}
+
 int RunWithOptionsFile(const std::vector<std::string>& args, const std::string& file,
-                       const std::function<void()>& program) {
-  if (file.empty() || Has(args, {"--no-config", "--help", "-h"})) return Run(args, program);
+                       const std::function<void()>& program, const std::string& shippedDisk) {
+  const auto start = [&](std::vector<std::string> options) {
+    if (!shippedDisk.empty() && !Has(options, {"--disk", "--help", "-h", "--list-midi"})) {
+      std::string error;
+      const std::string disk = UserDiskFolder(shippedDisk, error);
+      if (disk.empty()) {
+        std::fprintf(stderr, "timbrist: %s\n", error.c_str());
+        return 2;
+      }
+      options.insert(options.begin(), {"--disk", disk});
+    }
+    return Run(options, program);
+  };
+  if (file.empty() || Has(args, {"--no-config", "--help", "-h"})) return start(args);
   std::error_code missing;
-  if (!std::filesystem::exists(file, missing) && !missing) return Run(args, program);
+  if (!std::filesystem::exists(file, missing) && !missing) return start(args);
   std::string text, why;
   if (!ReadOptionFile(file, kMaxOptionsFileBytes, text, why)) {
     std::fprintf(stderr, "timbrist: cannot read the options file %s: %s\n", file.c_str(), why.c_str());
@@ -136,7 +186,7 @@ int RunWithOptionsFile(const std::vector<std::string>& args, const std::string& 
     std::fprintf(stderr, "timbrist: %s (with the options of %s)\n", error.c_str(), file.c_str());
     return 2;
   }
-  return Run(merged, program);
+  return start(merged);
 }
 
 }  // namespace pc

@@ -36,11 +36,22 @@ std::optional<std::vector<OptionLine>> ParseOptionsFile(const std::string& text,
 std::vector<std::string> MergeOptions(const std::vector<OptionLine>& fromFile,
                                       const std::vector<std::string>& commandLine);
 
+// The disk shipped with an installed program, PREFIX/share/timbrist/disk
+// beside PREFIX/bin/timbrist; empty when the program runs from elsewhere (a
+// build folder).
+std::string ShippedDiskFolder();
+
+// The user's own disk, $XDG_DATA_HOME/timbrist/disk (~/.local/share/...),
+// made as a copy of `shipped` when it is not there yet (saying so on standard
+// error); empty with `error` set when it cannot be made.
+std::string UserDiskFolder(const std::string& shipped, std::string& error);
+
 // The program's start: the options file at `file` (none when empty; a file
 // that is not there is no error) merged under the command line unless it says
 // --no-config or --help, then Run. A file that cannot be read or a bad line
 // ends the start with exit code 2 and a message naming the file (and line).
+// With a shipped disk and no --disk given, drive C: is the user's own disk.
 int RunWithOptionsFile(const std::vector<std::string>& args, const std::string& file,
-                       const std::function<void()>& program);
+                       const std::function<void()>& program, const std::string& shippedDisk = "");
 
 }  // namespace pc

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/hosts/options.h"
+#include "platform/machine.h"
 #include "tests/platform/pc_harness.h"
 
 namespace {
@@ -228,6 +229,57 @@ TEST(OptionsFile, ItsPlaceIsTheUsersConfigurationFolder) {
     EXPECT_EQ(pc::OptionsFilePath(), c.want)
         << (c.configHome ? c.configHome : "(unset)") << " " << (c.home ? c.home : "(unset)");
   }
+}
+
+}  // namespace
+
+namespace {
+
+// An installed program's drive C: is the user's own disk, made once from the
+// shipped one and kept from then on; --disk still names another.
+TEST(InstalledDisk, TheUsersDiskIsACopyOfTheShippedOneMadeOnce) {
+  pctest::ScratchDir dir;
+  const Env data("XDG_DATA_HOME", (dir.path() / "data").c_str());
+  std::filesystem::create_directories("shipped");
+  std::filesystem::create_directories("other");
+  dir.Write("shipped/INITBANK.BNK", "bank");
+  dir.Write("script.txt", "wait 10\n");
+  const std::string shipped = (dir.path() / "shipped").string();
+  const std::string mine = (dir.path() / "data" / "timbrist" / "disk").string();
+  struct Case {
+    std::vector<std::string> args;
+    std::string disk;     // drive C: of the run
+    bool told;            // the user is told where the disk is
+    std::string initBank;  // the user's INITBANK.BNK afterwards
+  };
+  const Case cases[] = {
+      {{}, mine, true, "bank"},
+      {{}, mine, false, "mine"},  // the user's own bank (written below) is kept
+      {{"--disk", "other"}, "other", false, "mine"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--headless", "--script", "script.txt"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    std::string disk;
+    testing::internal::CaptureStderr();
+    const int code = pc::RunWithOptionsFile(args, "", [&] { disk = pc::TheMachine().options.disk; }, shipped);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 0) << testing::PrintToString(c.args) << err;
+    EXPECT_EQ(disk, c.disk) << testing::PrintToString(c.args);
+    EXPECT_EQ(err.find("your disk (drive C:) is " + mine) != std::string::npos, c.told) << err;
+    EXPECT_EQ(dir.Read("data/timbrist/disk/INITBANK.BNK"), c.initBank);
+    dir.Write("data/timbrist/disk/INITBANK.BNK", "mine");
+  }
+  EXPECT_FALSE(std::filesystem::exists(mine + ".new"));
+  // A disk that cannot be made ends the start with 2 and says why.
+  const Env nowhere("XDG_DATA_HOME", (dir.path() / "shipped" / "INITBANK.BNK").c_str());
+  bool ran = false;
+  testing::internal::CaptureStderr();
+  const int code = pc::RunWithOptionsFile({"--headless"}, "", [&] { ran = true; }, shipped);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(code, 2);
+  EXPECT_FALSE(ran);
+  EXPECT_NE(err.find("cannot make your disk"), std::string::npos) << err;
 }
 
 }  // namespace
