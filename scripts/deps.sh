@@ -62,7 +62,7 @@ ensure_packages() {
 check_packages_agree() {
   local removed
   removed="$(packages_removed_by "$@")" || {
-    echo "apt cannot install the scripts' packages together: $*" >&2
+    echo "apt cannot install the scripts' packages together (apt's reasons above): $*" >&2
     return 1
   }
   if [ -n "$removed" ]; then

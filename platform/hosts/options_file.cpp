@@ -68,10 +68,10 @@ std::optional<std::vector<OptionLine>> ParseOptionsFile(const std::string& text,
     const size_t gap = line.find_first_of(" \t");
     const std::string option(line.substr(0, gap));
     std::string value(gap == std::string_view::npos ? "" : Trim(line.substr(gap)));
-    if (option.rfind("--", 0) != 0) {
+    if (option.front() != '-') {
       return fail("'" + option + "' is not an option (a line holds one, e.g. --midi-out MT-32)");
     }
-    if (option == "--help" || option == "--list-midi" || option == "--no-config") {
+    if (option == "--help" || option == "-h" || option == "--list-midi" || option == "--no-config") {
       return fail(option + " belongs on the command line, not in the options file");
     }
     if (value.rfind("~/", 0) == 0 && !HomeFolder().empty()) value = HomeFolder() + value.substr(1);

@@ -136,6 +136,8 @@ TEST(OptionsFile, ABadLineEndsTheStartWith2NamingTheFileAndLine) {
       {"--list-midi\n", ", line 1: --list-midi belongs on the command line"},
       {"--no-config\n", ", line 1: --no-config belongs on the command line"},
       {"--help\n", ", line 1: --help belongs on the command line"},
+      {"-h\n", ", line 1: -h belongs on the command line"},
+      {"-x 3\n", ", line 1: unknown option '-x'"},
       {"--scale 2\r\n--module-fault\t\n", ", line 2: option --module-fault needs a value"},
       {"--scale 2\n--midi-out MT\x1b[2J\n", ", line 2: not a line of text"},
       {std::string("--scale 2\n--sc\0ale 3\n", 21), ", line 2: not a line of text"},
