@@ -182,4 +182,10 @@ int FindNext(SearchRec& rec);
 // result code is not touched.
 bool PrinterWriteLine(std::string_view text);
 
+// ---- The user's choices for the start -------------------------------------------
+
+// The user has the start-up go straight to the information screen, without
+// the notice (--no-notice).
+bool NoticeSkipped();
+
 }  // namespace pc

@@ -64,6 +64,8 @@ void PollPause() { PassTime(kPollMicros); }
 
 void Exit(int code) { throw ExitRequest{code}; }
 
+bool NoticeSkipped() { return TheMachine().options.noNotice; }
+
 void PcFailed(std::string what) {
   Machine& m = TheMachine();
   if (m.failure.empty()) m.failure = std::move(what);
