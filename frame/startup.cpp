@@ -95,7 +95,8 @@ void TimbristMain() {
   MouseDetect();
   MouseReset();
   MouseShow();
-  ShowNotice();
+  // The notice, unless the user has asked to go without it.
+  if (!pc::NoticeSkipped()) ShowNotice();
   ShowGraphicsInfo();
   // Every page drawn once and its screen bytes saved.
   BuildPages();
