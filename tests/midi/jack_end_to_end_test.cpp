@@ -207,7 +207,7 @@ TEST(JackEndToEnd, AFreshModuleGivesTheStarterBank) {
         const TimbreSlot& slot = StoreSlot(2, static_cast<uint8_t>(s + 1));
         for (int i = 0; i < 256; ++i) bank[s].push_back(slot[i]);
       }
-    });
+    }, pc::RealHostParts());
     EXPECT_EQ(rig.module.Stop(), 0);
     EXPECT_EQ(rig.jack.Stop(), 0);
     ASSERT_EQ(code, 0);
