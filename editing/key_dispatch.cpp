@@ -6,6 +6,7 @@
 #include "editing/field_engine.h"
 #include "editing/pages.h"
 #include "frame/audition.h"
+#include "frame/beep.h"
 #include "frame/input.h"
 #include "midi/exclusive.h"
 #include "midi/mpu_driver.h"
@@ -23,7 +24,7 @@ constexpr uint8_t kHome = 0x47, kUp = 0x48, kPgUp = 0x49, kLeft = 0x4B, kRight =
                   kDown = 0x50, kPgDn = 0x51;
 constexpr uint8_t kF1 = 0x3B, kF2 = 0x3C, kF3 = 0x3D, kF4 = 0x3E, kF5 = 0x3F, kF6 = 0x40,
                   kF9 = 0x43, kF10 = 0x44;
-constexpr uint8_t kAltN = 0x31;
+constexpr uint8_t kAltN = 0x31, kAltC = 0x2E;
 
 // Q, W, E and R switch partials 1 to 4 on and off in the timbre editor.
 constexpr char kMuteKeys[] = "QWER";
@@ -38,6 +39,13 @@ void OrdinaryKey(uint8_t key) {
       break;
     case kSpace:
       editing.SpaceRequest = true;
+      break;
+    // The field loop takes back or makes again the editor's last change.
+    case kUndoKey:
+      editing.UndoRequest = -1;
+      break;
+    case kRedoKey:
+      editing.UndoRequest = 1;
       break;
     case '0':
       StepVelocity();
@@ -96,6 +104,10 @@ void ExtendedKey(uint8_t scan) {
     case kAltN:
       if (timbreEditor.CommonPageActive) EnterTimbreName();
       break;
+    // The timbre as it was copied, and back to the edited one.
+    case kAltC:
+      if (InTimbreEditor()) ToggleCompare();
+      break;
     // The envelope graphs' settings; all but the dynamics display only on
     // the partial page, where the graphs they change are shown.
     case kF1:
@@ -119,7 +131,12 @@ void ExtendedKey(uint8_t scan) {
       break;
     // The edited timbre to the current part, whole.
     case kF10:
-      SendEditTimbre();
+      // While comparing, the part keeps the original.
+      if (undo.Comparing) {
+        Beep();
+      } else {
+        SendEditTimbre();
+      }
       break;
     default:  // any other scan code does nothing
       break;

@@ -13,6 +13,7 @@
 #include "files/file_records.h"
 #include "frame/input.h"
 #include "model/memory_image.h"
+#include "model/unsaved_work.h"
 #include "platform/pc.h"
 #include "toolkit/toolkit.h"
 
@@ -111,6 +112,7 @@ void SaveBankDialog() {
     PutInFileBuffer(BankFileBytes(StoreBank(model.CurrentBank)));
     model.image.bankFileName[model.CurrentBank - 1].assign(name);
     WriteFileRecords(name + ".BNK", kBankFileRecords);
+    if (!files.DiskErrorFlag) KeepBank(model.CurrentBank);
     ShowBankName();
     return;
   }
@@ -142,6 +144,10 @@ void SaveSystemDialog() {
     const uint16_t records = PutInFileBuffer(SystemFileBytes(model.image, StoreBank(2)));
     model.image.systemFileName.assign(name);
     WriteFileRecords(name + ".MTS", records);
+    if (!files.DiskErrorFlag) {
+      KeepSetUp();
+      KeepBank(2);
+    }
     return;
   }
 }
@@ -149,14 +155,21 @@ void SaveSystemDialog() {
 bool LoadBankFile(std::string_view file, uint8_t bank) {
   FillFileBuffer(kEmptySlotByte);  // slots behind the end of a short file read as unused
   ReadFileWhole(file);
-  return !files.DiskErrorFlag && Accepted(BankFromFileBytes(FileBufferBytes(), StoreBank(bank)));
+  if (files.DiskErrorFlag || !Accepted(BankFromFileBytes(FileBufferBytes(), StoreBank(bank))))
+    return false;
+  KeepBank(bank);
+  return true;
 }
 
 bool LoadSystemFile(std::string_view file) {
   FillFileBuffer(kSystemFill);
   ReadFileWhole(file);
-  return !files.DiskErrorFlag &&
-         Accepted(SystemFromFileBytes(FileBufferBytes(), model.image, StoreBank(2)));
+  if (files.DiskErrorFlag ||
+      !Accepted(SystemFromFileBytes(FileBufferBytes(), model.image, StoreBank(2))))
+    return false;
+  KeepSetUp();
+  KeepBank(2);
+  return true;
 }
 
 void LoadInitialBank() {

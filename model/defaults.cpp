@@ -3,6 +3,7 @@
 #include <array>
 
 #include "model/memory_image.h"
+#include "model/unsaved_work.h"
 
 namespace {
 
@@ -137,4 +138,8 @@ void ResetToDefaults() {
   for (BaseName& name : image.bankFileName) name.assign("");
   image.systemFileName.assign("DEFAULT");
   model.SystemLoaded = 1;
+  // The defaults are what a set-up is measured against until it is saved.
+  KeepSetUp();
+  KeepBank(1);
+  KeepBank(2);
 }
