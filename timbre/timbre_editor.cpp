@@ -241,7 +241,6 @@ void EnterTimbreName() {
     } else if (key >= kFirstStatusByte) {
       Beep();
     } else if (position < kNameLength) {
-      Common().name[position] = key;
       const uint8_t before = Common().name[position];
       Common().name[position] = key;
       PutText(static_cast<int16_t>(kNameColumn + position), kNameRow, 0,
