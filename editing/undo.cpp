@@ -95,6 +95,8 @@ void Apply(const UndoEntry& entry, bool after) {
         const UndoByte& b = entry.Bytes[i];
         *b.Byte = after ? b.After : b.Before;
         if (b.TimbreIndex >= 0) {
+          // The rhythm part has no timbre temporary area.
+          if (model.CurrentPart < 1 || model.CurrentPart > 8) continue;
           SendDt1Byte(MemoryAddress(ImageArea::TimbreTemporary, model.CurrentPart,
                                     static_cast<unsigned>(b.TimbreIndex)),
                       *b.Byte);

@@ -133,6 +133,25 @@ TEST(Undo, EveryKindOfChangeInTheSystemEditorsIsTakenBackAndMadeAgain) {
   for (const Case& c : cases) RunCase(c);
 }
 
+TEST(Undo, CtrlZInTheReserveEditorTakesBackItsFirstChangeAndLeaves) {
+  // RESERVE of part 1 up (3 to 4) opens the reserve editor; Ctrl+Z there
+  // puts 3 back and leaves without sending. Nothing was changed, so the
+  // part editor's Ctrl+Z beeps; Ctrl+Y in the reserve editor beeps too.
+  const EditorRun r = RunEditor(
+      "vga", Script({"Right", "Right", "Up", "Ctrl+Y", "Ctrl+Z", "wait 1200", "Ctrl+Z"}),
+      [] {
+        model.CurrentPart = 1;
+        EditPart(1);
+      },
+      nullptr, {{57, 6, 3, "  3"}});
+  ASSERT_EQ(r.run.code, 0) << r.run.LogText();
+  EXPECT_TRUE(Sent(r.run).empty());
+  EXPECT_EQ(Beeps(r.run), 4u);
+  EXPECT_EQ(r.image.systemArea.partialReserve[0], 3);
+  EXPECT_EQ(r.texts[0], "  3");
+  EXPECT_EQ(r.after.CurrentField, 2) << "back on RESERVE";
+}
+
 TEST(Undo, AMouseDragOnAFieldIsOneChange) {
   // Master VOLUME (column 73 of row 11): its click row is mouse row 10,
   // pixels 140..153 on VGA. The drag's two 70 ms intervals see the pointer
