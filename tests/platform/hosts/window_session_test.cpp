@@ -41,6 +41,29 @@ std::string CloseWindow(const Xvfb& server, const std::string& window) {
 
 bool StillRunning(pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) == 0; }
 
+// A key into the close question until its window is gone: on a busy machine
+// the key can come before the box takes input, and the box would stay,
+// holding the program. False when it stayed through ten tries.
+bool Answer(const WindowChild& child, const Xvfb& server, const std::string& question,
+            const std::string& key) {
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    child.Xdotool("windowfocus --sync " + question + " key " + key);
+    for (auto end = Clock::now() + std::chrono::milliseconds(500); Clock::now() < end; Pause(50))
+      if (TopLevelWindowNamed(server.display(), "Switch the PC off?").empty()) return true;
+  }
+  return false;
+}
+
+// The child's exit status once it has ended; -1 when it still runs after
+// `seconds`.
+int WaitFor(const WindowChild& child, int seconds) {
+  for (auto end = Clock::now() + std::chrono::seconds(seconds); Clock::now() < end; Pause(50)) {
+    int status = 0;
+    if (::waitpid(child.pid(), &status, WNOHANG) == child.pid()) return status;
+  }
+  return -1;
+}
+
 // A left click at a text cell of the command line: the window shows the
 // 640 x 350 screen of VGA stretched to 640 x 480 at scale 1, and a command
 // word's letter is hit on the mouse row above its text row.
@@ -89,7 +112,7 @@ TEST(WindowHost, TheMenusAnswerClicksAndClosingTheWindowAsksFirst) {
   Pause(800);
   const std::string question = CloseWindow(server, window);
   ASSERT_FALSE(question.empty()) << "closing the window with a changed set-up asked nothing";
-  child.Xdotool("windowfocus --sync " + question + " key Escape");
+  ASSERT_TRUE(Answer(child, server, question, "Escape")) << "the question stayed";
   Pause(500);
   EXPECT_TRUE(StillRunning(child.pid())) << "going back switched the PC off";
   child.Xdotool("windowfocus --sync " + window);
@@ -100,8 +123,8 @@ TEST(WindowHost, TheMenusAnswerClicksAndClosingTheWindowAsksFirst) {
   ClickCell(child, window, 72, 22);
   Pause(500);
   ClickCell(child, window, 49, 22);
-  const int status = child.Wait();
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  const int status = WaitFor(child, 20);
+  EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 // With nothing unsaved (the notice is still up) closing the window switches
@@ -117,7 +140,7 @@ TEST(WindowHost, ClosingTheWindowWithNothingUnsavedSwitchesOffAtOnce) {
   ASSERT_FALSE(window.empty()) << "no window named Timbrist";
   const auto closed = Clock::now();
   ASSERT_TRUE(RequestClose(server.display(), window));
-  const int status = child.Wait();
+  const int status = WaitFor(child, 20);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_LT(Clock::now() - closed, std::chrono::seconds(5)) << "the notice was not waited out";
 }
@@ -148,10 +171,10 @@ TEST(WindowHost, ClosingTheWindowAndConfirmingSwitchesThePcOff) {
   const std::string question = CloseWindow(server, window);
   ASSERT_FALSE(question.empty()) << "closing the window asked nothing";
   const auto asked = Clock::now();
-  child.Xdotool("windowfocus --sync " + question + " key Return");
-  const int status = child.Wait();
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  EXPECT_LT(Clock::now() - asked, std::chrono::seconds(5)) << "the notice was not waited out";
+  EXPECT_TRUE(Answer(child, server, question, "Return")) << "the question stayed";
+  const int status = WaitFor(child, 20);
+  EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_LT(Clock::now() - asked, std::chrono::seconds(5)) << "switching off took its time";
 }
 
 }  // namespace
