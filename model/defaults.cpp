@@ -138,6 +138,7 @@ void ResetToDefaults() {
   for (BaseName& name : image.bankFileName) name.assign("");
   image.systemFileName.assign("DEFAULT");
   model.SystemLoaded = 1;
+  model.BankViewsStale = 1;
   // The defaults are what a set-up is measured against until it is saved.
   KeepSetUp();
   KeepBank(1);
