@@ -100,12 +100,6 @@ TEST(WindowHost, TheMenusAnswerClicksAndClosingTheWindowAsksFirst) {
   child.Xdotool("key i");
   Pause(2000);
 
-  // The SYSTEM menu waits with its part cursor blinking.
-  const double percent = CpuPercent(child.pid());
-  std::printf("window host at the SYSTEM menu, part cursor blinking: %.2f %% of one core over %.1f s\n",
-              percent, MeasureSeconds());
-  RecordProperty("system_menu_cpu_percent", std::to_string(percent));
-
   // Part 1's program one up in the part editor: the set-up is no longer the
   // one INITIALIZE put in, and closing the window asks.
   child.Xdotool("key space sleep 0.5 key Up sleep 0.3 key Escape");
@@ -116,12 +110,18 @@ TEST(WindowHost, TheMenusAnswerClicksAndClosingTheWindowAsksFirst) {
   Pause(500);
   EXPECT_TRUE(StillRunning(child.pid())) << "going back switched the PC off";
   child.Xdotool("windowfocus --sync " + window);
-  Pause(300);
+  Pause(1000);
+
+  // Back in the SYSTEM menu, which waits with its part cursor blinking.
+  const double percent = CpuPercent(child.pid());
+  std::printf("window host at the SYSTEM menu, part cursor blinking: %.2f %% of one core over %.1f s\n",
+              percent, MeasureSeconds());
+  RecordProperty("system_menu_cpu_percent", std::to_string(percent));
 
   // "SYSTEM : <L>oad,<S>ave,<T>imbre,<Q>uit" from column 39: Q at 72; then
   // " Exit ?  <Y>es,  <N>o": Y at 49.
   ClickCell(child, window, 72, 22);
-  Pause(500);
+  Pause(1000);
   ClickCell(child, window, 49, 22);
   const int status = WaitFor(child, 20);
   EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
