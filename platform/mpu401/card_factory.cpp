@@ -2,6 +2,7 @@
 // simulated module behind it, or none (the program then runs in DEMO mode).
 #include <cstdio>
 
+#include "platform/hosts/recorder.h"
 #include "platform/machine.h"
 #include "platform/midiport/midi_port.h"
 #include "platform/mpu401/mpu401_card.h"
@@ -9,7 +10,15 @@
 
 namespace pc {
 
-std::unique_ptr<Device> MakeCard(const Options& options, std::string& error) {
+namespace {
+
+std::unique_ptr<MidiLink> Recorded(std::unique_ptr<MidiLink> link, Recorder* recorder) {
+  return recorder && link ? RecordingLink(std::move(link), *recorder) : std::move(link);
+}
+
+}  // namespace
+
+std::unique_ptr<Device> MakeCard(const Options& options, std::string& error, Recorder* recorder) {
   if (options.module == "sim") {
     SimFault fault = SimFault::None;
     if (!ParseSimFault(options.moduleFault, fault)) {
@@ -26,12 +35,13 @@ std::unique_ptr<Device> MakeCard(const Options& options, std::string& error) {
       if (!module.LoadState(options.moduleInit, error)) return nullptr;
       module.KeepAsResetState();
     }
-    return std::make_unique<Mpu401Card>(std::make_unique<SimLink>(std::move(module), options.moduleState));
+    return std::make_unique<Mpu401Card>(
+        Recorded(std::make_unique<SimLink>(std::move(module), options.moduleState), recorder));
   }
   if (options.midiOut.empty() && options.midiIn.empty()) return nullptr;
   // A user who named a port wants to hear that it is not there.
   std::unique_ptr<MidiLink> link = OpenMidiPorts(options.midiOut, options.midiIn, error);
-  return link ? std::make_unique<Mpu401Card>(std::move(link)) : nullptr;
+  return link ? std::make_unique<Mpu401Card>(Recorded(std::move(link), recorder)) : nullptr;
 }
 
 void ListMidiPorts() { ListMidiPortsOn(stdout); }

@@ -54,16 +54,6 @@ bool Answer(const WindowChild& child, const Xvfb& server, const std::string& que
   return false;
 }
 
-// The child's exit status once it has ended; -1 when it still runs after
-// `seconds`.
-int WaitFor(const WindowChild& child, int seconds) {
-  for (auto end = Clock::now() + std::chrono::seconds(seconds); Clock::now() < end; Pause(50)) {
-    int status = 0;
-    if (::waitpid(child.pid(), &status, WNOHANG) == child.pid()) return status;
-  }
-  return -1;
-}
-
 // A left click at a text cell of the command line: the window shows the
 // 640 x 350 screen of VGA stretched to 640 x 480 at scale 1, and a command
 // word's letter is hit on the mouse row above its text row.
@@ -123,8 +113,8 @@ TEST(WindowHost, TheMenusAnswerClicksAndClosingTheWindowAsksFirst) {
   ClickCell(child, window, 72, 22);
   Pause(1000);
   ClickCell(child, window, 49, 22);
-  const int status = WaitFor(child, 20);
-  EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  const int status = child.Wait(20);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 // With nothing unsaved (the notice is still up) closing the window switches
@@ -140,7 +130,7 @@ TEST(WindowHost, ClosingTheWindowWithNothingUnsavedSwitchesOffAtOnce) {
   ASSERT_FALSE(window.empty()) << "no window named Timbrist";
   const auto closed = Clock::now();
   ASSERT_TRUE(RequestClose(server.display(), window));
-  const int status = WaitFor(child, 20);
+  const int status = child.Wait(20);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_LT(Clock::now() - closed, std::chrono::seconds(5)) << "the notice was not waited out";
 }
@@ -172,8 +162,8 @@ TEST(WindowHost, ClosingTheWindowAndConfirmingSwitchesThePcOff) {
   ASSERT_FALSE(question.empty()) << "closing the window asked nothing";
   const auto asked = Clock::now();
   EXPECT_TRUE(Answer(child, server, question, "Return")) << "the question stayed";
-  const int status = WaitFor(child, 20);
-  EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  const int status = child.Wait(20);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_LT(Clock::now() - asked, std::chrono::seconds(5)) << "switching off took its time";
 }
 
