@@ -15,6 +15,7 @@
 
 #include "editing/state/editing_state.h"
 #include "editing/screen/field_cursor.h"
+#include "editing/undo.h"
 #include "model/tables.h"
 
 
@@ -121,7 +122,21 @@ struct FieldEditor {
   std::span<const FieldStep> Steps{};
   // Runs when the editor is left, after the cursor was hidden. May be empty.
   void (*Leave)() = nullptr;
+  // The history Ctrl+Z and Ctrl+Y work on.
+  UndoHistory History = UndoHistory::SetUp;
+  // After a change was taken back or made again, before all values are
+  // drawn afresh: what else the page shows of it. May be empty.
+  void (*ShowUndone)() = nullptr;
+  // Ctrl+Z (`redo` false) or Ctrl+Y instead of the history's, for an editor
+  // whose change is not made yet. May be empty.
+  void (*UndoKey)(bool redo) = nullptr;
 };
+
+// Ctrl+Z or Ctrl+Y in an editor: the last change of its history taken back
+// or made again, sent, and every value of the editor drawn afresh from the
+// first field, the cursor staying where it is; a beep when there is nothing
+// to take back or make again, or while the timbre editor compares.
+void RunUndoKey(const FieldEditor& editor, bool redo);
 
 // Runs an editor until ExitRequest: draws its page, then in every pass sets
 // the range, draws the current value (all values while RedrawAll is set),

@@ -25,6 +25,13 @@ void OrdinaryKey(uint8_t key) {
     case kSpace:
       editingState.SpaceRequest = true;
       break;
+    // The field loop takes back or makes again the editor's last change.
+    case kUndoKey:
+      editingState.UndoRequest = -1;
+      break;
+    case kRedoKey:
+      editingState.UndoRequest = 1;
+      break;
     case '0':
       StepVelocity();
       break;

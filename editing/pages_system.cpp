@@ -5,6 +5,7 @@
 
 #include "editing/pages_drawing.h"
 #include "editing/screen/saved_areas.h"
+#include "editing/undo.h"
 #include "midi/exclusive.h"
 #include "midi/mpu_driver.h"
 #include "model/memory_image.h"
@@ -142,7 +143,10 @@ void ShowStatusPanel() {
   }
   bgi::OutTextXY(ScreenColumn(3) * 8, y, thru);
   // The PARTIAL column stays empty.
-  bgi::OutTextXY(ScreenColumn(26) * 8, y, pageHooks.timbreCopied && pageHooks.timbreCopied() ? "Copied" : "      ");
+  // While the timbre editor compares, the part plays the copy's original.
+  const bool copied = pageHooks.timbreCopied && pageHooks.timbreCopied();
+  const char* timbre = !copied ? "      " : undoState.Comparing ? "Compare" : "Copied";
+  bgi::OutTextXY(ScreenColumn(26) * 8, y, timbre);
 }
 
 void ShowUnitNumber() { PutNumber(46, 3, 0, static_cast<int16_t>(exclusiveState.DeviceId + 1)); }

@@ -8,6 +8,7 @@
 #include "editing/pages.h"
 #include "editing/system_editors.h"
 #include "editing/screen/saved_areas.h"
+#include "editing/undo.h"
 #include "files/file_dialogs.h"
 #include "files/disk_errors.h"
 #include "files/print_report.h"
@@ -101,6 +102,7 @@ void SystemFileDialog(bool load) {
     LoadSystemDialog();
     RepaintAfterDirectory(2);
     if (modelState.SystemLoaded) {
+      ClearHistory(UndoHistory::SetUp);  // a new set-up: nothing of the old one to take back
       RefreshMainPage();
       SendSystem();
     }
@@ -190,6 +192,7 @@ Next SystemExtendedKey() {
   switch (code) {
     case kAltR:
       ResetToDefaults();
+      ClearHistory(UndoHistory::SetUp);
       RefreshMainPage();
       LoadInitialBank();
       if (filesState.DiskErrorFlag) return Next::Leave;
@@ -436,9 +439,11 @@ void InitializeMenu() {
     PromptChoice(kInitializePrompt, "DIQ", choice);
     if (choice == 'I') {
       ResetToDefaults();
+      ClearHistory(UndoHistory::SetUp);
     } else if (choice == 'D') {
       LoadSystemDialog();
       RepaintAfterDirectory(2);
+      if (modelState.SystemLoaded) ClearHistory(UndoHistory::SetUp);
     } else {
       MpuDetect();  // leaves the card reset
       return;

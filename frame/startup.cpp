@@ -9,6 +9,7 @@
 #include "editing/panels.h"
 #include "editing/system_editors.h"
 #include "editing/screen/saved_areas.h"
+#include "editing/undo.h"
 #include "files/disk_errors.h"
 #include "frame/input/command_wait.h"
 #include "frame/librarian.h"
@@ -24,6 +25,7 @@
 #include "midi/monitor/input_monitor.h"
 #include "midi/mpu_driver.h"
 #include "model/memory_image.h"
+#include "model/unsaved_work.h"
 #include "platform/bgi/bgi.h"
 #include "platform/pc.h"
 #include "timbre/envelopes.h"
@@ -65,8 +67,10 @@ void ResetAllSubsystems() {
   // the test of the start-up fails for one that is missing here.
   MakeFresh(modelState, toolkitState, mouseState, inputState, panelState, messageLineState,
             editingState, pageBuildState, pageState, librarianState, mpuState, exclusiveState,
-            monitorState, filesState, timbreEditorState, envelopeState);
+            monitorState, filesState, timbreEditorState, envelopeState, undoState, unsavedState);
   InstallHooks();
+  // A close of the PC's window asks only when it would lose something.
+  pc::SetUnsavedWorkProbe([] { return UnsavedWork(librarianState.TimbreCopied != 0); });
 }
 
 void TimbristMain() {

@@ -2,6 +2,7 @@
 #include <array>
 
 #include "model/memory_image.h"
+#include "model/unsaved_work.h"
 
 namespace {
 
@@ -137,4 +138,8 @@ void ResetToDefaults() {
   image.systemFileName.assign("DEFAULT");
   modelState.SystemLoaded = 1;
   modelState.BankViewsStale = 1;
+  // The defaults are what a set-up is measured against until it is saved.
+  KeepSetUp();
+  KeepBank(1);
+  KeepBank(2);
 }

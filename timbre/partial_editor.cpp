@@ -222,5 +222,6 @@ void EditPartial(int16_t p) {
   ed.BeforeBlink = PartialBeforeBlink;
   ed.ApplyStep = StepPartialField;
   ed.Leave = [] { editingState.ExitRequest = false; };
+  ed.History = UndoHistory::Timbre;
   RunFieldLoop(ed);
 }

@@ -17,6 +17,9 @@ struct EditingState {
   int16_t PendingStep = 0;
   bool ExitRequest = false;   // Esc or Backspace, or both mouse buttons
   bool SpaceRequest = false;  // the Space bar, or the right mouse button
+  // Ctrl+Z (-1) or Ctrl+Y (+1) asked to take back or make again the last
+  // change; the field loop carries it out. 0 = nothing asked.
+  int8_t UndoRequest = 0;
   bool KeysEnabled = false;   // the key dispatcher may run (the menus set and clear it)
   bool RedrawAll = false;     // the editor is drawing the values of all its fields
   bool CursorShown = false;   // the cursor's rectangle is inverted on the screen now
