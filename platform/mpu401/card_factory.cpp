@@ -9,6 +9,17 @@
 
 namespace pc {
 
+namespace {
+
+MidiSystem MidiSystemOf(const Options& options) {
+  MidiSystem system;
+  system.api = options.midiApi;
+  system.verbose = options.verbose;
+  return system;
+}
+
+}  // namespace
+
 std::unique_ptr<Device> MakeCard(const Options& options, std::string& error) {
   if (options.module == "sim") {
     SimFault fault = SimFault::None;
@@ -30,10 +41,15 @@ std::unique_ptr<Device> MakeCard(const Options& options, std::string& error) {
   }
   if (options.midiOut.empty() && options.midiIn.empty()) return nullptr;
   // A user who named a port wants to hear that it is not there.
-  std::unique_ptr<MidiLink> link = OpenMidiPorts(options.midiOut, options.midiIn, error);
+  std::unique_ptr<MidiLink> link = OpenMidiPorts(options.midiOut, options.midiIn, error, MidiSystemOf(options));
   return link ? std::make_unique<Mpu401Card>(std::move(link)) : nullptr;
 }
 
-void ListMidiPorts() { ListMidiPortsOn(stdout); }
+void ListMidiPorts(const Options& options) { ListMidiPortsOn(stdout, MidiSystemOf(options)); }
+
+bool MidiCablePlugged() {
+  const auto* card = dynamic_cast<const Mpu401Card*>(TheMachine().card.get());
+  return !card || card->cableIn();
+}
 
 }  // namespace pc

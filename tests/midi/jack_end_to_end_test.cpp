@@ -185,46 +185,65 @@ TEST(JackEndToEnd, TheModulesPortsAreListed) {
 }
 
 // The server ending or the module's process killed (its ports leave the
-// server with it) is the card's MIDI connection gone, as an unplugged MIDI
-// interface: the card reads as lost while the program waits, without a
-// message sent, and the program's next talk to it ends on MpuNotFound.
-TEST(JackEndToEnd, AServerOrModuleThatGoesAwayIsALostCardNotAHang) {
+// server with it) is the card's MIDI cable pulled: the card stays present, a
+// message sent meanwhile goes nowhere without blocking, a request gets no
+// reply; with the module (and the server) started again, the link finds the
+// ports by their names within about a second and a request is answered.
+TEST(JackEndToEnd, AServerOrModuleThatGoesAwayIsAPulledCableThatComesBack) {
   struct Case {
     const char* gone;
     bool killModule;
   };
-  for (const Case c : {Case{"the server stopped", false}, Case{"the module's process killed", true}}) {
+  for (const Case c : {Case{"the module's process killed", true}, Case{"the server stopped", false}}) {
     JackRig rig;
     if (!rig.Installed()) GTEST_SKIP() << "jackd is not installed (Debian: jackd2)";
     ASSERT_TRUE(rig.Start()) << c.gone;
-    bool present = false, lostWaiting = false, sentOn = false;
-    uint64_t gone = 0, ended = 0;
+    bool present = false, goneSeen = false, sentOn = false, backSeen = false;
+    uint8_t errorWhileGone = 0, errorBack = 9, stillPresent = 0;
+    uint64_t sendTook = 0, backAfter = 0;
+    Bytes reply;
     const int code = pc::Run({"--midi-out", "mt32sim", "--midi-in", "mt32sim"}, [&] {
       miditest::FreshProgramState();
       miditest::StartDriver();
       present = mpu.MpuPresent;
-      pc::PushKeyCodes({0x0D});  // the key that MpuNotFound waits for
-      struct Stamp {
-        uint64_t& at;
-        ~Stamp() { at = Monotonic(); }
-      } stamp{ended};
-      c.killModule ? rig.module.Stop(SIGKILL) : rig.jack.Stop();
-      gone = Monotonic();
       auto& card = static_cast<pc::Mpu401Card&>(*pc::TheMachine().card);
-      for (int i = 0; i < 200 && !card.lost(); ++i) pc::Delay(10);
-      lostWaiting = card.lost();
+      c.killModule ? rig.module.Stop(SIGKILL) : rig.jack.Stop();
+      for (int i = 0; i < 200 && card.cableIn(); ++i) pc::Delay(10);
+      goneSeen = !card.cableIn();
       exclusive.ExclusiveArea = kAreaSystem;
-      SendDt1Byte(22, 64);
+      const uint64_t before = Monotonic();
+      for (int i = 0; i < 100; ++i) SendDt1Byte(22, 64);  // more than RtMidi's buffer holds undrained
+      sendTook = Monotonic() - before;
       sentOn = true;
+      exclusive.ExclusiveArea = 0x08;
+      exclusive.TransferError = 0;
+      RequestRq1(0, 246);
+      errorWhileGone = exclusive.TransferError;
+      // The module back (on a server of its own again).
+      const bool started = c.killModule ? rig.RestartModule() : (rig.module.Stop(), rig.Start());
+      ASSERT_TRUE(started) << c.gone << ": the rig up again";
+      const uint64_t up = Monotonic();
+      for (int i = 0; i < 400 && !card.cableIn(); ++i) pc::Delay(10);
+      backSeen = card.cableIn();
+      backAfter = Monotonic() - up;
+      exclusive.TransferError = 0;
+      RequestRq1(0, 246);
+      errorBack = exclusive.TransferError;
+      reply.assign(model.ReplyBuffer + 1, model.ReplyBuffer + 257);
+      stillPresent = mpu.MpuPresent;
     });
-    EXPECT_TRUE(present) << c.gone;
-    EXPECT_TRUE(lostWaiting) << c.gone << ": the card lost within 2 s, nothing sent";
     EXPECT_EQ(code, 0) << c.gone;
-    EXPECT_FALSE(sentOn) << c.gone << ": the first message after the loss ends the program (MpuNotFound)";
-    EXPECT_LT(ended - gone, 4'000'000u) << c.gone << ": the loss seen and the driver's 1 s bound, with room";
-    if (!c.killModule) {
-      EXPECT_EQ(rig.module.Stop(), 1) << "mt32sim ends too: its MIDI system has gone";
-    }
+    EXPECT_TRUE(present) << c.gone;
+    EXPECT_TRUE(goneSeen) << c.gone << ": the loss seen within 2 s";
+    EXPECT_TRUE(sentOn) << c.gone;
+    EXPECT_LT(sendTook, 2'000'000u) << c.gone << ": 100 messages at the wire's pace (3.5 ms each), never blocked";
+    EXPECT_EQ(errorWhileGone, 1) << c.gone << ": no reply from a pulled cable";
+    EXPECT_TRUE(backSeen) << c.gone << ": the ports found again";
+    EXPECT_LT(backAfter, 2'500'000u) << c.gone << ": about a second after they are there";
+    EXPECT_EQ(errorBack, 0) << c.gone;
+    EXPECT_EQ(stillPresent, 1) << c.gone;
+    EXPECT_EQ(reply, miditest::Dt1Message(0x08, 0, Bytes(246, 0))) << c.gone << ": the module's reply";
+    EXPECT_EQ(rig.module.Stop(), 0) << c.gone;
   }
 }
 

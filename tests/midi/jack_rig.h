@@ -180,7 +180,14 @@ struct JackRig {
   bool Start(std::vector<std::string> simArgs = {}, const std::string& period = "256") {
     if (!StartServer(period)) return false;
     simArgs.insert(simArgs.begin(), std::string(TIMBRIST_BINARY_DIR) + "/mt32sim");
+    simArgs_ = simArgs;
     return module.Start(simArgs) && module.WaitFor("mt32sim: ready", 5000);
+  }
+  // mt32sim again, with the arguments it was first started with (its last
+  // run ended).
+  bool RestartModule() {
+    module.Stop();
+    return module.Start(simArgs_) && module.WaitFor("mt32sim: ready", 5000);
   }
 
  private:
@@ -207,6 +214,7 @@ struct JackRig {
     }
     return false;
   }
+  std::vector<std::string> simArgs_;
 };
 
 }  // namespace jacktest
