@@ -10,6 +10,7 @@
 #include <signal.h>
 #include <time.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -80,6 +81,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  for (char& c : system.api) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (!system.api.empty() && system.api != "alsa" && system.api != "jack") {
     std::fprintf(stderr, "mt32sim: unknown MIDI system '%s' for --midi-api (alsa or jack)\n", system.api.c_str());
     return 2;

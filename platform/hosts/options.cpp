@@ -48,6 +48,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.verbose = true;
     } else if (arg == "--midi-api") {
       if (!value(o.midiApi)) return std::nullopt;
+      std::transform(o.midiApi.begin(), o.midiApi.end(), o.midiApi.begin(),
+                     [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
       if (o.midiApi != "alsa" && o.midiApi != "jack") {
         error = "unknown MIDI system '" + o.midiApi + "' for --midi-api (alsa or jack)";
         return std::nullopt;
