@@ -87,7 +87,7 @@ Ports OpenSystem(const MidiSystem& system, std::unique_ptr<JackWatch>& watch, st
     }
   }
   if (alsa && jack) why = "ALSA cannot be opened and no JACK server is running";
-  else if (alsa) why = "the ALSA sequencer cannot be opened (no /dev/snd/seq)";
+  else if (alsa) why = "the ALSA sequencer cannot be opened";
   else why = "no JACK server is running";
   return {};
 }
@@ -138,16 +138,26 @@ bool FindExact(RtMidi& port, const std::string& fullName, unsigned& index) {
 // A port that has gone, found again: by its full name, by that name without
 // ALSA's numbers, or by the part of its name the user gave (a number given
 // could stand for another port by now, so it is not used).
-bool FindAgain(RtMidi& port, const std::string& fullName, const std::string& given, unsigned& index,
-               std::string& found) {
+// Our own ports ("Timbrist:MPU-401 out", JACK's "Timbrist-01:...") are not
+// taken for the one that has gone.
+bool FindAgain(RtMidi& port, const std::string& fullName, const std::string& given, const std::string& own,
+               unsigned& index, std::string& found) {
   if (FindExact(port, fullName, index)) return found = fullName, true;
   const std::string bare = WithoutAlsaNumbers(fullName);
   const unsigned count = port.getPortCount();
+  auto ours = [&](const std::string& name) {
+    return name.rfind(own + ":", 0) == 0 || name.rfind(own + "-", 0) == 0;
+  };
   for (unsigned i = 0; i < count; ++i) {
     const std::string name = port.getPortName(i);
-    if (WithoutAlsaNumbers(name) == bare) return index = i, found = name, true;
+    if (!ours(name) && WithoutAlsaNumbers(name) == bare) return index = i, found = name, true;
   }
-  return !IsNumber(given) && FindPort(port, given, index, found);
+  if (IsNumber(given)) return false;
+  for (unsigned i = 0; i < count; ++i) {
+    const std::string name = port.getPortName(i);
+    if (!ours(name) && Lower(name).find(Lower(given)) != std::string::npos) return index = i, found = name, true;
+  }
+  return false;
 }
 
 // "--midi-out 'X' and --midi-in 'Y'": the ports a failure is about.
@@ -370,7 +380,7 @@ class RtMidiLink final : public MidiLink {
       if (side->given.empty() || side->open) continue;
       unsigned index = 0;
       std::string found;
-      if (!FindAgain(PortsOf(*side), side->full, side->given, index, found)) continue;
+      if (!FindAgain(PortsOf(*side), side->full, side->given, system_.clientName, index, found)) continue;
       side->full = found;
       if (OpenSide(*side, index)) Tell(*side, "is back");
     }

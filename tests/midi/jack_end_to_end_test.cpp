@@ -169,19 +169,37 @@ TEST(JackEndToEnd, ASetUpGoesToTheModuleProgramAndABankComesBackByteForByte) {
   std::filesystem::remove_all(dir, ignored);
 }
 
-TEST(JackEndToEnd, TheModulesPortsAreListed) {
+// --list-midi lists the ports of the MIDI system chosen: JACK's with a
+// server running; ALSA, chosen where it cannot be opened, is not replaced by
+// JACK.
+TEST(JackEndToEnd, TheModulesPortsAreListedOnTheSystemChosen) {
   JackRig rig;
   if (!rig.Installed()) GTEST_SKIP() << "jackd is not installed (Debian: jackd2)";
   ASSERT_TRUE(rig.Start());
-  std::FILE* list = std::tmpfile();
-  pc::ListMidiPortsOn(list);
-  std::rewind(list);
-  std::string text;
-  for (int c; (c = std::fgetc(list)) != EOF;) text += static_cast<char>(c);
-  std::fclose(list);
-  EXPECT_NE(text.find("MIDI system: JACK"), std::string::npos) << text;
-  EXPECT_NE(text.find("  0  mt32sim"), std::string::npos) << text;
-  EXPECT_NE(text.find("input ports (--midi-in):\n  0  mt32sim"), std::string::npos) << text;
+  struct Case {
+    const char* api;
+    bool listed;  // JACK's ports, mt32sim's among them
+  };
+  std::vector<Case> cases = {{"jack", true}};
+  if (!std::filesystem::exists("/dev/snd/seq")) cases.push_back({"", true}), cases.push_back({"alsa", false});
+  for (const Case& c : cases) {
+    pc::MidiSystem system;
+    system.api = c.api;
+    std::FILE* list = std::tmpfile();
+    pc::ListMidiPortsOn(list, system);
+    std::rewind(list);
+    std::string text;
+    for (int ch; (ch = std::fgetc(list)) != EOF;) text += static_cast<char>(ch);
+    std::fclose(list);
+    SCOPED_TRACE(std::string("--midi-api '") + c.api + "'");
+    if (c.listed) {
+      EXPECT_NE(text.find("MIDI system: JACK"), std::string::npos) << text;
+      EXPECT_NE(text.find("  0  mt32sim"), std::string::npos) << text;
+      EXPECT_NE(text.find("input ports (--midi-in):\n  0  mt32sim"), std::string::npos) << text;
+    } else {
+      EXPECT_EQ(text, "no MIDI system (the ALSA sequencer cannot be opened)\n");
+    }
+  }
 }
 
 // The server ending or the module's process killed (its ports leave the
