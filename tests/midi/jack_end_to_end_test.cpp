@@ -62,6 +62,15 @@ class StampedLink final : public pc::MidiLink {
   std::vector<uint64_t>& leaves_;
 };
 
+namespace session_text {
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+}  // namespace session_text
+
 uint64_t Median(std::vector<uint64_t> v) {
   std::sort(v.begin(), v.end());
   return v.empty() ? 0 : v[v.size() / 2];
@@ -263,6 +272,53 @@ TEST(JackEndToEnd, AServerOrModuleThatGoesAwayIsAPulledCableThatComesBack) {
     EXPECT_EQ(reply, miditest::Dt1Message(0x08, 0, Bytes(246, 0))) << c.gone << ": the module's reply";
     EXPECT_EQ(rig.module.Stop(), 0) << c.gone;
   }
+}
+
+// A keyboard unplugged (its program's ports gone) leaves the way to the
+// module as it was: what the program sends still arrives. Plugged in again,
+// it is found by its name and what it plays is passed on again.
+TEST(JackEndToEnd, AKeyboardUnpluggedAndPluggedInAgainPlaysThroughAgain) {
+  JackRig rig;
+  if (!rig.Installed()) GTEST_SKIP() << "jackd is not installed (Debian: jackd2)";
+  const auto dir = tktest::RunDir();
+  const std::string arrivals = (dir / "arrivals.txt").string();
+  ASSERT_TRUE(rig.Start({"--arrivals", arrivals})) << "JACK and mt32sim up";
+  std::string why;
+  std::unique_ptr<pc::MidiLink> keyboard = pc::OpenVirtualMidiPorts("keyboard", why);
+  ASSERT_TRUE(keyboard) << why;
+  bool goneSeen = false, backSeen = false;
+  const int code = pc::Run({"--midi-out", "mt32sim", "--midi-in", "keyboard"}, [&] {
+    miditest::FreshProgramState();
+    miditest::StartDriver();
+    mpu.CurrentChannel = 5;
+    auto& card = static_cast<pc::Mpu401Card&>(*pc::TheMachine().card);
+    keyboard.reset();
+    for (int i = 0; i < 200 && card.cableIn(); ++i) pc::Delay(10);
+    goneSeen = !card.cableIn();
+    exclusive.ExclusiveArea = kAreaSystem;
+    SendDt1Byte(22, 64);  // to the module, whose port is still there
+    keyboard = pc::OpenVirtualMidiPorts("keyboard", why);
+    if (!keyboard) return;
+    for (int i = 0; i < 300 && !card.cableIn(); ++i) pc::Delay(10);
+    backSeen = card.cableIn();
+    keyboard->Send({0x91, 0x40, 0x64}, 0);
+    for (int i = 0; i < 500; ++i) {
+      MidiInputMonitor();
+      pc::Delay(1);
+    }
+  });
+  ASSERT_TRUE(keyboard) << why;
+  keyboard.reset();
+  EXPECT_EQ(rig.module.Stop(), 0);
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(goneSeen) << "the keyboard's going seen within 2 s";
+  EXPECT_TRUE(backSeen) << "and its coming back within 3 s";
+  const std::string received = session_text::ReadAll(arrivals);
+  EXPECT_NE(received.find(" F0 41 10 16 12 10 00 16 40 1A F7\n"), std::string::npos)
+      << "sent while the keyboard was gone:\n" << received;
+  EXPECT_NE(received.find(" 95 40 64\n"), std::string::npos) << "the note on the selected part's channel:\n" << received;
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
 }
 
 // A keyboard of our own on the JACK server plays notes into the program's
