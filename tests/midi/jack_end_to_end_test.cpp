@@ -259,6 +259,8 @@ TEST(JackEndToEnd, AServerOrModuleThatGoesAwayIsAPulledCableThatComesBack) {
       reply.assign(model.ReplyBuffer + 1, model.ReplyBuffer + 257);
       stillPresent = mpu.MpuPresent;
     });
+    std::printf("%s: 100 messages into the pulled cable %.1f ms; the ports found again %.0f ms after they were there\n",
+                c.gone, sendTook / 1000.0, backAfter / 1000.0);
     EXPECT_EQ(code, 0) << c.gone;
     EXPECT_TRUE(present) << c.gone;
     EXPECT_TRUE(goneSeen) << c.gone << ": the loss seen within 2 s";
