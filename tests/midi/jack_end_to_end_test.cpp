@@ -224,12 +224,15 @@ TEST(JackEndToEnd, AServerOrModuleThatGoesAwayIsAPulledCableThatComesBack) {
   for (const Case c : {Case{"the module's process killed", true}, Case{"the server stopped", false}}) {
     JackRig rig;
     if (!rig.Installed()) GTEST_SKIP() << "jackd is not installed (Debian: jackd2)";
-    ASSERT_TRUE(rig.Start()) << c.gone;
+    // A name of this test's own: a server name given up for a moment may be
+    // taken by another run's server, whose module must not pass for ours.
+    const std::string name = "mt32sim-" + std::to_string(::getpid());
+    ASSERT_TRUE(rig.Start({"--name", name})) << c.gone;
     bool present = false, goneSeen = false, sentOn = false, backSeen = false;
     uint8_t errorWhileGone = 0, errorBack = 9, stillPresent = 0;
     uint64_t sendTook = 0, backAfter = 0;
     Bytes reply;
-    const int code = pc::Run({"--midi-out", "mt32sim", "--midi-in", "mt32sim"}, [&] {
+    const int code = pc::Run({"--midi-out", name, "--midi-in", name}, [&] {
       miditest::FreshProgramState();
       miditest::StartDriver();
       present = mpu.MpuPresent;
@@ -247,7 +250,7 @@ TEST(JackEndToEnd, AServerOrModuleThatGoesAwayIsAPulledCableThatComesBack) {
       RequestRq1(0, 246);
       errorWhileGone = exclusive.TransferError;
       // The module back (on a server of its own again).
-      const bool started = c.killModule ? rig.RestartModule() : (rig.module.Stop(), rig.Start());
+      const bool started = c.killModule ? rig.RestartModule() : rig.RestartServer();
       ASSERT_TRUE(started) << c.gone << ": the rig up again";
       const uint64_t up = Monotonic();
       for (int i = 0; i < 400 && !card.cableIn(); ++i) pc::Delay(10);

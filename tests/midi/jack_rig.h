@@ -183,6 +183,19 @@ struct JackRig {
     simArgs_ = simArgs;
     return module.Start(simArgs) && module.WaitFor("mt32sim: ready", 5000);
   }
+  // The server again under its name (it was stopped), then mt32sim on it
+  // again.
+  bool RestartServer(const std::string& period = "256") {
+    jack.Stop();
+    module.Stop();
+    if (!jack.Start({jackd, "-n", server, "-d", "dummy", "-r", "48000", "-p", period})) return false;
+    bool up = false;
+    for (int i = 0; i < 100 && jack.Running() && !up; ++i) {
+      up = Answers(server);
+      if (!up) SleepMs(50);
+    }
+    return up && module.Start(simArgs_) && module.WaitFor("mt32sim: ready", 5000);
+  }
   // mt32sim again, with the arguments it was first started with (its last
   // run ended).
   bool RestartModule() {
