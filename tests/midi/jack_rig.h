@@ -189,12 +189,19 @@ struct JackRig {
     jack.Stop();
     module.Stop();
     if (!jack.Start({jackd, "-n", server, "-d", "dummy", "-r", "48000", "-p", period})) return false;
+    // As in StartServer: ours when it answers and still runs 100 ms later
+    // (another run may have taken the name while it was free).
     bool up = false;
     for (int i = 0; i < 100 && jack.Running() && !up; ++i) {
       up = Answers(server);
       if (!up) SleepMs(50);
     }
-    return up && module.Start(simArgs_) && module.WaitFor("mt32sim: ready", 5000);
+    if (up) SleepMs(100);
+    if (!up || !jack.Running()) {
+      std::fprintf(stderr, "jack_rig: the server name %s was taken meanwhile\n", server.c_str());
+      return false;
+    }
+    return module.Start(simArgs_) && module.WaitFor("mt32sim: ready", 5000);
   }
   // mt32sim again, with the arguments it was first started with (its last
   // run ended).
