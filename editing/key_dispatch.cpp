@@ -6,9 +6,11 @@
 #include "editing/field_engine.h"
 #include "editing/pages.h"
 #include "frame/audition.h"
+#include "frame/beep.h"
 #include "frame/input.h"
 #include "midi/exclusive.h"
 #include "midi/mpu_driver.h"
+#include "model/memory_image.h"
 #include "platform/pc.h"
 #include "timbre/envelopes.h"
 #include "timbre/timbre_editor.h"
@@ -24,6 +26,14 @@ constexpr uint8_t kHome = 0x47, kUp = 0x48, kPgUp = 0x49, kLeft = 0x4B, kRight =
 constexpr uint8_t kF1 = 0x3B, kF2 = 0x3C, kF3 = 0x3D, kF4 = 0x3E, kF5 = 0x3F, kF6 = 0x40,
                   kF9 = 0x43, kF10 = 0x44;
 constexpr uint8_t kAltN = 0x31;
+
+// True once the working timbre holds a timbre: all its 246 bytes are data
+// bytes of an exclusive message.
+bool WorkingTimbreHeld() {
+  for (int i = kSlotTimbreByte; i < kSlotTimbreByte + kTimbreBytes; ++i)
+    if (model.CurrentTimbre[i] >= 0x80) return false;
+  return true;
+}
 
 // Q, W, E and R switch partials 1 to 4 on and off in the timbre editor.
 constexpr char kMuteKeys[] = "QWER";
@@ -117,9 +127,15 @@ void ExtendedKey(uint8_t scan) {
     case kF6:
       ThruModeKey(scan);
       break;
-    // The edited timbre to the current part, whole.
+    // The edited timbre to the current part, whole; before any timbre was
+    // copied the working timbre is the start-up's FFh fill, which would put
+    // 246 System Reset bytes inside an exclusive message.
     case kF10:
-      SendEditTimbre();
+      if (WorkingTimbreHeld()) {
+        SendEditTimbre();
+      } else {
+        Beep();
+      }
       break;
     default:  // any other scan code does nothing
       break;

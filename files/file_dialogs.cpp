@@ -109,8 +109,10 @@ void SaveBankDialog() {
     if (name.empty()) continue;
     ShowMessage(" " + name + ".BNK     Saving to disk");
     PutInFileBuffer(BankFileBytes(StoreBank(model.CurrentBank)));
-    model.image.bankFileName[model.CurrentBank - 1].assign(name);
     WriteFileRecords(name + ".BNK", kBankFileRecords);
+    // The bank takes the name only of a file that now holds it whole: after
+    // "DRIVE NOT READY !" it still carries the name it was loaded or saved as.
+    if (!files.DiskErrorFlag) model.image.bankFileName[model.CurrentBank - 1].assign(name);
     ShowBankName();
     return;
   }
@@ -127,6 +129,7 @@ void LoadSystemDialog() {
     if (!LoadSystemFile(name + ".MTS")) return;
     model.image.systemFileName.assign(name);
     model.SystemLoaded = 1;
+    model.BankViewsStale = 1;
     return;
   }
 }
@@ -140,8 +143,8 @@ void SaveSystemDialog() {
     ShowMessage(name + ".MTS  Saving to disk");
     FillFileBuffer(kEmptySlotByte);
     const uint16_t records = PutInFileBuffer(SystemFileBytes(model.image, StoreBank(2)));
-    model.image.systemFileName.assign(name);
     WriteFileRecords(name + ".MTS", records);
+    if (!files.DiskErrorFlag) model.image.systemFileName.assign(name);
     return;
   }
 }

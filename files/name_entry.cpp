@@ -19,6 +19,17 @@ bool NameChar(uint8_t key) {
          key == '-';
 }
 
+// DOS keeps eight characters of a base name and drops the rest without a
+// word, so PADS-V1-01 and PADS-V1-02 would both be saved as PADS-V1-. The
+// field's ten cells hold a drive ("A:") and eight; a character that would
+// make the part after the drive longer than eight is refused like any other.
+constexpr size_t kBaseNameMax = 8;
+
+bool FitsDosName(const std::string& name) {
+  const size_t drive = name.size() >= 2 && name[1] == ':' ? 2 : 0;
+  return name.size() <= kFileNameMax && name.size() - drive <= kBaseNameMax;
+}
+
 }  // namespace
 
 void FileNameEntry(std::string& name, int16_t column, int16_t row) {
@@ -44,12 +55,10 @@ void FileNameEntry(std::string& name, int16_t column, int16_t row) {
       name.clear();
       break;
     }
-    if (NameChar(key)) {
-      if (name.size() < kFileNameMax) {
-        PutText(position, row, 0, std::string(1, static_cast<char>(key)));
-        name += static_cast<char>(key);
-        ++position;
-      }
+    if (NameChar(key) && FitsDosName(name + static_cast<char>(key))) {
+      PutText(position, row, 0, std::string(1, static_cast<char>(key)));
+      name += static_cast<char>(key);
+      ++position;
     } else if (key == kKeyBackspace) {
       if (position > column) {
         --position;

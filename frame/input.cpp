@@ -42,7 +42,8 @@ bool MouseEndsWait() {
   e.PendingStep = 0;
   MousePoll();
   if (e.ExitRequest || input.LastKey == kKeySpace) return true;
-  if (mouseState.Buttons != kLeftButtonOnly) return false;
+  if (mouseState.Buttons != kLeftButtonOnly || input.ClickHeld) return false;
+  input.ClickHeld = 1;
   input.LastKey = e.ClickRow == kCommandLineMouseRow ? HotKeyAt(e.ClickColumn) : 0;
   if (input.LastKey != 0) pc::Delay(kHotKeyPauseMs);
   return true;

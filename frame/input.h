@@ -18,6 +18,10 @@ struct InputState {
   uint8_t Velocity = 90;     // note-on velocity of the audition notes: 30, 60, 90 or 120
   uint8_t NoteSounding = 0;  // an audition note is on
   uint8_t AuditionKey = 0;   // its MIDI note number
+  // A left press ended a wait and is still held: the waits take it as a click
+  // only once, and again after the button was let go (a click lasts far
+  // longer than a pass of a menu).
+  uint8_t ClickHeld = 0;
 };
 extern InputState input;
 
@@ -27,7 +31,8 @@ extern InputState input;
 // Space, both buttons ExitRequest (LastKey stays "_"), a left click on a
 // command word of the command line (row 21) that word's letter, with the last
 // letters of "<Esc>", "<Rtn>" and "<SpBr>" as Esc, Enter and Space; any other
-// left click gives 0 and the caller asks MousePoll for its position.
+// left click gives 0 and the caller asks MousePoll for its position. A left
+// press is one click: held on, it ends no further wait until it is let go.
 void WaitCommandKey(int16_t window);
 
 // Shows the prompt, then waits with WaitCommandKey until LastKey is one of

@@ -389,7 +389,7 @@ void EnterTimbreMenu() {
   editing.CursorShown = false;
   SaveUnder(kSystemPageSlot);
   ShowTimbresPage();
-  if (model.SystemLoaded) {
+  if (model.SystemLoaded || model.BankViewsStale) {
     // A new set-up: both bank views anew, bank 1 selected.
     for (uint8_t bank = 2; bank >= 1; --bank) {
       model.CurrentBank = bank;
@@ -397,6 +397,7 @@ void EnterTimbreMenu() {
       DrawBankView();
     }
     model.SystemLoaded = 0;
+    model.BankViewsStale = 0;
   }
   if (librarian.TimbreCopied) SendEditTimbre();
 }

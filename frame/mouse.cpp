@@ -68,6 +68,7 @@ void MousePoll() {
   uint16_t ax = kRead, buttons = 0, x = 0, y = 0;
   MouseCall(ax, buttons, x, y);
   m.Buttons = buttons;
+  if (buttons != kLeftButton) input.ClickHeld = 0;  // the press that made a click is over
   switch (buttons) {
     case kNoButton:
       e.DragMode = false;

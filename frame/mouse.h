@@ -31,5 +31,6 @@ void MouseHide();   // function 2
 // click at a text cell (MouseClick, ClickColumn, ClickRow; the Hercules
 // layout's 4 columns taken off) or, while DragMode is set, a drag step: the
 // pixels the pointer moved up within 70 ms become PendingStep and the pointer
-// goes back to the click's position.
+// goes back to the click's position. Any other state of the buttons ends the
+// press that a wait took as a click (ClickHeld).
 void MousePoll();

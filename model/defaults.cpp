@@ -137,4 +137,5 @@ void ResetToDefaults() {
   for (BaseName& name : image.bankFileName) name.assign("");
   image.systemFileName.assign("DEFAULT");
   model.SystemLoaded = 1;
+  model.BankViewsStale = 1;
 }

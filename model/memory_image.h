@@ -266,6 +266,10 @@ struct MemoryImageState {
   uint8_t BankPage[kBankCount] = {0, 0};  // 0..3: which 16 slots each bank view shows
   // Set when a new set-up was put into the image (defaults or a system file).
   uint8_t SystemLoaded = 0;
+  // Set with SystemLoaded, cleared only when the timbres page has drawn both
+  // banks anew: a set-up load given up later clears SystemLoaded, and must
+  // not leave the page showing banks of before (or none at all).
+  uint8_t BankViewsStale = 1;
 };
 extern MemoryImageState model;
 

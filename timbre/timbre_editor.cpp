@@ -34,6 +34,13 @@ constexpr uint8_t kEnter = 0x0D, kBackspace = 0x08;
 // A data byte of a MIDI message is below 80h; a code from 80h on would be a
 // status byte in the middle of the name's exclusive message.
 constexpr uint8_t kFirstStatusByte = 0x80;
+constexpr uint8_t kExtendedKeyPrefix = 0;  // the BIOS code before an extended key's scan code
+// What the partial page covers beside the common page, kept while it is
+// open: the parts list with the column between it and the common page, and
+// the screen's last column, which still shows the system page. Slots of their
+// own, so that the parts list's save made by the timbres page (slot 29, with
+// the timbres page's side of that column) is not overwritten.
+constexpr int16_t kLeftOfCommonSlot = 34, kRightOfCommonSlot = 35;
 
 TimbreCommon& Common() {
   return model.CurrentTimbre.timbre.common;
@@ -81,9 +88,13 @@ void OpenPartial() {
   EditingState& e = editing;
   HideFieldCursor(kFieldCursorWindow);
   SaveUnder(kCommonPageSlot);
-  // The partial page covers the whole screen: the left half beside the
-  // common page is kept too and put back afterwards.
-  SaveUnder(kPartsListSlot);
+  // The partial page covers the whole screen: what lies beside the common
+  // page is kept too and put back afterwards.
+  const int16_t bottom = static_cast<int16_t>(toolkit.ScreenMaxY);
+  DefineWindow(kLeftOfCommonSlot, 0, 0, 37, bottom);
+  SaveUnder(kLeftOfCommonSlot);
+  DefineWindow(kRightOfCommonSlot, 79, 0, 79, bottom);
+  SaveUnder(kRightOfCommonSlot);
   s.CurrentPartial = static_cast<int16_t>(e.CurrentField - kFirstPartialField);
   s.CommonPageActive = false;
   monitor.SystemPageShown = 0;
@@ -97,7 +108,9 @@ void OpenPartial() {
   e.ShownField = kNoFieldShown;
   s.CommonPageActive = true;
   s.PartialPageActive = false;
-  RestoreUnder(kPartsListSlot, 0, 0);
+  // Negative slots: put back and released.
+  RestoreUnder(-kLeftOfCommonSlot, 0, 0);
+  RestoreUnder(-kRightOfCommonSlot, 0, 0);
   ShowCommonScreen();
 }
 
@@ -184,7 +197,10 @@ void EnterTimbreName() {
         --position;
         PutText(static_cast<int16_t>(kNameColumn + position), kNameRow, 0, " ");
       }
-    } else if (key >= kFirstStatusByte) {
+    } else if (key >= kFirstStatusByte || key == kExtendedKeyPrefix) {
+      // An extended key (0, then its scan code) is no character either: the
+      // scan code goes with its 0, or Left would be stored as 00h and "K".
+      if (key == kExtendedKeyPrefix && pc::KeyPressed()) pc::ReadKey();
       Beep();
     } else if (position < kNameLength) {
       Common().name[position] = key;

@@ -69,6 +69,9 @@ void RunTimeBar() {
   // time axis: they are cut to the band, so that clearing the band takes
   // all of the bar away and none of it is left on the TVA graph.
   ClippingOn();
+  // The band is a patterned strip of the page: what the bar covers is given
+  // back afterwards rather than cleared to black.
+  SaveUnder(kTimeBarWindow);
   editing.KeysEnabled = false;  // a key stops the bar and is taken here
   // The bar crosses the time axis in steps of 4 units; its front runs a
   // 128th of the axis ahead of the filled part.
@@ -82,7 +85,7 @@ void RunTimeBar() {
     WorldLine(x + gap, kTimeBarTop, x + gap, kTimeBarBottom);
     pc::Delay(s.TimeBarDelay);
   }
-  FillWindow(0);
+  RestoreUnder(-kTimeBarWindow, 0, 0);  // and its buffer released
   // The key that stopped the bar stops an audition note too, and is taken:
   // both codes of an extended key, so that its scan code is not read as a
   // key of its own afterwards.

@@ -171,4 +171,49 @@ TEST(KeyDispatch, FunctionKeysSwitchTheThruModesAndSendTheTimbre) {
   EXPECT_EQ(sent[0], edtest::Dt1Text(0x04, 246, timbre));
 }
 
+// F10 sends the working timbre only once it holds one: before any timbre was
+// copied it is the start-up's FFh fill, and a byte of 80h or more is no data
+// byte of an exclusive message.
+TEST(KeyDispatch, F10WithoutATimbreSendsNothingAndBeeps) {
+  struct Case {
+    const char* what;
+    int badByte;  // -1: a whole timbre; 246: the start-up's fill; else one byte of FFh there
+    bool sent;
+  };
+  const Case cases[] = {
+      {"a copied timbre", -1, true},
+      {"the start-up's working timbre", 246, false},
+      {"one byte of FFh in the last partial", 245, false},
+      {"one byte of FFh in the name", 0, false},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> timbre(246);
+    const edtest::Outcome run = edtest::Run(
+        "vga", "wait 50\nkey F10\n",
+        [&] {
+          edtest::StartGraphics();
+          edtest::StartCard();
+          model.CurrentPart = 2;
+          for (int i = 0; i < 246; ++i) {
+            timbre[i] = c.badByte == 246 || c.badByte == i ? 0xFF : static_cast<uint8_t>(i % 128);
+            model.CurrentTimbre[8 + i] = timbre[i];
+          }
+          edtest::DrainCard();
+          edtest::AwaitKey();
+          DispatchKey();
+          edtest::DrainCard();
+        },
+        {"--module", "sim"});
+    ASSERT_EQ(run.code, 0) << c.what << "\n" << run.LogText();
+    const std::vector<std::string> sent = run.MidiOut();
+    if (c.sent) {
+      ASSERT_EQ(sent.size(), 1u) << c.what << "\n" << run.LogText();
+      EXPECT_EQ(sent[0], edtest::Dt1Text(0x04, 246, timbre)) << c.what;
+    } else {
+      EXPECT_TRUE(sent.empty()) << c.what << "\n" << run.LogText();
+    }
+    EXPECT_EQ(run.Times("beep").size(), c.sent ? 0u : 2u) << c.what << ": a beep is two tones";
+  }
+}
+
 }  // namespace

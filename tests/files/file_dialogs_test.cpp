@@ -280,6 +280,52 @@ TEST(BankDialogs, ASaveOnAFullDiskLeavesTheOldFile) {
   EXPECT_EQ(disk.Names(), std::vector<std::string>{"SONG.BNK"});
 }
 
+// A save that did not write its file whole leaves the bank or the set-up with
+// the name it had; only a written file gives its name.
+TEST(FileDialogs, OnlyAWrittenFileGivesItsName) {
+  struct Case {
+    const char* what;
+    bool system;
+    const char* typed;
+    uint32_t freeBytes;  // 0: the disk's room is not limited
+    const char* message;  // nullptr: the save succeeds
+    const char* name;
+  };
+  const Case cases[] = {
+      {"bank to drive A:", false, "a:x", 0, "DRIVE NOT READY !", "KEPT"},
+      {"bank on a full disk", false, "song", 8000, "DISK WRITE ERROR ! ( Disk Full ?)", "KEPT"},
+      {"bank written", false, "song", 0, nullptr, "SONG"},
+      {"set-up to drive A:", true, "a:x", 0, "DRIVE NOT READY !", "KEPT"},
+      {"set-up on a full disk", true, "song", 700, "DISK WRITE ERROR ! ( Disk Full ?)", "KEPT"},
+      {"set-up written", true, "song", 0, nullptr, "SONG"},
+  };
+  for (const Case& c : cases) {
+    Disk disk;
+    bool shown = false;
+    std::string name;
+    const auto run = RunOnDisk(
+        disk, std::string("wait 100\nkey S\nwait 100\ntype ") + c.typed + "\nkey Enter\n", [&] {
+          FillBank(1, 8);
+          model.CurrentBank = 1;
+          model.image.bankFileName[0].assign("KEPT");
+          model.image.systemFileName.assign("KEPT");
+          if (c.freeBytes) pc::TheMachine().diskFreeBytes = c.freeBytes;
+          if (c.system) {
+            SaveSystemDialog();
+            name = model.image.systemFileName.text();
+          } else {
+            SaveBankDialog();
+            name = model.image.bankFileName[0].text();
+          }
+          shown = !c.message || MessageLineShows(c.message);
+        });
+    EXPECT_EQ(run.code, 0) << c.what;
+    EXPECT_TRUE(shown) << c.what;
+    EXPECT_EQ(name, c.name) << c.what;
+    EXPECT_EQ(Beeps(run), c.message ? 1u : 0u) << c.what << "\n" << run.LogText();
+  }
+}
+
 TEST(InitialBank, AShortFileFillsTheRestOfBank1WithUnusedSlots) {
   Disk disk;
   disk.Write("INITBANK.BNK", std::vector<uint8_t>(2 * 256, 0x41));

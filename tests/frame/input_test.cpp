@@ -69,6 +69,7 @@ TEST(CommandWait, ALeftClickOnTheCommandLineGivesTheWordsKey) {
       keys.push_back(input.LastKey);
       clicked.push_back(editing.MouseClick);
       pc::MouseButtonsChanged(0);
+      MousePoll();  // the release seen, so that the next press is a click of its own
     }
   });
   ASSERT_EQ(run.code, 0) << run.LogText();

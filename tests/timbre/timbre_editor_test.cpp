@@ -160,6 +160,11 @@ TEST(TimbreEditor, NameEntry) {
        {'x', 0x82, 'y', 0xFF, 0x08, 0x08, 0x08, '#', 0x0D},
        {{0, 'x'}, {1, 'y'}, {0, '#'}},
        "#yass Harp", "# ass Harp", 2},
+      // Left is 0 and 4Bh ("K"), F1 0 and 3Bh (";"): neither byte is a character.
+      {"extended keys are refused",
+       {'A', 0x00, 0x4B, 'B', 0x00, 0x3B, 0x00, 0x53, 0x0D},
+       {{0, 'A'}, {1, 'B'}},
+       "ABass Harp", "ABass Harp", 3},
   };
   // clang-format on
   for (const Case& c : cases) {
@@ -209,17 +214,17 @@ TEST(TimbreEditor, TheTimeBarRunsWhileANoteIsHeld) {
       if (m.rfind("F0", 0) == 0) dataSets.push_back(m);
     EXPECT_EQ(dataSets, (std::vector<std::string>{TimbreByteSent(14, 37)}));
     const WindowSlot& band = toolkit.Windows[32];
-    const auto lit = [&](const std::string& name) {
-      return LitIn(r.screens.at(name), 8 * band.Left, band.Top, 8 * band.Right + 7, band.Bottom);
-    };
     // Early in the bar's run, a byte column of the band near its start is filled.
     const int start = 8 * band.Left + 8, rows = band.Bottom - band.Top + 1;
     EXPECT_EQ(LitIn(r.screens.at("bar"), start, band.Top, start + 7, band.Bottom), 8 * rows);
     EXPECT_LT(LitIn(r.screens.at("before"), start, band.Top, start + 7, band.Bottom), 8 * rows);
-    EXPECT_EQ(lit("cleared"), 0);
-    // The band is cleared; nothing of the bar is left above or below it,
-    // where the graphs are.
+    // The band is given back as it was, its patterned strip included (not
+    // filled black); nothing of the bar is left above or below it, where the
+    // graphs are.
     const golden::Picture &before = r.screens.at("before"), &cleared = r.screens.at("cleared");
+    EXPECT_GT(LitIn(before, 8 * band.Left, band.Top, 8 * band.Right + 7, band.Bottom), 0)
+        << "the band has a pattern";
+    EXPECT_TRUE(Area(before, 0, band.Top, 639, band.Bottom) == Area(cleared, 0, band.Top, 639, band.Bottom));
     const int above = band.Top - toolkit.CellHeight, below = band.Bottom + toolkit.CellHeight;
     EXPECT_TRUE(Area(before, 0, above, 639, band.Top - 1) ==
                 Area(cleared, 0, above, 639, band.Top - 1));
