@@ -251,6 +251,7 @@ TEST(JackEndToEnd, AServerOrModuleThatGoesAwayIsAPulledCableThatComesBack) {
       errorWhileGone = exclusive.TransferError;
       // The module back (on a server of its own again).
       const bool started = c.killModule ? rig.RestartModule() : rig.RestartServer();
+      if (rig.nameTaken) return;  // another run's server took the name while ours was stopped
       ASSERT_TRUE(started) << c.gone << ": the rig up again";
       const uint64_t up = Monotonic();
       for (int i = 0; i < 400 && !card.cableIn(); ++i) pc::Delay(10);
@@ -262,6 +263,11 @@ TEST(JackEndToEnd, AServerOrModuleThatGoesAwayIsAPulledCableThatComesBack) {
       reply.assign(model.ReplyBuffer + 1, model.ReplyBuffer + 257);
       stillPresent = mpu.MpuPresent;
     });
+    // JACK's registry of server names is the machine's: a run beside this one
+    // may take the name in the moment it is free. Then this case cannot be
+    // tried here (it is not a fault of the program's).
+    if (rig.nameTaken) GTEST_SKIP() << c.gone << ": the server's name " << rig.server
+                                    << " was taken by another run while it was stopped; run the test alone";
     std::printf("%s: 100 messages into the pulled cable %.1f ms; the ports found again %.0f ms after they were there\n",
                 c.gone, sendTook / 1000.0, backAfter / 1000.0);
     EXPECT_EQ(code, 0) << c.gone;

@@ -160,6 +160,7 @@ struct JackRig {
   ScopedEnv video{"SDL_VIDEODRIVER", "dummy"};
   ScopedEnv audio{"SDL_AUDIODRIVER", "dummy"};
   Child jack, module;
+  bool nameTaken = false;  // RestartServer found its server's name taken by another run's server
 
   bool Installed() const { return !jackd.empty() && !lsp.empty(); }
   // A server answers under this name.
@@ -198,7 +199,7 @@ struct JackRig {
     }
     if (up) SleepMs(100);
     if (!up || !jack.Running()) {
-      std::fprintf(stderr, "jack_rig: the server name %s was taken meanwhile\n", server.c_str());
+      nameTaken = !jack.Running() && Answers(server);
       return false;
     }
     return module.Start(simArgs_) && module.WaitFor("mt32sim: ready", 5000);
