@@ -23,6 +23,8 @@
 #include "platform/mpu401/mpu401_card.h"
 #include "platform/mt32sim/sim_link.h"
 #include "platform/mt32sim/sim_module.h"
+#include "model/addresses.h"
+#include "starter/starter_bank.h"
 
 namespace {
 
@@ -49,6 +51,7 @@ const char* kUsage =
     "  --verbose             the MIDI libraries' own messages on standard error\n"
     "  --module-state FILE   write the module's memory to FILE at the end\n"
     "  --module-init FILE    load the module's memory from FILE at the start\n"
+    "                        (without it, timbre memory holds the starter bank)\n"
     "  --module-fault KIND   noreply, reject, wrong, truncate or long replies\n"
     "  --arrivals FILE       one line per message received: the monotonic clock in\n"
     "                        microseconds, then the message in hex\n";
@@ -103,6 +106,13 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "mt32sim: %s\n", error.c_str());
       return 2;
     }
+    module.KeepAsResetState();
+  } else {
+    // The starter bank in timbre memory, as after a reset too.
+    const auto timbres = StarterTimbres();
+    for (size_t slot = 0; slot < timbres.size(); ++slot)
+      for (int i = 0; i < kTimbreBytes; ++i)
+        module.Write(kAreaTimbreMemory, static_cast<uint16_t>(256 * slot + i), timbres[slot][i]);
     module.KeepAsResetState();
   }
   std::FILE* arrivals = nullptr;

@@ -72,9 +72,11 @@ BankSlots StoreBank(uint8_t bank) {
 
 std::vector<uint8_t> BankFileBytes(ConstBankSlots bank) {
   std::vector<uint8_t> out(kBankFileBytes, kEmptySlotByte);
-  for (int s = 0; s < kSlotsPerBank; ++s)
-    for (size_t i = 0; i < kBankFileRecordBytes; ++i)
-      out[s * kSlotBytes + i] = bank[s][kSlotTimbreByte + static_cast<int>(i)];
+  uint8_t slot[kSlotBytes];
+  for (int s = 0; s < kSlotsPerBank; ++s) {
+    CopyToBytes(bank[s], slot);
+    std::copy_n(slot + kSlotTimbreByte, kBankFileRecordBytes, out.begin() + s * kSlotBytes);
+  }
   return out;
 }
 
@@ -85,9 +87,13 @@ LayoutCheck BankFromFileBytes(std::span<const uint8_t> file, BankSlots bank) {
     const bool inUse = At(file, at + kInUseByte - kSlotTimbreByte, kEmptySlotByte) < kEmptySlotByte;
     if (inUse && TimbreDamaged(file, at, kEmptySlotByte)) return LayoutCheck::kDamaged;
   }
-  for (int s = 0; s < kSlotsPerBank; ++s)
+  uint8_t slot[kSlotBytes];
+  for (int s = 0; s < kSlotsPerBank; ++s) {
+    CopyToBytes(bank[s], slot);  // bytes 0..7 and the last 8 stay as they are
     for (size_t i = 0; i < kBankFileRecordBytes; ++i)
-      bank[s][kSlotTimbreByte + static_cast<int>(i)] = At(file, s * kSlotBytes + i, kEmptySlotByte);
+      slot[kSlotTimbreByte + i] = At(file, s * kSlotBytes + i, kEmptySlotByte);
+    CopyFromBytes(bank[s], slot);
+  }
   return LayoutCheck::kGood;
 }
 
@@ -105,7 +111,9 @@ std::vector<uint8_t> SystemFileBytes(const SystemImage& image, ConstBankSlots ba
     const TimbreSlot& slot = bank2[s];
     if (slot[kMtsInUseByte] >= kEmptySlotByte) continue;
     out.push_back(static_cast<uint8_t>(s + 1));
-    for (int i = 1; i < kSlotBytes; ++i) out.push_back(slot[i]);
+    uint8_t bytes[kSlotBytes];
+    CopyToBytes(slot, bytes);
+    out.insert(out.end(), bytes + 1, bytes + kSlotBytes);
   }
   return out;
 }

@@ -74,8 +74,8 @@ void TimbristMain() {
   MouseDetect();
   MouseReset();
   MouseShow();
-  // 10. The notice.
-  ShowNotice();
+  // 10. The notice, unless the user has asked to go without it.
+  if (!pc::NoticeSkipped()) ShowNotice();
   // 11. The information screen.
   ShowGraphicsInfo();
   // 12. Every page drawn once and its screen bytes saved.

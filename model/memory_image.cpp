@@ -1,6 +1,8 @@
 // The image records' byte access, the timbre store and its slots.
 #include "model/memory_image.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <new>
 
 #include "model/tables.h"
@@ -11,6 +13,11 @@ MemoryImageState model;
 // ---- Byte i of each record --------------------------------------------------------
 // Each const form reads through the other so that the byte map exists once.
 
+void RecordIndexFault(const char* record, int i) {
+  std::fprintf(stderr, "timbrist: byte %d of a %s record does not exist\n", i, record);
+  std::abort();
+}
+
 uint8_t& PatchRecord::operator[](int i) {
   switch (i) {
     case 0: return timbreGroup;
@@ -20,7 +27,8 @@ uint8_t& PatchRecord::operator[](int i) {
     case 4: return benderRange;
     case 5: return assignMode;
     case 6: return reverbSwitch;
-    default: return reserved7;
+    case 7: return reserved7;
+    default: RecordIndexFault("patch", i);
   }
 }
 uint8_t PatchRecord::operator[](int i) const { return const_cast<PatchRecord&>(*this)[i]; }
@@ -29,7 +37,10 @@ uint8_t& PartSetup::operator[](int i) {
   switch (i) {
     case 8: return outputLevel;
     case 9: return panpot;
-    default: return i < 8 ? patch[i] : reserved10[i - 10];
+    default:
+      if (i >= 0 && i < 8) return patch[i];
+      if (i >= 10 && i < 16) return reserved10[i - 10];
+      RecordIndexFault("part set-up", i);
   }
 }
 uint8_t PartSetup::operator[](int i) const { return const_cast<PartSetup&>(*this)[i]; }
@@ -41,7 +52,10 @@ uint8_t& SystemArea::operator[](int i) {
     case 2: return reverbTime;
     case 3: return reverbLevel;
     case 22: return masterVolume;
-    default: return i < 13 ? partialReserve[i - 4] : midiChannel[i - 13];
+    default:
+      if (i >= 4 && i < 13) return partialReserve[i - 4];
+      if (i >= 13 && i < 22) return midiChannel[i - 13];
+      RecordIndexFault("system area", i);
   }
 }
 uint8_t SystemArea::operator[](int i) const { return const_cast<SystemArea&>(*this)[i]; }
@@ -51,7 +65,8 @@ uint8_t& RhythmKey::operator[](int i) {
     case 0: return timbre;
     case 1: return outputLevel;
     case 2: return panpot;
-    default: return reverbSwitch;
+    case 3: return reverbSwitch;
+    default: RecordIndexFault("rhythm key", i);
   }
 }
 uint8_t RhythmKey::operator[](int i) const { return const_cast<RhythmKey&>(*this)[i]; }
@@ -62,7 +77,9 @@ uint8_t& TimbreCommon::operator[](int i) {
     case 11: return structure34;
     case 12: return partialMute;
     case 13: return envMode;
-    default: return name[i];
+    default:
+      if (i >= 0 && i < 10) return name[i];
+      RecordIndexFault("timbre common", i);
   }
 }
 uint8_t TimbreCommon::operator[](int i) const { return const_cast<TimbreCommon&>(*this)[i]; }
@@ -109,12 +126,14 @@ uint8_t& PartialParams::operator[](int i) {
     case 48: return tvaEnvTimeVeloFollow;
     case 49: case 50: case 51: case 52: case 53: return tvaEnvTime[i - 49];
     case 54: case 55: case 56: return tvaEnvLevel[i - 54];
-    default: return tvaEnvSustainLevel;
+    case 57: return tvaEnvSustainLevel;
+    default: RecordIndexFault("partial", i);
   }
 }
 uint8_t PartialParams::operator[](int i) const { return const_cast<PartialParams&>(*this)[i]; }
 
 uint8_t& TimbreRecord::operator[](int i) {
+  if (i < 0 || i >= kTimbreBytes) RecordIndexFault("timbre", i);
   if (i < kTimbreCommonBytes) return common[i];
   int p = (i - kTimbreCommonBytes) / kPartialBytes;
   return partial[p][(i - kTimbreCommonBytes) % kPartialBytes];
@@ -131,16 +150,101 @@ uint8_t& TimbreSlot::operator[](int i) {
     case 5: case 6: case 7: return address[i - 5];
     case 254: return checksum;
     case 255: return exclusiveEnd;
-    default: return timbre[i - kSlotTimbreByte];
+    default:
+      if (i >= kSlotTimbreByte && i < kSlotTimbreByte + kTimbreBytes) return timbre[i - kSlotTimbreByte];
+      RecordIndexFault("timbre slot", i);
   }
 }
 uint8_t TimbreSlot::operator[](int i) const { return const_cast<TimbreSlot&>(*this)[i]; }
 
 uint8_t& SystemImage::SystemAreaByte(int i) {
+  if (i < 0 || i >= kSystemBlockBytes) RecordIndexFault("system block", i);
   if (i < static_cast<int>(sizeof(SystemArea))) return systemArea[i];
   return systemReserved[i - static_cast<int>(sizeof(SystemArea))];
 }
 uint8_t SystemImage::SystemAreaByte(int i) const { return const_cast<SystemImage&>(*this).SystemAreaByte(i); }
+
+// ---- Whole records ---------------------------------------------------------------
+// The fields of a timbre's records and of a slot in byte order: the same order
+// as the byte maps above (a test holds them to it). A visitor takes each field,
+// a byte or an array of bytes; the copies compile to straight runs of moves.
+
+namespace {
+
+template <class Common, class F>
+void ForEachCommonField(Common& c, F& f) {
+  f(c.name), f(c.structure12), f(c.structure34), f(c.partialMute), f(c.envMode);
+}
+
+template <class Partial, class F>
+void ForEachPartialField(Partial& p, F& f) {
+  f(p.wgPitchCoarse), f(p.wgPitchFine), f(p.wgPitchKeyFollow), f(p.wgPitchBenderSwitch);
+  f(p.wgWaveform), f(p.wgPcmWave), f(p.wgPulseWidth), f(p.wgPulseWidthVeloSens);
+  f(p.pitchEnvDepth), f(p.pitchEnvVeloSens), f(p.pitchEnvTimeKeyFollow), f(p.pitchEnvTime);
+  f(p.pitchEnvLevel), f(p.pitchEnvSustainLevel), f(p.pitchEnvEndLevel);
+  f(p.pitchLfoRate), f(p.pitchLfoDepth), f(p.pitchLfoModSens);
+  f(p.tvfCutoff), f(p.tvfResonance), f(p.tvfKeyFollow), f(p.tvfBiasPoint), f(p.tvfBiasLevel);
+  f(p.tvfEnvDepth), f(p.tvfEnvVeloSens), f(p.tvfEnvDepthKeyFollow), f(p.tvfEnvTimeKeyFollow);
+  f(p.tvfEnvTime), f(p.tvfEnvLevel), f(p.tvfEnvSustainLevel);
+  f(p.tvaLevel), f(p.tvaVeloSens), f(p.tvaBiasPoint1), f(p.tvaBiasLevel1), f(p.tvaBiasPoint2);
+  f(p.tvaBiasLevel2), f(p.tvaEnvTimeKeyFollow), f(p.tvaEnvTimeVeloFollow);
+  f(p.tvaEnvTime), f(p.tvaEnvLevel), f(p.tvaEnvSustainLevel);
+}
+
+template <class Timbre, class F>
+void ForEachTimbreField(Timbre& t, F& f) {
+  ForEachCommonField(t.common, f);
+  for (auto& partial : t.partial) ForEachPartialField(partial, f);
+}
+
+template <class Slot, class F>
+void ForEachSlotField(Slot& s, F& f) {
+  f(s.exclusiveStart), f(s.maker), f(s.deviceId), f(s.modelId), f(s.command), f(s.address);
+  ForEachTimbreField(s.timbre, f);
+  f(s.checksum), f(s.exclusiveEnd);
+}
+
+// Fills fields from a run of bytes, in turn.
+struct FromBytes {
+  const uint8_t* at;
+  void operator()(uint8_t& field) { field = *at++; }
+  template <size_t N>
+  void operator()(uint8_t (&field)[N]) {
+    for (uint8_t& b : field) b = *at++;
+  }
+};
+
+// Writes fields to a run of bytes, in turn.
+struct ToBytes {
+  uint8_t* at;
+  void operator()(const uint8_t& field) { *at++ = field; }
+  template <size_t N>
+  void operator()(const uint8_t (&field)[N]) {
+    for (uint8_t b : field) *at++ = b;
+  }
+};
+
+}  // namespace
+
+void CopyFromBytes(TimbreRecord& to, std::span<const uint8_t, kTimbreBytes> from) {
+  FromBytes f{from.data()};
+  ForEachTimbreField(to, f);
+}
+
+void CopyToBytes(const TimbreRecord& from, std::span<uint8_t, kTimbreBytes> to) {
+  ToBytes f{to.data()};
+  ForEachTimbreField(from, f);
+}
+
+void CopyFromBytes(TimbreSlot& to, std::span<const uint8_t, 256> from) {
+  FromBytes f{from.data()};
+  ForEachSlotField(to, f);
+}
+
+void CopyToBytes(const TimbreSlot& from, std::span<uint8_t, 256> to) {
+  ToBytes f{to.data()};
+  ForEachSlotField(from, f);
+}
 
 // ---- Base names ---------------------------------------------------------------------
 

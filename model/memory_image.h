@@ -4,12 +4,16 @@
 // Every record is a plain struct of bytes in the module's order, so that the
 // named fields and the byte numbers of the module's address map are the same
 // thing; operator[] reaches byte i of a record (file and message code works
-// byte by byte). Values are the module's 7-bit values; FFh marks a byte not
-// loaded yet and 7Fh an empty timbre slot.
+// byte by byte), and a byte number outside the record ends the program with a
+// message naming the record (a fault of the caller, never a reserved byte).
+// Whole timbres and slots move between records and byte runs at once, field
+// by field (CopyFromBytes, CopyToBytes). Values are the module's 7-bit values;
+// FFh marks a byte not loaded yet and 7Fh an empty timbre slot.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -192,6 +196,16 @@ struct TimbreSlot {
 };
 static_assert(sizeof(TimbreSlot) == 256);
 static_assert(offsetof(TimbreSlot, timbre) == kSlotTimbreByte && offsetof(TimbreSlot, checksum) == 254);
+
+// A whole timbre or slot from its bytes in the module's order and back, field
+// by field in the order of the byte maps.
+void CopyFromBytes(TimbreRecord& to, std::span<const uint8_t, kTimbreBytes> from);
+void CopyToBytes(const TimbreRecord& from, std::span<uint8_t, kTimbreBytes> to);
+void CopyFromBytes(TimbreSlot& to, std::span<const uint8_t, 256> from);
+void CopyToBytes(const TimbreSlot& from, std::span<uint8_t, 256> to);
+
+// A byte number outside a record: says which and ends the program.
+[[noreturn]] void RecordIndexFault(const char* record, int i);
 
 inline constexpr int kBankCount = 2;
 inline constexpr int kSlotsPerBank = 64;

@@ -125,9 +125,12 @@ struct Console {
 // and the log (before the program waits for a key, and at the end of a run).
 void FlushConsoleLine();
 
+class Recorder;
+
 // The whole PC, one struct; a run starts with a fresh one.
 struct Machine {
   Options options;
+  std::unique_ptr<Recorder> recorder;      // --record: the session written as a script
   std::unique_ptr<Host> host;
   std::unique_ptr<Device> card;            // the MPU-401 stand-in at 330h/331h, or none
   std::deque<uint8_t> keyBuffer;           // BIOS key codes, extended keys as 0, scan code
@@ -165,6 +168,11 @@ inline constexpr uint8_t kBiosVideoModeOffset = 0x49;
 // being rewritten is dropped, the old one stays.
 void CloseAllFiles();
 
+// Removes from the disk folder the new files of rewrites that a killed run
+// left behind (".SONG.BNK.new"); a rewrite still running elsewhere keeps its
+// own. Called when a run starts.
+void RemoveLeftoverNewFiles();
+
 // The PC itself could not do what its options asked (write the log, a
 // screenshot, the module's state): the run goes on, and at its end the first
 // such failure is told on standard error and the exit code is 2.
@@ -198,7 +206,9 @@ int Run(const std::vector<std::string>& args, const std::function<void()>& progr
 // and the program runs in DEMO mode. When a named port cannot be opened or a
 // file of the module's cannot be used, returns none with `error` saying why
 // (with the list of ports when a named one is not there).
-std::unique_ptr<Device> MakeCard(const Options& options, std::string& error);
+// With a recorder, what comes in through the card's link is recorded.
+std::unique_ptr<Device> MakeCard(const Options& options, std::string& error,
+                                 Recorder* recorder = nullptr);
 // --list-midi: the MIDI ports of the MIDI system the options choose, one a
 // line, on standard output.
 void ListMidiPorts(const Options& options);

@@ -141,7 +141,8 @@ struct RecordFile {
 
 // Each step leaves a result code, read and cleared by IoResult: 0 success,
 // 2 not found, 3 path not found (a name DOS forbids), 4 too many open files,
-// 5 access denied (also a directory opened as a file), 15 invalid drive,
+// 5 access denied (also a name that is no file of the drive: a folder, a
+// FIFO, a device, a link out of the disk folder), 15 invalid drive,
 // 100 read failed or past the end, 101 write failed or disk full, 103 not
 // open, 105 not open for output (written after Reset), 150 write-protected
 // (a read-only host file system), 152 drive not ready (A: and B:). A step
@@ -173,10 +174,11 @@ inline constexpr uint8_t kAttrReadOnly = 0x01, kAttrHidden = 0x02, kAttrSystem =
                          kAttrDirectory = 0x10, kAttrArchive = 0x20;
 // 0 when a name was found, else the DOS error (18 no more files, 3 path not
 // found or no such drive, 152 drive not ready). The pattern is "[d:]name" with
-// DOS's wildcards; normal and read-only entries are always included, hidden,
-// system and directory entries only when `attributes` has their bits (16h:
-// directories too). Names come in order, upper-cased; host names that are not
-// valid 8.3 names are not listed (platform/dos/dos_names.h).
+// DOS's wildcards; normal and read-only entries are always included, hidden
+// and system entries only when `attributes` has their bits. Only files of the
+// drive are listed: C: holds no folders, and a FIFO, a device or a link out of
+// the disk folder is no file of it. Names come in order, upper-cased; host
+// names that are not valid 8.3 names are not listed (platform/dos/dos_names.h).
 int FindFirst(std::string_view pattern, uint8_t attributes, SearchRec& rec);
 int FindNext(SearchRec& rec);
 
@@ -188,5 +190,11 @@ int FindNext(SearchRec& rec);
 // printed (the file cannot be written: the printer is not ready); the files'
 // result code is not touched.
 bool PrinterWriteLine(std::string_view text);
+
+// ---- The user's choices for the start -------------------------------------------
+
+// The user has the start-up go straight to the information screen, without
+// the notice (--no-notice).
+bool NoticeSkipped();
 
 }  // namespace pc

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "platform/bgi/display.h"
+#include "platform/hosts/recorder.h"
 #include "platform/machine.h"
 
 namespace pc {
@@ -63,6 +64,8 @@ void PollPause() { PassTime(kPollMicros); }
 
 void Exit(int code) { throw ExitRequest{code}; }
 
+bool NoticeSkipped() { return TheMachine().options.noNotice; }
+
 void PcFailed(std::string what) {
   Machine& m = TheMachine();
   if (m.failure.empty()) m.failure = std::move(what);
@@ -85,8 +88,12 @@ int Run(const std::vector<std::string>& args, const std::function<void()>& progr
   }
   Machine fresh;
   fresh.options = *options;
+  if (!options->record.empty() && !(fresh.recorder = Recorder::Open(*options, error))) {
+    std::fprintf(stderr, "timbrist: %s\n", error.c_str());
+    return 2;
+  }
   // The card first: a port that is not there ends the run before a window opens.
-  fresh.card = MakeCard(*options, error);
+  fresh.card = MakeCard(*options, error, fresh.recorder.get());
   if (!fresh.card && !error.empty()) {
     std::fprintf(stderr, "timbrist: %s\n", error.c_str());
     return 2;
@@ -110,6 +117,7 @@ int Run(const std::vector<std::string>& args, const std::function<void()>& progr
   } current{detail::currentMachine};
   detail::currentMachine = &fresh;
   ConsoleClearScreen();  // a blank text screen, before the program runs
+  RemoveLeftoverNewFiles();
   int code = 0;
   try {
     program();
@@ -123,6 +131,7 @@ int Run(const std::vector<std::string>& args, const std::function<void()>& progr
   // What the PC failed to write is not reported as success.
   if (!fresh.failure.empty() && code == 0) code = 2;
   fresh.host->Log("exit", std::to_string(code));
+  if (fresh.recorder) fresh.recorder->End(fresh.host->Now(), code);
   if (!fresh.failure.empty()) {
     std::fprintf(stderr, "timbrist: %s\n", fresh.failure.c_str());
     if (code == 0) code = 2;

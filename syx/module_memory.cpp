@@ -57,8 +57,7 @@ const Layout& TheLayout() {
 }
 
 // The region holding a linear address, or -1.
-int RegionAt(uint32_t address) {
-  const Layout& l = TheLayout();
+int RegionAt(const Layout& l, uint32_t address) {
   for (size_t r = 0; r < std::size(kModuleRegions); ++r)
     if (address >= l.at[r].start && address - l.at[r].start < l.at[r].extent)
       return static_cast<int>(r);
@@ -86,39 +85,62 @@ void ModuleMemory::Clear() {
   anyWritten_ = false;
 }
 
+// The bytes of one record a data set writes: kept, marked, counted.
+size_t ModuleMemory::Keep(size_t first, size_t record, const uint8_t* data, size_t n,
+                          size_t writer) {
+  uint8_t* value = value_.data() + first;
+  uint8_t* written = written_.data() + first;
+  unsigned fresh = 0;
+  if (n == 1) {  // a message a parameter
+    value[0] = data[0];
+    fresh = !written[0];
+    written[0] = 1;
+  } else {
+    std::copy_n(data, n, value);
+    fresh = static_cast<unsigned>(std::count(written, written + n, uint8_t{0}));
+    std::fill_n(written, n, uint8_t{1});
+  }
+  writtenBytes_[record] += fresh;
+  if (writer < firstWriter_[record]) firstWriter_[record] = writer;
+  return n;
+}
+
 ModuleMemory::Written ModuleMemory::Write(const uint8_t address[3], const uint8_t* data,
                                           size_t count, size_t writer) {
-  const Layout& l = TheLayout();
   Written w;
   uint32_t at = (uint32_t{address[0]} << 14) | (uint32_t{address[1]} << 7) | address[2];
+  // A stream of a message a parameter writes one record after the other: a
+  // message inside the record the last one wrote to needs no search.
+  if (at >= recent_.start && at - recent_.start < recent_.bytes &&
+      count <= recent_.bytes - (at - recent_.start)) {
+    w.stored = Keep(recent_.byteBase + (at - recent_.start), recent_.record, data, count, writer);
+    w.setUp = recent_.setUp;
+    anyWritten_ = anyWritten_ || w.stored;
+    return w;
+  }
+  const Layout& l = TheLayout();
   size_t i = 0;
   while (i < count) {
-    const int r = at < kAddressSpace ? RegionAt(at) : -1;
+    const int r = at < kAddressSpace ? RegionAt(l, at) : -1;
     if (r < 0) {
       ++w.outside, ++i, ++at;
       continue;
     }
     const ModuleRegion& region = kModuleRegions[r];
     const Placement& p = l.at[r];
-    w.setUp = w.setUp ||
-              (region.item != ImageArea::TimbreTemporary && region.item != ImageArea::MemoryTimbre);
+    const bool setUp =
+        region.item != ImageArea::TimbreTemporary && region.item != ImageArea::MemoryTimbre;
+    w.setUp = w.setUp || setUp;
     const uint32_t rel = at - p.start;
     uint32_t record = rel / p.step, index = rel % p.step;
     // Through the region's records, up to its end or the message's.
     for (; i < count && record < region.count; ++record, index = 0) {
       if (index < region.bytes) {
         const size_t n = std::min<size_t>(count - i, region.bytes - index);
-        const size_t first = p.byteBase + size_t{record} * region.bytes + index;
-        unsigned fresh = 0;
-        for (size_t k = 0; k < n; ++k) {
-          value_[first + k] = data[i + k];
-          fresh += !written_[first + k];
-          written_[first + k] = 1;
-        }
-        const size_t rec = p.recordBase + record;
-        writtenBytes_[rec] += fresh;
-        firstWriter_[rec] = std::min(firstWriter_[rec], writer);
-        w.stored += n, i += n, at += static_cast<uint32_t>(n), index += static_cast<uint32_t>(n);
+        const size_t recordByte = p.byteBase + size_t{record} * region.bytes;
+        w.stored += Keep(recordByte + index, p.recordBase + record, data + i, n, writer);
+        recent_ = {at - index, region.bytes, recordByte, p.recordBase + record, setUp};
+        i += n, at += static_cast<uint32_t>(n), index += static_cast<uint32_t>(n);
       }
       // The gap behind a memory timbre takes bytes and keeps none.
       const size_t gap = std::min<size_t>(count - i, p.step - index);

@@ -57,10 +57,19 @@ class ModuleMemory {
 
  private:
   size_t RecordIndex(ImageArea item, unsigned number) const;
+  size_t Keep(size_t first, size_t record, const uint8_t* data, size_t n, size_t writer);
   size_t ByteIndex(ImageArea item, unsigned number, unsigned index) const;
 
   std::vector<uint8_t> value_, written_;  // a byte each of every record, regions in order
   std::vector<unsigned> writtenBytes_;    // a count each record
   std::vector<size_t> firstWriter_;       // a file offset each record
   bool anyWritten_ = false;
+  // The record written last: its linear address, kept bytes, first byte and
+  // number in the arrays, and whether it is of the set-up.
+  struct Recent {
+    uint32_t start = UINT32_MAX;
+    uint32_t bytes = 0;
+    size_t byteBase = 0, record = 0;
+    bool setUp = false;
+  } recent_;
 };

@@ -1,7 +1,13 @@
 // timbrist-syx's arguments and files.
 #include "syx/syx_cli.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +15,7 @@
 
 #include "syx/syx_export.h"
 #include "syx/syx_import.h"
+#include "syx/smf_reader.h"
 
 namespace {
 
@@ -18,7 +25,7 @@ constexpr std::uintmax_t kLargestInput = 16u << 20;
 constexpr size_t kMostNotesShown = 100;
 
 const char* const kUsage =
-    "usage: timbrist-syx import IN.syx OUT.BNK|OUT.MTS [--slot N]\n"
+    "usage: timbrist-syx import IN.syx|IN.mid OUT.BNK|OUT.MTS [--slot N]\n"
     "       timbrist-syx export IN.BNK|IN.MTS OUT.syx\n";
 const char* const kHelp =
     "\n"
@@ -31,13 +38,17 @@ const char* const kHelp =
     "        of the part's number. An .MTS holds the built-in set-up with everything\n"
     "        the file sets over it, and the timbres.\n"
     "        --slot N  the parts' timbres to slots N, N+1, ... (1..64), in part order\n"
+    "        A Standard MIDI File (.mid, format 0 or 1) is read for its exclusive\n"
+    "        events, all tracks merged in time order; the rest of it is passed over.\n"
     "export  writes the slots in use of a .BNK as timbre memory messages, or an .MTS\n"
     "        as Timbrist sends a set-up to the module (without the program changes).\n"
     "\n"
     "What cannot be used is reported with its byte offset in the input and skipped.\n"
     "Exit code: 0 everything was used, 1 something was skipped, 2 nothing usable was\n"
     "found or a file could not be read or written; then no output is written. An\n"
-    "existing output file is replaced only once the new one is complete.\n";
+    "existing output file is replaced only once the new one is complete; an output\n"
+    "that is not a regular file (a device, a FIFO, a folder), a symbolic link or a\n"
+    "read-only file is refused (name the file a link leads to).\n";
 
 bool HasExtension(const std::string& path, const char* extension) {
   std::string ext = std::filesystem::path(path).extension().string();
@@ -52,25 +63,79 @@ bool KindOf(const std::string& path, SyxFileKind& kind) {
   return false;
 }
 
+std::string HostError(int error) {
+  return std::strerror(error);
+}
+
+// Whether the output may be written: a new name, or an existing regular file
+// that can be written. A device, a FIFO or a folder would be replaced by a
+// regular file, and a symbolic link by a file of its own, behind the user's
+// back: all are refused. `mode` is the old file's permissions, kept by the new
+// one, or 0 for a new name.
+bool OutputWritable(const std::string& path, mode_t& mode, std::string& error) {
+  mode = 0;
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) return true;
+    return error = HostError(errno), false;
+  }
+  if (S_ISLNK(st.st_mode)) {
+    std::error_code ec;
+    const std::string target = std::filesystem::read_symlink(path, ec).string();
+    return error = "is a symbolic link; name the file it leads to (" + target + ")", false;
+  }
+  if (S_ISDIR(st.st_mode)) return error = "is a directory", false;
+  if (!S_ISREG(st.st_mode)) return error = "is not a regular file (a device or a FIFO)", false;
+  // Root may write anything: a file without any write permission is still
+  // read-only to the converter.
+  if (::access(path.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0)
+    return error = "is read-only", false;
+  mode = st.st_mode & 07777;
+  return true;
+}
+
+// Creates the new file beside the output; never opens anything that already
+// stands at its name. A partial file that a killed run left is removed; a
+// link, a folder or anything else there refuses the conversion.
+int CreatePartial(const std::string& partial, std::string& error) {
+  constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  int fd = ::open(partial.c_str(), kFlags, 0666);
+  if (fd < 0 && errno == EEXIST) {
+    struct stat st {};
+    if (::lstat(partial.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(partial.c_str()) == 0)
+      fd = ::open(partial.c_str(), kFlags, 0666);
+    else
+      return error = "cannot be created: " + partial + " is in the way", -1;
+  }
+  if (fd < 0) error = "cannot be created (" + HostError(errno) + ")";
+  return fd;
+}
+
 // The new file beside the old one, put in its place only when it is whole.
 bool WriteWhole(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
+  mode_t mode = 0;
+  if (!OutputWritable(path, mode, error)) return false;
   const std::string partial = path + ".timbrist-syx-partial";
-  {
-    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    if (!out) return error = "cannot be created", false;
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      std::filesystem::remove(partial);
-      return error = "cannot be written (disk full?)", false;
-    }
+  const int fd = CreatePartial(partial, error);
+  if (fd < 0) return false;
+  if (mode != 0) ::fchmod(fd, mode);  // the old file's permissions
+  size_t put = 0;
+  while (put < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + put, bytes.size() - put);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    put += static_cast<size_t>(n);
   }
-  std::error_code ec;
-  std::filesystem::rename(partial, path, ec);
-  if (ec) {
-    std::filesystem::remove(partial);
-    return error = ec.message(), false;
+  // On the disk before it replaces anything.
+  const bool whole = put == bytes.size() && ::fsync(fd) == 0;
+  if (::close(fd) != 0 || !whole) {
+    ::unlink(partial.c_str());
+    return error = "cannot be written (disk full?)", false;
+  }
+  if (::rename(partial.c_str(), path.c_str()) != 0) {
+    error = HostError(errno);
+    ::unlink(partial.c_str());
+    return false;
   }
   return true;
 }
@@ -102,6 +167,7 @@ bool Parse(const std::vector<std::string>& args, Command& c, std::string& error)
       continue;
     }
     if (!c.import) return error = "--slot belongs to import", false;
+    if (c.slot != 0) return error = "--slot is given twice", false;
     const std::string n = i + 1 < args.size() ? args[++i] : "";
     const bool digits = !n.empty() && n.size() <= 2 && std::all_of(n.begin(), n.end(), ::isdigit);
     c.slot = digits ? static_cast<unsigned>(std::stoi(n)) : 0;
@@ -129,6 +195,31 @@ std::string Place(size_t offset) {
   return "byte " + std::to_string(offset) + " (" + hex + "): ";
 }
 
+// A Standard MIDI File by its name or its first bytes.
+bool ReadsAsMidiFile(const std::string& path, const std::vector<uint8_t>& input) {
+  return HasExtension(path, ".mid") || HasExtension(path, ".midi") || HasExtension(path, ".smf") ||
+         IsStandardMidiFile(input.data(), input.size());
+}
+
+// The exclusive events of a MIDI file imported as a .syx stream is, the
+// notes tied to offsets in the file; false when it is no MIDI file to read.
+bool ImportMidiFile(const std::vector<uint8_t>& input, const SyxImportOptions& options,
+                    SyxOutcome& result, std::string& error) {
+  SmfExclusiveStream stream;
+  std::vector<SyxNote> layout;
+  if (!ReadSmfExclusive(input.data(), input.size(), stream, layout, error)) return false;
+  result = ImportSyx(stream.bytes.data(), stream.bytes.size(), options);
+  for (SyxNote& note : result.notes) note.offset = stream.FileOffset(note.offset, input.size());
+  if (!stream.events)
+    layout.push_back({kWholeFile, "no exclusive events in its " + std::to_string(stream.tracks) +
+                                      " track(s): nothing for the module"});
+  result.notes.insert(result.notes.begin(), layout.begin(), layout.end());
+  // In the order of the file, notes about the whole file last.
+  std::stable_sort(result.notes.begin(), result.notes.end(),
+                   [](const SyxNote& a, const SyxNote& b) { return a.offset < b.offset; });
+  return true;
+}
+
 }  // namespace
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
@@ -153,8 +244,14 @@ int SyxMain(const std::vector<std::string>& args, std::ostream& out, std::ostrea
 
   std::vector<uint8_t> input;
   if (!ReadWholeFile(c.in, input, error)) return Fail(err, c.in + ": " + error);
-  const SyxOutcome result = c.import ? ImportSyx(input.data(), input.size(), {c.kind, c.slot})
-                                     : ExportSyx(input.data(), input.size(), c.kind);
+  SyxOutcome result;
+  if (!c.import) {
+    result = ExportSyx(input.data(), input.size(), c.kind);
+  } else if (!ReadsAsMidiFile(c.in, input)) {
+    result = ImportSyx(input.data(), input.size(), {c.kind, c.slot});
+  } else if (!ImportMidiFile(input, {c.kind, c.slot}, result, error)) {
+    return Fail(err, c.in + ": " + error);
+  }
   // A file of another instrument's messages would give a line for each.
   const size_t shown = std::min(result.notes.size(), kMostNotesShown);
   for (size_t i = 0; i < shown; ++i)

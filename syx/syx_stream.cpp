@@ -1,6 +1,8 @@
 // Cutting a .syx stream into exclusive messages and sorting them.
 #include "syx/syx_stream.h"
 
+#include <span>
+
 #include "midi/exclusive.h"
 
 namespace {
@@ -17,7 +19,7 @@ bool IsStatus(uint8_t byte) {
 
 // Sorts one whole message, F0 to F7, real-time bytes taken out; `length` is
 // its stretch of the file.
-void Sort(const std::vector<uint8_t>& m, size_t offset, size_t length, SyxSink& sink) {
+void Sort(std::span<const uint8_t> m, size_t offset, size_t length, SyxSink& sink) {
   SyxProblem problem{offset, SyxFault::TooShort, length};
   auto report = [&](SyxFault fault, uint8_t found) {
     problem.fault = fault;
@@ -78,6 +80,16 @@ void ScanSyx(const uint8_t* bytes, size_t size, SyxSink& sink) {
     if (inMessage) {
       size_t run = at;
       while (run < size && !IsStatus(bytes[run])) ++run;
+      // A message without real-time bytes in it is sorted where it lies in
+      // the file; one with them is gathered first.
+      const bool whole = message.empty() && run < size && bytes[run] == kExclusiveEnd;
+      if (whole) {
+        Sort(std::span<const uint8_t>(bytes + start, run + 1 - start), start, run + 1 - start, sink);
+        inMessage = false;
+        at = run;
+        continue;
+      }
+      if (message.empty()) message.assign(bytes + start, bytes + at);
       message.insert(message.end(), bytes + at, bytes + run);
       if (run == size) break;
       at = run;
@@ -97,7 +109,7 @@ void ScanSyx(const uint8_t* bytes, size_t size, SyxSink& sink) {
       endStray();
       inMessage = true;
       start = at;
-      message.assign(1, byte);
+      message.clear();  // gathered only when real-time bytes interrupt it
     } else {
       stray(at);
     }

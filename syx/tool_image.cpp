@@ -62,7 +62,8 @@ void FillSlotAsModuleSends(uint8_t slot, const uint8_t* timbre) {
   s.address[1] = a.middle();
   s.address[2] = a.low();
   unsigned total = a.area + a.middle() + a.low();
-  for (int i = 0; i < kTimbreBytes; ++i) total += s.timbre[i] = timbre[i];
+  for (int i = 0; i < kTimbreBytes; ++i) total += timbre[i];
+  CopyFromBytes(s.timbre, std::span<const uint8_t, kTimbreBytes>(timbre, kTimbreBytes));
   s.checksum = RolandChecksumOf(total);
   s.exclusiveEnd = 0xF7;
 }

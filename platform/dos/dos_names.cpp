@@ -2,6 +2,10 @@
 #include "platform/dos/dos_names.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
 
 #include <algorithm>
 #include <array>
@@ -114,6 +118,40 @@ std::string FindHostName(const std::string& directory, const std::string& name) 
   }
   closedir(dir);
   return found;
+}
+
+namespace {
+
+// The path with every link resolved, or empty when it leads nowhere.
+std::string RealPath(const std::string& path) {
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (!real) return {};
+  std::string out = real;
+  std::free(real);
+  return out;
+}
+
+}  // namespace
+
+DiskEntry ResolveDiskEntry(const std::string& directory, const std::string& named,
+                           std::string& target) {
+  target.clear();
+  struct stat st {};
+  if (::lstat(named.c_str(), &st) != 0)
+    return errno == ENOENT ? DiskEntry::Missing : DiskEntry::NotAFile;
+  if (S_ISREG(st.st_mode)) {
+    target = named;
+    return DiskEntry::File;
+  }
+  if (!S_ISLNK(st.st_mode)) return DiskEntry::NotAFile;
+  const std::string real = RealPath(named), folder = RealPath(directory);
+  if (real.empty() || folder.empty()) return DiskEntry::NotAFile;
+  const size_t slash = real.rfind('/');
+  const std::string parent = slash == 0 ? "/" : real.substr(0, slash);
+  if (parent != folder) return DiskEntry::NotAFile;  // out of the folder, or in a folder of it
+  if (::lstat(real.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return DiskEntry::NotAFile;
+  target = real;
+  return DiskEntry::File;
 }
 
 }  // namespace pc

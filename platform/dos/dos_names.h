@@ -14,6 +14,13 @@
 // search lists each such name once, upper-cased. Host names that do not fold
 // to a valid 8.3 name (too long, two dots, blanks and the other characters DOS
 // forbids, non-ASCII) are not seen by DOS at all.
+//
+// What is a file: only regular files inside the disk folder are files of C:.
+// A folder, a FIFO, a device node or a socket in it is no DOS file; nor is a
+// symbolic link that leads out of the folder (or nowhere). A symbolic link
+// whose target is a regular file directly in the disk folder stands for that
+// file: reading it reads the target, and rewriting it writes the target's new
+// contents beside the target and puts them in its place, so the link stays.
 #pragma once
 
 #include <cstdint>
@@ -49,5 +56,12 @@ bool DosNameMatches(std::string_view pattern, std::string_view name);
 // upper-case spelling if present, else the first other spelling in byte
 // order; empty when there is none.
 std::string FindHostName(const std::string& directory, const std::string& name);
+
+// What the host entry `named` (a path in the folder `directory`) is to drive C:
+// (see above). For a file, `target` is the regular file to open: `named`
+// itself, or the file a link in the folder leads to.
+enum class DiskEntry { Missing, File, NotAFile };
+DiskEntry ResolveDiskEntry(const std::string& directory, const std::string& named,
+                           std::string& target);
 
 }  // namespace pc

@@ -35,7 +35,19 @@ constexpr NamedKey kNamedKeys[] = {
     {"Del", 0, scan::kDel},   {"Home", 0, scan::kHome}, {"End", 0, scan::kEnd},
     {"PgUp", 0, scan::kPgUp}, {"PgDn", 0, scan::kPgDn}, {"Up", 0, scan::kUp},
     {"Down", 0, scan::kDown}, {"Left", 0, scan::kLeft}, {"Right", 0, scan::kRight},
+    {"Shift+Tab", 0, scan::kShiftTab},   {"Ctrl+Left", 0, scan::kCtrlLeft},
+    {"Ctrl+Right", 0, scan::kCtrlRight}, {"Ctrl+Home", 0, scan::kCtrlHome},
+    {"Ctrl+End", 0, scan::kCtrlEnd},     {"Ctrl+PgUp", 0, scan::kCtrlPgUp},
+    {"Ctrl+PgDn", 0, scan::kCtrlPgDn},
 };
+
+// F1..F10 alone and with a modifier: the prefix of the name and the scan code of F1.
+struct FunctionKeys {
+  const char* prefix;
+  uint8_t firstScan;
+};
+constexpr FunctionKeys kFunctionKeys[] = {
+    {"", scan::kF1}, {"Shift+", scan::kShiftF1}, {"Ctrl+", scan::kCtrlF1}, {"Alt+", scan::kAltF1}};
 
 bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -73,13 +85,22 @@ bool KeyCodesForName(std::string_view name, std::vector<uint8_t>& codes) {
     }
     return true;
   }
-  // F1..F10
-  if (name[0] == 'F' || name[0] == 'f') {
+  // F1..F10, also with Shift, Ctrl or Alt
+  for (const FunctionKeys& keys : kFunctionKeys) {
+    const size_t p = std::string_view(keys.prefix).size();
+    if (name.size() < p + 2 || !SameName(name.substr(0, p), keys.prefix)) continue;
+    if (name[p] != 'F' && name[p] != 'f') continue;
     int number = 0;
     const char* end = name.data() + name.size();
-    auto [at, ec] = std::from_chars(name.data() + 1, end, number);
-    if (ec != std::errc() || at != end || name[1] == '0' || number < 1 || number > 10) return false;
-    codes = {0, static_cast<uint8_t>(scan::kF1 + number - 1)};
+    auto [at, ec] = std::from_chars(name.data() + p + 1, end, number);
+    if (ec != std::errc() || at != end || name[p + 1] == '0' || number < 1 || number > 10)
+      return false;
+    codes = {0, static_cast<uint8_t>(keys.firstScan + number - 1)};
+    return true;
+  }
+  // Alt+digit: Alt+1..Alt+9 are 78h..80h, Alt+0 81h
+  if (name.size() == 5 && SameName(name.substr(0, 4), "Alt+") && name[4] >= '0' && name[4] <= '9') {
+    codes = {0, static_cast<uint8_t>(name[4] == '0' ? scan::kAlt1 + 9 : scan::kAlt1 + (name[4] - '1'))};
     return true;
   }
   // Alt+letter and Ctrl+letter
@@ -92,6 +113,28 @@ bool KeyCodesForName(std::string_view name, std::vector<uint8_t>& codes) {
     return true;
   }
   return false;
+}
+
+const std::vector<std::string>& AllKeyNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> all;
+    for (const NamedKey& key : kNamedKeys) all.emplace_back(key.name);
+    for (char c = 0x21; c <= 0x7E; ++c) all.emplace_back(1, c);
+    for (const FunctionKeys& keys : kFunctionKeys)
+      for (int n = 1; n <= 10; ++n) all.push_back(keys.prefix + ("F" + std::to_string(n)));
+    for (char c = 'A'; c <= 'Z'; ++c) all.push_back(std::string("Alt+") + c);
+    for (char c = '0'; c <= '9'; ++c) all.push_back(std::string("Alt+") + c);
+    for (char c = 'A'; c <= 'Z'; ++c) all.push_back(std::string("Ctrl+") + c);
+    return all;
+  }();
+  return names;
+}
+
+std::string KeyNameForCodes(const std::vector<uint8_t>& codes) {
+  std::vector<uint8_t> named;
+  for (const std::string& name : AllKeyNames())
+    if (KeyCodesForName(name, named) && named == codes) return name;
+  return "";
 }
 
 void PushKeyCodes(const std::vector<uint8_t>& codes) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -27,9 +28,19 @@ uint8_t LetterScanCode(char letter);
 // The codes one key puts into the BIOS buffer, by its script name: a single
 // printable character as typed ("d", "D", "*"), or Esc Enter Space Backspace
 // Tab Ins Del Home End PgUp PgDn Up Down Left Right F1..F10, Alt+A..Alt+Z and
-// Ctrl+A..Ctrl+Z (names other than single characters in any letter case).
-// False when the name is not a key.
+// Ctrl+A..Ctrl+Z, and the other keys the window passes on: Shift+Tab,
+// Shift+F1.., Ctrl+F1.., Alt+F1..Alt+F10, Ctrl+Left Ctrl+Right Ctrl+Home
+// Ctrl+End Ctrl+PgUp Ctrl+PgDn and Alt+0..Alt+9 (names other than single
+// characters in any letter case). False when the name is not a key.
 bool KeyCodesForName(std::string_view name, std::vector<uint8_t>& codes);
+
+// Every key name KeyCodesForName takes, in one spelling each; where two
+// names give the same codes (Tab and Ctrl+I) the common one comes first.
+const std::vector<std::string>& AllKeyNames();
+
+// The name of the key whose codes these are (the first of AllKeyNames), or
+// empty when they are not the codes of one key.
+std::string KeyNameForCodes(const std::vector<uint8_t>& codes);
 
 // Puts one key's codes into the BIOS buffer (the hosts' way in).
 void PushKeyCodes(const std::vector<uint8_t>& codes);

@@ -17,22 +17,18 @@ namespace {
 
 constexpr int kNoMoreFiles = 18, kPathNotFound = 3;
 
-// The entry's DOS attributes; false when DOS would not see it (a device, a
-// socket, a broken link).
+// The entry's DOS attributes; false when it is no file of drive C: (a folder,
+// a FIFO, a device, a socket, a link that leads out of the disk folder or
+// nowhere: dos_names.h). C: holds no folders, so none is ever listed.
 bool EntryAttributes(const std::string& hostName, uint8_t& attr, uint32_t& size) {
-  struct stat st {};
-  const std::string path = DiskPath(hostName);
-  if (::stat(path.c_str(), &st) != 0) return false;
-  if (S_ISDIR(st.st_mode)) {
-    attr = kAttrDirectory;
-    size = 0;
-  } else if (S_ISREG(st.st_mode)) {
-    attr = kAttrArchive;
-    size = static_cast<uint32_t>(std::min<off_t>(st.st_size, UINT32_MAX));
-  } else {
+  std::string target;
+  if (ResolveDiskEntry(TheMachine().options.disk, DiskPath(hostName), target) != DiskEntry::File)
     return false;
-  }
-  if (::access(path.c_str(), W_OK) != 0) attr |= kAttrReadOnly;
+  struct stat st {};
+  if (::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  attr = kAttrArchive;
+  size = static_cast<uint32_t>(std::min<off_t>(st.st_size, UINT32_MAX));
+  if (::access(target.c_str(), W_OK) != 0) attr |= kAttrReadOnly;
   return true;
 }
 

@@ -8,15 +8,27 @@
 //
 // Unlike DOS, a rewrite never destroys the file it replaces: the new file is
 // written beside it (a host name beginning with a dot, which DOS cannot see)
-// and renamed over it when it is closed after no failed write.
+// and renamed over it when it is closed after no failed write. That new file
+// is always made afresh (O_EXCL, O_NOFOLLOW): nothing that stands at its name
+// is followed or written into; the program's own leftover from a run that was
+// killed is removed (at the next save of that name, and when a run starts:
+// ".NAME.EXT.new" only).
+//
+// Only regular files in the disk folder are files of C: (dos_names.h):
+// nothing else is opened, and a file is opened without waiting (O_NONBLOCK),
+// so that a FIFO put in its place cannot hold the program.
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/dos/dos_names.h"
 #include "platform/machine.h"
@@ -87,6 +99,40 @@ uint16_t HostPath(const std::string& dosName, std::string& path, bool& exists) {
 std::string NewPathBeside(const std::string& hostPath) {
   const size_t slash = hostPath.rfind('/');
   return hostPath.substr(0, slash + 1) + "." + hostPath.substr(slash + 1) + ".new";
+}
+
+// True when `path` is a new file a rewrite left behind: a regular file (not a
+// link to one) that no running rewrite holds. Each rewrite keeps its new file
+// locked until it is closed, so another run's save in progress is left alone.
+bool IsLeftover(const std::string& path) {
+  struct stat named {};
+  if (::lstat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) return false;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  const bool leftover =
+      ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  ::close(fd);
+  return leftover;
+}
+
+// Creates the new file of a rewrite; never opens what already stands at its
+// name. A leftover of the program's own is removed first; anything else there
+// (a link, a folder, a FIFO, a file being written by another run) refuses the
+// rewrite with "access denied". Returns the descriptor or -1 with errno set.
+int CreateNewFile(const std::string& newPath) {
+  constexpr int kFlags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  int fd = ::open(newPath.c_str(), kFlags, 0666);
+  if (fd < 0 && errno == EEXIST) {
+    if (!IsLeftover(newPath) || ::unlink(newPath.c_str()) != 0) {
+      errno = EACCES;
+      return -1;
+    }
+    fd = ::open(newPath.c_str(), kFlags, 0666);
+    if (fd < 0 && errno == EEXIST) errno = EACCES;
+  }
+  if (fd >= 0) ::flock(fd, LOCK_EX | LOCK_NB);
+  return fd;
 }
 
 int64_t SizeOf(int fd) {
@@ -163,15 +209,27 @@ bool Open(RecordFile& file, bool create) {
     Fail(error);
     return false;
   }
+  // What the name is: a file of C: (for a link in the folder, the file it
+  // leads to), or something DOS cannot open.
+  if (exists) {
+    std::string target;
+    switch (ResolveDiskEntry(TheMachine().options.disk, path, target)) {
+      case DiskEntry::File:
+        path = target;
+        break;
+      case DiskEntry::Missing:
+        exists = false;  // gone since the folder was read
+        break;
+      case DiskEntry::NotAFile:
+        Fail(kAccessDenied);
+        return false;
+    }
+  }
   if (!create && !exists) {
     Fail(kFileNotFound);
     return false;
   }
   struct stat st {};
-  if (exists && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-    Fail(kAccessDenied);  // a directory is no file: DOS denies the access
-    return false;
-  }
   // A file that cannot be written cannot be rewritten, although its folder
   // could take a new one.
   if (create && exists && ::access(path.c_str(), W_OK) != 0) {
@@ -179,18 +237,20 @@ bool Open(RecordFile& file, bool create) {
     return false;
   }
   const std::string newPath = create ? NewPathBeside(path) : std::string();
-  const int fd = create ? ::open(newPath.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)
-                        : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = create ? CreateNewFile(newPath)
+                        : ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     Fail(OpenError(errno));
     return false;
   }
-  if (create && exists) ::fchmod(fd, st.st_mode & 07777);  // the old file's permissions
-  if (!create && (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))) {
-    ::close(fd);
+  if (!create && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+    ::close(fd);  // swapped for something else since it was looked at
     Fail(kAccessDenied);
     return false;
   }
+  if (!create) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  if (create && exists && ::stat(path.c_str(), &st) == 0)
+    ::fchmod(fd, st.st_mode & 07777);  // the old file's permissions
   file.handle = fd;
   file.writable = create;
   file.hostPath = path;
@@ -288,6 +348,27 @@ uint16_t IoResult() {
   const uint16_t code = m.ioResult;
   m.ioResult = 0;
   return code;
+}
+
+void RemoveLeftoverNewFiles() {
+  const std::string& disk = TheMachine().options.disk;
+  DIR* dir = ::opendir(disk.c_str());
+  if (!dir) return;
+  std::vector<std::string> leftovers;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string host = entry->d_name;
+    constexpr std::string_view kEnd = ".new";
+    if (host.size() <= 1 + kEnd.size() || host[0] != '.' ||
+        host.compare(host.size() - kEnd.size(), kEnd.size(), kEnd) != 0)
+      continue;
+    // Only the new file of a DOS name with an extension, as the program's
+    // files have (".SONG.BNK.new"): not a user's ".profile.new".
+    const std::string dosName = DosNameOf(host.substr(1, host.size() - 1 - kEnd.size()));
+    if (dosName.find('.') == std::string::npos) continue;
+    if (IsLeftover(DiskPath(host))) leftovers.push_back(DiskPath(host));
+  }
+  ::closedir(dir);
+  for (const std::string& path : leftovers) ::unlink(path.c_str());
 }
 
 void CloseAllFiles() {

@@ -36,9 +36,9 @@ class HeadlessHost final : public Host {
   uint64_t Now() override { return now_; }
 
   void WaitUntil(uint64_t until) override {
-    while (next_ < script_.events.size() && script_.events[next_].timeMs * 1000 <= until) {
+    while (next_ < script_.events.size() && script_.events[next_].timeMicros <= until) {
       const ScriptEvent& event = script_.events[next_++];
-      now_ = std::max(now_, event.timeMs * 1000);
+      now_ = std::max(now_, event.timeMicros);
       Play(event);
     }
     if (until > now_) now_ = until;
@@ -48,7 +48,7 @@ class HeadlessHost final : public Host {
   // more: from the first such poll on, the program has 60 s of waiting for
   // input before the run is ended.
   void Idle() override {
-    if (next_ < script_.events.size() || now_ < script_.endMs * 1000) return;
+    if (next_ < script_.events.size() || now_ < script_.endMicros) return;
     if (!waiting_) waiting_ = true, waitingSince_ = now_;
     if (now_ - waitingSince_ >= kExhaustedMicros) {
       Log("end", "script-exhausted");
@@ -57,8 +57,8 @@ class HeadlessHost final : public Host {
   }
 
   uint64_t NextEventTime() override {
-    if (next_ < script_.events.size()) return script_.events[next_].timeMs * 1000;
-    const uint64_t end = script_.endMs * 1000, limit = waitingSince_ + kExhaustedMicros;
+    if (next_ < script_.events.size()) return script_.events[next_].timeMicros;
+    const uint64_t end = script_.endMicros, limit = waitingSince_ + kExhaustedMicros;
     if (now_ < end) return end;
     if (waiting_ && now_ < limit) return limit;
     return UINT64_MAX;

@@ -23,6 +23,14 @@
 // and takes events when it has sent some (and every kSafetyPumpMicros, should
 // Xlib hold events it has read already); a MIDI port wakes it through Wake.
 // Without X (another video driver) it takes events every millisecond.
+//
+// While a session is recorded (--record), the PC's clock is the sum of the
+// program's waits, as in the headless host: real time only holds it back
+// (when the program is slower than real time, the clock lags behind and
+// catches up at the next waits, which then do not sleep). Input is recorded
+// at the clock's reading when the wait it came in ends, when the program
+// can first see it (see recorder.h). So a replay sees every key at the same
+// point of the program's waits as the window did.
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <poll.h>
@@ -38,6 +46,7 @@
 
 #include "platform/hosts/host_window_keys.h"
 #include "platform/hosts/host_window_picture.h"
+#include "platform/hosts/recorder.h"
 #include "platform/dos/keys.h"
 #include "platform/machine.h"
 #include "platform/bgi/monitor.h"
@@ -106,6 +115,7 @@ class WindowHost final : public Host {
     wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     audioReady_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;  // else the speaker is silent
     start_ = RealMicros();
+    recording_ = !options.record.empty();
     Render(true);
     return true;
   }
@@ -113,13 +123,18 @@ class WindowHost final : public Host {
   bool IsHeadless() const override { return false; }
 
   uint64_t Now() override {
-    clock_ = std::max(clock_, Real());
+    if (!recording_) clock_ = std::max(clock_, Real());
     return clock_;
   }
 
   void WaitUntil(uint64_t until) override {
+    WaitFor(until);
+    if (!held_.empty()) HandOver();
+  }
+
+  void WaitFor(uint64_t until) {
     uint64_t real = Real();
-    clock_ = std::max(clock_, real);
+    if (!recording_) clock_ = std::max(clock_, real);
     inputArrived_ = false;
     Pump(real);  // what the program drew so far is a picture of the clock's time now
     clock_ = std::max(clock_, until);
@@ -175,6 +190,58 @@ class WindowHost final : public Host {
   void Log(std::string_view, std::string_view) override {}  // the event log is headless only
 
  private:
+  // Input from the window: to the PC at once, or while recording held to the
+  // end of the wait, when the program can first see it, and recorded then.
+  struct Input {
+    enum Kind { Keys, Mouse, Buttons, Screenshot } kind = Keys;
+    std::vector<uint8_t> codes;
+    int x = 0, y = 0;
+    uint16_t buttons = 0;
+  };
+  void Take(Input input) {
+    if (input.kind == Input::Keys && input.codes.empty()) return;
+    if (!recording_) return Apply(input);
+    held_.push_back(std::move(input));
+  }
+  void Apply(const Input& input) {
+    switch (input.kind) {
+      case Input::Keys:
+        PushKeyCodes(input.codes);
+        break;
+      case Input::Mouse:
+        MouseMovedTo(input.x, input.y);
+        break;
+      case Input::Buttons:
+        MouseButtonsChanged(input.buttons);
+        break;
+      case Input::Screenshot:
+        break;
+    }
+  }
+  // The held input reaches the PC now, and the recording.
+  void HandOver() {
+    Recorder* recorder = TheMachine().recorder.get();
+    for (const Input& input : held_) {
+      Apply(input);
+      if (!recorder) continue;
+      switch (input.kind) {
+        case Input::Keys:
+          recorder->Keys(clock_, input.codes);
+          break;
+        case Input::Mouse:
+          recorder->Mouse(clock_, input.x, input.y);
+          break;
+        case Input::Buttons:
+          recorder->Buttons(clock_, input.buttons);
+          break;
+        case Input::Screenshot:
+          recorder->Screenshot(clock_);
+          break;
+      }
+    }
+    held_.clear();
+  }
+
   // Shows a changed picture once its time has come: real time has reached
   // the PC time at which it was drawn (within kMaxLeadMicros), and
   // kFrameMicros have passed since the last picture.
@@ -323,17 +390,22 @@ class WindowHost final : public Host {
           break;
         case SDL_KEYDOWN:
           eventMods_ = event.key.keysym.mod;
-          PushKeyCodes(BiosCodesForEvent(event, eventMods_));
+          // F12, a key the PC's keyboard does not have: a screenshot into the recording.
+          if (recording_ && event.key.keysym.sym == SDLK_F12) {
+            if (!event.key.repeat) Take({Input::Screenshot, {}});
+            break;
+          }
+          Take({Input::Keys, BiosCodesForEvent(event, eventMods_)});
           InputArrived();
           break;
         case SDL_TEXTINPUT:
-          PushKeyCodes(BiosCodesForEvent(event, eventMods_));
+          Take({Input::Keys, BiosCodesForEvent(event, eventMods_)});
           InputArrived();
           break;
         case SDL_MOUSEMOTION: {
           int px = 0, py = 0;
           ToPicture(event.motion.x, event.motion.y, px, py);
-          MouseMovedTo(px, py);
+          Take({Input::Mouse, {}, px, py});
           InputArrived();
           break;
         }
@@ -341,7 +413,7 @@ class WindowHost final : public Host {
         case SDL_MOUSEBUTTONUP: {
           int px = 0, py = 0;
           ToPicture(event.button.x, event.button.y, px, py);
-          MouseMovedTo(px, py);
+          Take({Input::Mouse, {}, px, py});
           const uint16_t bit = event.button.button == SDL_BUTTON_LEFT    ? 1
                                : event.button.button == SDL_BUTTON_RIGHT ? 2
                                                                          : 0;
@@ -350,7 +422,7 @@ class WindowHost final : public Host {
           } else {
             buttons_ &= static_cast<uint16_t>(~bit);
           }
-          MouseButtonsChanged(buttons_);
+          Take({Input::Buttons, {}, 0, 0, buttons_});
           InputArrived();
           break;
         }
@@ -432,6 +504,8 @@ class WindowHost final : public Host {
   uint16_t buttons_ = 0;    // bit 0 left, bit 1 right
   uint16_t eventMods_ = 0;  // the modifiers of the last key event taken
   uint64_t start_ = 0, clock_ = 0, skew_ = 0;
+  bool recording_ = false;       // --record: the clock is the program's waits, input held
+  std::vector<Input> held_;      // input taken during the wait in progress
   bool audioReady_ = false;
   SDL_AudioDeviceID audio_ = 0;
   uint64_t silentSince_ = 0;

@@ -26,7 +26,8 @@ bool OneOf(const std::array<const char*, N>& names, const std::string& value) {
 
 }  // namespace
 
-std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error,
+                                    bool whole) {
   Options o;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -54,6 +55,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         error = "unknown MIDI system '" + o.midiApi + "' for --midi-api (alsa or jack)";
         return std::nullopt;
       }
+    } else if (arg == "--no-notice") {
+      o.noNotice = true;
+    } else if (arg == "--no-config") {
+      o.noConfig = true;
     } else if (arg == "--adapter") {
       if (!value(o.adapter)) return std::nullopt;
       std::transform(o.adapter.begin(), o.adapter.end(), o.adapter.begin(),
@@ -97,6 +102,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       if (!value(o.log)) return std::nullopt;
     } else if (arg == "--screens") {
       if (!value(o.screens)) return std::nullopt;
+    } else if (arg == "--record") {
+      if (!value(o.record)) return std::nullopt;
     } else if (arg == "--scale") {
       std::string text;
       if (!value(text)) return std::nullopt;
@@ -112,6 +119,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       return std::nullopt;
     }
   }
+  if (!whole) return o;
   const bool simOnly = !o.moduleState.empty() || !o.moduleInit.empty() || !o.moduleFault.empty();
   if (simOnly && o.module != "sim") {
     error = "--module-state, --module-init and --module-fault need --module sim";
@@ -123,6 +131,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
   }
   if (!o.headless && (!o.script.empty() || !o.log.empty() || !o.screens.empty())) {
     error = "--script, --log and --screens need --headless";
+    return std::nullopt;
+  }
+  if (o.headless && !o.record.empty()) {
+    error = "--record records a session in the window; a headless run has its script already";
     return std::nullopt;
   }
   if (o.headless && (!o.midiOut.empty() || !o.midiIn.empty())) {
@@ -190,11 +202,20 @@ std::string OptionsHelp() {
       "                        current directory)\n"
       "  --printer FILE        where printed lines go (default LPT1.PRN)\n"
       "  --scale N             window scale, 1 to 8 (default 2)\n"
+      "  --record FILE         write the window's session to FILE as a headless script\n"
+      "                        (F12 adds a screenshot to it)\n"
+      "  --no-notice           start at the information screen, without the notice\n"
+      "  --no-config           leave the options file unread\n"
       "  --headless            no window: virtual time, input from a script\n"
       "  --script FILE         headless: the input script\n"
       "  --log FILE            headless: the event log (default: standard error)\n"
       "  --screens DIR         headless: where screenshots are written\n"
-      "  --help                this text\n";
+      "  --help                this text\n"
+      "\n"
+      "Default options are read from $XDG_CONFIG_HOME/timbrist/options\n"
+      "(~/.config/timbrist/options), one a line as on the command line, e.g.\n"
+      "  --midi-out MT-32\n"
+      "with '#' comments and blank lines; the command line wins over the file.\n";
 }
 
 }  // namespace pc

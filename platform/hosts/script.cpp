@@ -45,6 +45,21 @@ bool Number(std::string_view word, T& value, int base = 10) {
   return ec == std::errc() && end == word.data() + word.size();
 }
 
+// Milliseconds, whole or with up to three decimals, as µs.
+bool Milliseconds(std::string_view word, uint64_t& micros) {
+  const size_t point = word.find('.');
+  uint64_t ms = 0, fraction = 0;
+  if (!Number(word.substr(0, point), ms) || ms > std::numeric_limits<uint32_t>::max()) return false;
+  micros = ms * 1000;
+  if (point == std::string_view::npos) return true;
+  const std::string_view decimals = word.substr(point + 1);
+  if (decimals.empty() || decimals.size() > 3 || !Number(decimals, fraction))
+    return false;
+  for (size_t i = decimals.size(); i < 3; ++i) fraction *= 10;
+  micros += fraction;
+  return true;
+}
+
 bool ValidScreenshotName(std::string_view name) {
   if (name.empty() || name.front() == '.') return false;
   for (char c : name) {
@@ -76,7 +91,7 @@ bool ParseScript(std::string_view text, Script& script, std::string& error) {
     if (leading.empty() || leading.front() == '#') continue;
 
     ScriptEvent event;
-    event.timeMs = now;
+    event.timeMicros = now;
     event.line = lineNumber;
     // `type` takes the rest of the line as it stands, trailing blanks and tabs included.
     const std::string_view line = raw.substr(static_cast<size_t>(leading.data() - raw.data()));
@@ -102,10 +117,10 @@ bool ParseScript(std::string_view text, Script& script, std::string& error) {
     const std::string_view verb = words[0];
     const size_t args = words.size() - 1;
     if (verb == "wait") {
-      uint64_t ms = 0;
-      if (args != 1 || !Number(words[1], ms) || ms > std::numeric_limits<uint32_t>::max())
+      uint64_t micros = 0;
+      if (args != 1 || !Milliseconds(words[1], micros))
         return fail("wait takes a number of milliseconds");
-      now += ms;
+      now += micros;
     } else if (verb == "key") {
       if (args != 1) return fail("key takes one key name");
       if (!KeyCodesForName(words[1], event.bytes))
@@ -159,7 +174,7 @@ bool ParseScript(std::string_view text, Script& script, std::string& error) {
       return fail("unknown event '" + std::string(verb) + "'");
     }
   }
-  script.endMs = now;
+  script.endMicros = now;
   return true;
 }
 

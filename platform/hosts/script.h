@@ -1,7 +1,8 @@
 // The headless host's script: one event per line, each at the script's own
 // time, which starts at 0 and moves on only with `wait`.
 //
-//   wait MS            the script's time moves on by MS milliseconds
+//   wait MS            the script's time moves on by MS milliseconds (up to three
+//                      decimals: `wait 2.5` is 2500 µs, as the recorder writes)
 //   key NAME           one key (platform/dos/keys.h names them)
 //   type TEXT          each character of TEXT as a key (a tab as Tab); TEXT is
 //                      the rest of the line after one blank, as it stands:
@@ -27,7 +28,7 @@ namespace pc {
 struct ScriptEvent {
   enum Kind { Keys, Mouse, Buttons, Midi, Screenshot, Cable };
   Kind kind = Keys;
-  uint64_t timeMs = 0;         // the script's time of its line
+  uint64_t timeMicros = 0;     // the script's time of its line, in µs
   int line = 0;                // 1-based, for messages
   std::vector<uint8_t> bytes;  // Keys: BIOS codes; Midi: the bytes
   int x = 0, y = 0;            // Mouse
@@ -38,7 +39,7 @@ struct ScriptEvent {
 
 struct Script {
   std::vector<ScriptEvent> events;
-  uint64_t endMs = 0;  // the script's time after its last line
+  uint64_t endMicros = 0;  // the script's time after its last line, in µs
 };
 
 // Parses the script's text. On a line it cannot read, returns false with

@@ -2,6 +2,7 @@
 // simulated module behind it, or none (the program then runs in DEMO mode).
 #include <cstdio>
 
+#include "platform/hosts/recorder.h"
 #include "platform/machine.h"
 #include "platform/midiport/midi_port.h"
 #include "platform/mpu401/mpu401_card.h"
@@ -18,9 +19,13 @@ MidiSystem MidiSystemOf(const Options& options) {
   return system;
 }
 
+std::unique_ptr<MidiLink> Recorded(std::unique_ptr<MidiLink> link, Recorder* recorder) {
+  return recorder && link ? RecordingLink(std::move(link), *recorder) : std::move(link);
+}
+
 }  // namespace
 
-std::unique_ptr<Device> MakeCard(const Options& options, std::string& error) {
+std::unique_ptr<Device> MakeCard(const Options& options, std::string& error, Recorder* recorder) {
   if (options.module == "sim") {
     SimFault fault = SimFault::None;
     if (!ParseSimFault(options.moduleFault, fault)) {
@@ -37,12 +42,13 @@ std::unique_ptr<Device> MakeCard(const Options& options, std::string& error) {
       if (!module.LoadState(options.moduleInit, error)) return nullptr;
       module.KeepAsResetState();
     }
-    return std::make_unique<Mpu401Card>(std::make_unique<SimLink>(std::move(module), options.moduleState));
+    return std::make_unique<Mpu401Card>(
+        Recorded(std::make_unique<SimLink>(std::move(module), options.moduleState), recorder));
   }
   if (options.midiOut.empty() && options.midiIn.empty()) return nullptr;
   // A user who named a port wants to hear that it is not there.
   std::unique_ptr<MidiLink> link = OpenMidiPorts(options.midiOut, options.midiIn, error, MidiSystemOf(options));
-  return link ? std::make_unique<Mpu401Card>(std::move(link)) : nullptr;
+  return link ? std::make_unique<Mpu401Card>(Recorded(std::move(link), recorder)) : nullptr;
 }
 
 void ListMidiPorts(const Options& options) { ListMidiPortsOn(stdout, MidiSystemOf(options)); }

@@ -21,6 +21,10 @@ class MidiLink {
   // Appends the messages that have reached the card's MIDI in by `now`, whole
   // (SysEx joined) and in order, without MIDI timing or active sensing.
   virtual void Receive(uint64_t now, std::vector<MidiMessage>& into) = 0;
+  // A message is handed over once its last byte has come in over the cable
+  // (a port: true), or once its first has (a module right behind the card,
+  // whose bytes the card then takes in at the wire's pace: false).
+  virtual bool DeliversWhole() const { return true; }
   // When Receive will next have something; UINT64_MAX when that is not known
   // ahead (a real port) or nothing is coming.
   virtual uint64_t NextArrival() const { return UINT64_MAX; }

@@ -193,25 +193,33 @@ void Mpu401Card::Echo(uint64_t now, bool afterProgram) {
   }
 }
 
-// A message reaches the card's MIDI in: it comes in over the wire after those
-// before it, a byte per 320 µs, however fast the other side sent it.
-void Mpu401Card::TakeIn(MidiMessage message) {
+// A message reaches the card's MIDI in. From a port it comes whole, once it
+// has crossed the cable: it is dated back by its own wire time. From a module
+// right behind the card, or as bytes a headless script hands in, it begins to
+// come in now. Either way no message comes
+// in before those taken in so far have, so that a peer sending faster than
+// any cable (a software port) is still taken in a byte per 320 µs after those
+// before it, and a backlog beyond kMaxInputBacklog bytes is lost.
+void Mpu401Card::TakeIn(MidiMessage message, bool whole) {
   if (message.empty()) return;
   const uint64_t now = Now();
-  const uint64_t start = std::max(now, inputFreeAt_);
-  const uint64_t waiting = (start - now) / kMidiByteMicros + message.size();
-  if (waiting > kMaxInputBacklog) return;
-  inputFreeAt_ = start + message.size() * kMidiByteMicros;
+  const uint64_t wire = message.size() * kMidiByteMicros;
+  const uint64_t began = !whole ? now : now > wire ? now - wire : 0;
+  const uint64_t start = std::max(began, inputFreeAt_);
+  const uint64_t cameInBy = start + wire;
+  if (cameInBy > now && (cameInBy - now) / kMidiByteMicros > kMaxInputBacklog) return;
+  inputFreeAt_ = cameInBy;
   input_.push_back({std::move(message), start});
 }
 
 // A message has come in: echoed and handed to the program as the modes say.
-void Mpu401Card::Incoming(const MidiMessage& message) {
+void Mpu401Card::Incoming(const MidiMessage& message, uint64_t cameIn) {
   const bool full = toHost_.size() >= kMaxWaitingUnits;
   const uint8_t status = message[0];
   if (status == 0xF0) {
     if (!sysExToHost_ || full || message.size() > kMaxSysExToHost) return;
     HostUnit unit;
+    unit.cameIn = cameIn;
     unit.bytes.reserve(message.size() + 1);
     unit.bytes.push_back(kSystemMark);
     unit.bytes.insert(unit.bytes.end(), message.begin(), message.end());
@@ -228,7 +236,7 @@ void Mpu401Card::Incoming(const MidiMessage& message) {
   const bool filtered = kind == 0xA0 || kind == 0xD0 || kind == 0xE0 ||
                         (kind == 0xB0 && message.size() > 1 && message[1] < 64);
   if ((filtered && !benderToHost_) || full) return;
-  toHost_.push_back({message, 0, false});
+  toHost_.push_back({message, 0, false, cameIn});
 }
 
 size_t Mpu401Card::BytesWaitingForWire(uint64_t now) const {
@@ -241,14 +249,18 @@ bool Mpu401Card::Busy(uint64_t now) const {
   return now < commandBusyUntil_ || BytesWaitingForWire(now) > kMpuTxHolding;
 }
 
+uint64_t Mpu401Card::NextDelivery() const {
+  return std::max(nextDeliveryAt_, toHost_.front().ByteIn());
+}
+
 void Mpu401Card::Deliver(uint64_t now) {
-  if (presented_ || holding_ || toHost_.empty() || now < nextDeliveryAt_) return;
+  if (presented_ || holding_ || toHost_.empty() || now < NextDelivery()) return;
   HostUnit& unit = toHost_.front();
   dataRegister_ = unit.bytes[unit.next++];
   if (unit.sendAck && gather_ != Gather::None) holding_ = true;
   if (unit.next >= unit.bytes.size()) toHost_.pop_front();
   presented_ = true;
-  nextDeliveryAt_ = now + kMidiByteMicros;
+  nextDeliveryAt_ = now + kMpuHandOverMicros;
   RaiseIrq(kMpuIrq);
 }
 
@@ -263,10 +275,10 @@ void Mpu401Card::Advance(uint64_t now) {
   while (!departures_.empty() && departures_.front() <= now) departures_.pop_front();
   link_->Watch(now);
   link_->Receive(now, arrived_);
-  for (MidiMessage& message : arrived_) TakeIn(std::move(message));
+  for (MidiMessage& message : arrived_) TakeIn(std::move(message), link_->DeliversWhole());
   arrived_.clear();
   while (!input_.empty() && input_.front().at <= now) {
-    Incoming(input_.front().bytes);
+    Incoming(input_.front().bytes, input_.front().at);
     input_.pop_front();
   }
   Echo(now, false);
@@ -278,14 +290,14 @@ uint64_t Mpu401Card::NextEventTime() const {
   if (!wire_.empty()) next = std::min(next, wire_.front().leavesAt);
   if (!input_.empty()) next = std::min(next, input_.front().at);
   if (!echo_.empty()) next = std::min(next, wireFreeAt_);
-  if (!presented_ && !holding_ && !toHost_.empty()) next = std::min(next, nextDeliveryAt_);
+  if (!presented_ && !holding_ && !toHost_.empty()) next = std::min(next, NextDelivery());
   return next;
 }
 
 void Mpu401Card::MidiInput(const std::vector<uint8_t>& bytes) {
   MidiMessage message;
   for (uint8_t byte : bytes)
-    if (scriptParser_.Feed(byte, message)) TakeIn(std::move(message));
+    if (scriptParser_.Feed(byte, message)) TakeIn(std::move(message), false);
 }
 
 void Mpu401Card::MidiCable(bool plugged) { link_->Plug(plugged); }

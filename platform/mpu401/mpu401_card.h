@@ -6,7 +6,12 @@
 // DFh one system message from the data port; bytes go out at MIDI's 31250 baud
 // (10 bits a byte: 320 µs) and status bit 40h holds the program's writes back
 // to that pace; received bytes reach the program through the interrupt, one at
-// a time, no faster than the wire brings them.
+// a time, no sooner than the wire has brought them in.
+//
+// A MIDI port hands a message over whole, once it has crossed the cable (a
+// USB interface does the same with a module's reply): the card dates such a
+// message back by its own wire time, so that input that came no faster than
+// the wire is passed on at once and is not held for its cable time again.
 //
 // No MIDI input of any content, length or rate makes the card look lost to
 // the program: the card takes its input in no faster than the wire, echoes
@@ -28,6 +33,11 @@ namespace pc {
 inline constexpr uint16_t kMpuData = 0x330, kMpuCommandStatus = 0x331;
 inline constexpr int kMpuIrq = 2;
 inline constexpr uint64_t kMidiByteMicros = 320;  // 10 bits at 31250 baud
+// A byte already in the card's buffer follows the one the program has just
+// been handed after this long: about the time a PC's receive loop needs to
+// take one (a counted poll), so that a reply handed over whole does not flood
+// a driver's receive buffer.
+inline constexpr uint64_t kMpuHandOverMicros = 10;
 inline constexpr uint64_t kMpuCommandMicros = 40;   // bit 40h while an ordinary command is taken
 inline constexpr uint64_t kMpuResetMicros = 3000;   // and while the card resets itself
 inline constexpr uint64_t kModuleResetHoldMicros = 300000;  // the MT-32 resetting all parameters
@@ -77,6 +87,10 @@ class Mpu401Card final : public Device {
     std::vector<uint8_t> bytes;
     size_t next = 0;
     bool sendAck = false;  // the acknowledge of D0h/DFh: received bytes wait behind it
+    // Byte k of a received message is there at cameIn + k x 320 µs (an FFh
+    // mark counting as the first); an acknowledge is there at once.
+    uint64_t cameIn = 0;
+    uint64_t ByteIn() const { return cameIn + next * kMidiByteMicros; }
   };
   struct WireMessage {
     MidiMessage bytes;
@@ -92,12 +106,13 @@ class Mpu401Card final : public Device {
   void DataByte(uint8_t value);
   void EndGather();
   void QueueOnWire(MidiMessage message, bool timed);
-  void TakeIn(MidiMessage message);
-  void Incoming(const MidiMessage& message);
+  void TakeIn(MidiMessage message, bool whole);
+  void Incoming(const MidiMessage& message, uint64_t cameIn);
   void Echo(uint64_t now, bool afterProgram);
   void QueueAck(bool sendAck);
   size_t BytesWaitingForWire(uint64_t now) const;
   bool Busy(uint64_t now) const;
+  uint64_t NextDelivery() const;  // when the next byte for the program may be presented
   void Deliver(uint64_t now);
 
   std::unique_ptr<MidiLink> link_;
@@ -129,7 +144,7 @@ class Mpu401Card final : public Device {
   bool holding_ = false;       // between a D0h/DFh acknowledge and the end of that message
   bool presented_ = false;     // a byte waits in the data register, unread
   uint8_t dataRegister_ = 0xFF;
-  uint64_t nextDeliveryAt_ = 0;
+  uint64_t nextDeliveryAt_ = 0;  // the hand-over pace of bytes already in
   MidiStreamParser scriptParser_;  // bytes that a headless script hands in
   std::vector<MidiMessage> arrived_;
 };

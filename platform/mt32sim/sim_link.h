@@ -20,6 +20,7 @@ class SimLink final : public MidiLink {
   bool Send(const MidiMessage& message, uint64_t now) override;
   void Receive(uint64_t now, std::vector<MidiMessage>& into) override;
   uint64_t NextArrival() const override;
+  bool DeliversWhole() const override { return false; }
   // A pulled cable is seen at once; plugged in again, it is found at the PC's
   // next look for it (once a second).
   bool Connected() const override { return connected_; }
@@ -31,7 +32,7 @@ class SimLink final : public MidiLink {
 
  private:
   struct Arrival {
-    uint64_t at;  // when its first byte reaches the card: the card hands it on at the wire's pace
+    uint64_t at;  // when its first byte reaches the card: the card takes it in at the wire's pace
     MidiMessage message;
   };
   SimModule module_;

@@ -78,7 +78,7 @@ TEST(DirectoryListing, BaseNamesFourARowFromTheThirdRow) {
   disk.Write("organs.bnk", {});
   disk.Write("SET.MTS", {});
   disk.Write("toolongname.bnk", {});  // not a DOS name
-  std::filesystem::create_directory(disk.path() / "OLD.BNK");
+  std::filesystem::create_directory(disk.path() / "OLD.BNK");  // a folder is no bank
   std::vector<std::string> rows;
   uint8_t overwritten = 0;
   RunOnDisk(disk, "", [&] {
@@ -89,7 +89,7 @@ TEST(DirectoryListing, BaseNamesFourARowFromTheThirdRow) {
     rows.push_back(TextAt(39, 4, 38));
   });
   EXPECT_EQ(overwritten, 1);
-  EXPECT_EQ(rows[0], "OLD       ORGANS    SONG              ");
+  EXPECT_EQ(rows[0], "ORGANS    SONG" + std::string(24, ' '));
   EXPECT_EQ(rows[1], std::string(38, ' '));
 }
 

@@ -411,7 +411,7 @@ TEST(FileDialogs, Screens) {
                                },
                                adapter, {"--screens", shots});
     EXPECT_EQ(run.code, 0) << adapter;
-    EXPECT_EQ(listed, "INIT      OLD       ORGANS    PADS-2  ") << adapter;
+    EXPECT_EQ(listed, "INIT      ORGANS    PADS-2    SONG    ") << adapter << ": no folder";
   }
 }
 

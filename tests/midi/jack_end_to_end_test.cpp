@@ -9,6 +9,7 @@
 #include <map>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 
@@ -74,6 +75,12 @@ std::string ReadAll(const std::string& path) {
 uint64_t Median(std::vector<uint64_t> v) {
   std::sort(v.begin(), v.end());
   return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// disk/STARTER.BNK: what mt32sim's timbre memory holds when it starts.
+Bytes ShippedStarterBank() {
+  std::ifstream in(std::string(TIMBRIST_SOURCE_DIR) + "/disk/STARTER.BNK", std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
 void FillSlot(uint8_t slot) {
@@ -151,10 +158,14 @@ TEST(JackEndToEnd, ASetUpGoesToTheModuleProgramAndABankComesBackByteForByte) {
   for (int i = 0; i < 23; ++i) expect(0x10, i, image.systemArea[i]);
   EXPECT_EQ(differ, 0) << "bytes of the set-up that the module does not hold";
 
-  // The bank, as the module's messages: timbres 1..8 as sent, the rest as reset (zeros).
+  // The bank, as the module's messages: timbres 1..8 as sent, the rest as
+  // the module starts and resets: the starter bank.
+  const Bytes starter = ShippedStarterBank();
+  ASSERT_EQ(starter.size(), 16384u);
   for (int s = 0; s < 64; ++s) {
     Bytes timbre;
-    for (int i = 0; i < 246; ++i) timbre.push_back(s < 8 ? static_cast<uint8_t>(((s + 1) * 5 + 8 + i) % 100) : 0);
+    for (int i = 0; i < 246; ++i)
+      timbre.push_back(s < 8 ? static_cast<uint8_t>(((s + 1) * 5 + 8 + i) % 100) : starter[256 * s + i]);
     EXPECT_EQ(bank[s], miditest::Dt1Message(0x08, s * 256, timbre)) << "slot " << s + 1;
   }
 
@@ -174,6 +185,49 @@ TEST(JackEndToEnd, ASetUpGoesToTheModuleProgramAndABankComesBackByteForByte) {
   std::printf("SendDt1Byte to RtMidi's send: median %.2f ms; to the module process: median %.2f ms; "
               "the message's wire time 3.52 ms\n",
               Median(toLeave) / 1000.0, Median(toArrive) / 1000.0);
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
+}
+
+// A fresh mt32sim holds the starter bank: G (the bank receive) brings its
+// 64 timbres into bank 2, the names a user then sees, byte for byte as
+// disk/STARTER.BNK has them; with --module-init the module starts as that
+// file says instead.
+TEST(JackEndToEnd, AFreshModuleGivesTheStarterBank) {
+  const Bytes starter = ShippedStarterBank();
+  ASSERT_EQ(starter.size(), 16384u);
+  const auto dir = tktest::RunDir();
+  const std::string blank = (dir / "blank-state.txt").string();
+  std::ofstream(blank) << "# the module as it powers on\n";
+  for (const bool init : {false, true}) {
+    JackRig rig;
+    if (!rig.Installed()) GTEST_SKIP() << "jackd is not installed (Debian: jackd2)";
+    ASSERT_TRUE(rig.Start(init ? std::vector<std::string>{"--module-init", blank}
+                               : std::vector<std::string>{}));
+    uint8_t error = 9;
+    std::vector<Bytes> bank(64);
+    const int code = pc::Run({"--midi-out", "mt32sim", "--midi-in", "mt32sim"}, [&] {
+      miditest::FreshProgramState();
+      miditest::StartDriver();
+      ReceiveBank();
+      error = exclusive.TransferError;
+      for (int s = 0; s < 64; ++s) {
+        const TimbreSlot& slot = StoreSlot(2, static_cast<uint8_t>(s + 1));
+        for (int i = 0; i < 256; ++i) bank[s].push_back(slot[i]);
+      }
+    });
+    EXPECT_EQ(rig.module.Stop(), 0);
+    EXPECT_EQ(rig.jack.Stop(), 0);
+    ASSERT_EQ(code, 0);
+    EXPECT_EQ(error, 0) << "init " << init;
+    for (int s = 0; s < 64; ++s) {
+      const Bytes timbre = init ? Bytes(246, 0) : Bytes(starter.begin() + 256 * s, starter.begin() + 256 * s + 246);
+      EXPECT_EQ(std::string(bank[s].begin() + 8, bank[s].begin() + 18),
+                std::string(timbre.begin(), timbre.begin() + 10))
+          << "slot " << s + 1 << ", init " << init;
+      EXPECT_EQ(bank[s], miditest::Dt1Message(0x08, s * 256, timbre)) << "slot " << s + 1 << ", init " << init;
+    }
+  }
   std::error_code ignored;
   std::filesystem::remove_all(dir, ignored);
 }
@@ -227,7 +281,10 @@ TEST(JackEndToEnd, AServerOrModuleThatGoesAwayIsAPulledCableThatComesBack) {
     // A name of this test's own: a server name given up for a moment may be
     // taken by another run's server, whose module must not pass for ours.
     const std::string name = "mt32sim-" + std::to_string(::getpid());
-    ASSERT_TRUE(rig.Start({"--name", name})) << c.gone;
+    const auto dir = tktest::RunDir();
+    const std::string blank = (dir / "blank-state.txt").string();
+    std::ofstream(blank) << "# the module as it powers on\n";
+    ASSERT_TRUE(rig.Start({"--name", name, "--module-init", blank})) << c.gone;
     bool present = false, goneSeen = false, sentOn = false, backSeen = false;
     uint8_t errorWhileGone = 0, errorBack = 9, stillPresent = 0;
     uint64_t sendTook = 0, backAfter = 0;
@@ -349,10 +406,12 @@ TEST(JackEndToEnd, NotesFromAKeyboardAreForwardedOnTheSelectedPartsChannel) {
     ASSERT_TRUE(keyboard) << why;
 
     constexpr int kNotes = 20;
-    std::atomic<bool> waiting{false}, played{false};
+    std::atomic<bool> waiting{false}, played{false}, over{false};
     std::vector<uint64_t> sentAt;
     std::thread player([&] {
-      while (!waiting) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      // Nothing to play into when the program ended before it waited.
+      while (!waiting && !over) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      if (!waiting) return;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
       for (int i = 0; i < kNotes; ++i) {
         sentAt.push_back(Monotonic());
@@ -374,6 +433,7 @@ TEST(JackEndToEnd, NotesFromAKeyboardAreForwardedOnTheSelectedPartsChannel) {
       }
       pc::Delay(200);
     });
+    over = true;
     player.join();
     keyboard.reset();
     EXPECT_EQ(rig.module.Stop(), 0);

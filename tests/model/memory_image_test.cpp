@@ -1,6 +1,9 @@
 // The image records' byte maps, the empty state, slots and timbre names.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <span>
 #include <string>
 
 #include "frame/startup.h"
@@ -127,6 +130,64 @@ TEST(RecordLayout, SystemAreaBytesRunIntoTheReservedBytes) {
   EXPECT_EQ(image->systemArea.masterVolume, 22);
   EXPECT_EQ(image->systemReserved[0], 23);
   EXPECT_EQ(image->systemReserved[88], 111);
+}
+
+// A byte number just outside a record (below 0 or at its size) ends the
+// program with a message naming the record, rather than reaching some
+// reserved byte and hiding the caller's fault.
+TEST(RecordLayoutDeathTest, AByteNumberOutsideARecordIsAFault) {
+  struct Case {
+    const char* record;  // as the message names it
+    int size;
+    std::function<void(int)> touch;
+  };
+  static PatchRecord patch{};
+  static PartSetup part{};
+  static SystemArea system{};
+  static RhythmKey key{};
+  static TimbreCommon common{};
+  static PartialParams partial{};
+  static TimbreRecord timbre{};
+  static TimbreSlot slot{};
+  static SystemImage image{};
+  const Case cases[] = {
+      {"patch", 8, [](int i) { patch[i] = 1; }},
+      {"part set-up", 16, [](int i) { part[i] = 1; }},
+      {"system area", 23, [](int i) { system[i] = 1; }},
+      {"rhythm key", 4, [](int i) { key[i] = 1; }},
+      {"timbre common", 14, [](int i) { common[i] = 1; }},
+      {"partial", 58, [](int i) { partial[i] = 1; }},
+      {"timbre", 246, [](int i) { timbre[i] = 1; }},
+      {"timbre slot", 256, [](int i) { slot[i] = 1; }},
+      {"system block", kSystemBlockBytes, [](int i) { image.SystemAreaByte(i) = 1; }},
+  };
+  for (const Case& c : cases) {
+    for (int i : {-1, c.size, c.size + 100}) {
+      EXPECT_DEATH(c.touch(i), std::string("byte ") + std::to_string(i) + " of a " + c.record +
+                                   " record does not exist")
+          << c.record << " byte " << i;
+    }
+    c.touch(0), c.touch(c.size - 1);  // the first and the last are there
+  }
+}
+
+// A whole timbre or slot copied from bytes lands byte for byte where the byte
+// map puts it, and copies back unchanged: the copies and the map agree.
+TEST(RecordLayout, WholeRecordCopiesFollowTheByteMap) {
+  uint8_t bytes[kSlotBytes], back[kSlotBytes];
+  for (int i = 0; i < kSlotBytes; ++i) bytes[i] = static_cast<uint8_t>(i * 7 + 3);
+  auto slot = std::make_unique<TimbreSlot>();
+  CopyFromBytes(*slot, bytes);
+  for (int i = 0; i < kSlotBytes; ++i) ASSERT_EQ((*slot)[i], bytes[i]) << "slot byte " << i;
+  CopyToBytes(*slot, back);
+  for (int i = 0; i < kSlotBytes; ++i) ASSERT_EQ(back[i], bytes[i]) << "slot byte " << i << " back";
+
+  TimbreRecord timbre{};
+  CopyFromBytes(timbre, std::span<const uint8_t, kTimbreBytes>(bytes + 5, kTimbreBytes));
+  for (int i = 0; i < kTimbreBytes; ++i) ASSERT_EQ(timbre[i], bytes[5 + i]) << "timbre byte " << i;
+  uint8_t timbreBack[kTimbreBytes];
+  CopyToBytes(timbre, timbreBack);
+  for (int i = 0; i < kTimbreBytes; ++i) ASSERT_EQ(timbreBack[i], bytes[5 + i]) << "timbre byte " << i << " back";
 }
 
 TEST(BaseNameText, KeepsAtMostFifteenCharacters) {

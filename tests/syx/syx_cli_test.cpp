@@ -3,6 +3,8 @@
 #include "syx/syx_cli.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -105,6 +107,97 @@ TEST_F(SyxCli, AnOutputFileIsReplacedOnlyWhenTheNewOneIsWhole) {
   EXPECT_EQ(std::distance(fs::directory_iterator(Path("")), fs::directory_iterator()), 2);
 }
 
+// An output that is not a regular file, a link, or a read-only file is
+// refused and stays as it was; whatever stands at the new file's name is not
+// followed: a link or a FIFO there refuses the conversion, a partial file a
+// killed run left is replaced. Everything is planted in the test's folder.
+TEST_F(SyxCli, OutputsThatAreNotPlainFilesAreRefused) {
+  std::mt19937 random(3);
+  Write("in.syx", Dt1Message(0x08, 0, syxtest::Timbre(1, random)));
+  Write("elsewhere.BNK", {7});
+  std::string templ = (fs::temp_directory_path() / "timbrist-syx-outside-XXXXXX").string();
+  const fs::path outside = ::mkdtemp(templ.data());
+  std::ofstream(outside / "SECRET.BNK") << "secret";
+  ::chmod((outside / "SECRET.BNK").c_str(), 0644);
+  const auto shape = [](const fs::path& p) {
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0) return std::string("missing");
+    if (S_ISLNK(st.st_mode)) return "link to " + fs::read_symlink(p).string();
+    if (S_ISREG(st.st_mode)) return "file of " + std::to_string(st.st_size) + " mode " +
+                                    std::to_string(st.st_mode & 0777);
+    return std::string(S_ISDIR(st.st_mode) ? "folder" : S_ISFIFO(st.st_mode) ? "fifo" : "device");
+  };
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& out, const fs::path& partial)> plant;
+    const char* says;  // empty: written
+  };
+  const Case cases[] = {
+      {"a link to /dev/null",
+       [](const fs::path& o, const fs::path&) { fs::create_symlink("/dev/null", o); },
+       "symbolic link"},
+      {"a link to a bank",
+       [&](const fs::path& o, const fs::path&) { fs::create_symlink(Path("elsewhere.BNK"), o); },
+       "name the file it leads to"},
+      {"a FIFO", [](const fs::path& o, const fs::path&) { ::mkfifo(o.c_str(), 0644); },
+       "not a regular file"},
+      {"a device node",
+       [](const fs::path& o, const fs::path&) {
+         if (::mknod(o.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) ::mkfifo(o.c_str(), 0644);
+       },
+       "not a regular file"},
+      {"a folder", [](const fs::path& o, const fs::path&) { fs::create_directory(o); },
+       "is a directory"},
+      {"a read-only file",
+       [](const fs::path& o, const fs::path&) {
+         std::ofstream(o) << "old";
+         ::chmod(o.c_str(), 0444);
+       },
+       "read-only"},
+      {"a link at the new file's name",
+       [&](const fs::path& o, const fs::path& p) {
+         std::ofstream(o) << "old";
+         fs::create_symlink(outside / "SECRET.BNK", p);
+       },
+       "is in the way"},
+      {"a dangling link at the new file's name",
+       [&](const fs::path&, const fs::path& p) { fs::create_symlink(outside / "MADE.BNK", p); },
+       "is in the way"},
+      {"a FIFO at the new file's name",
+       [](const fs::path&, const fs::path& p) { ::mkfifo(p.c_str(), 0644); }, "is in the way"},
+      {"a partial file a killed run left",
+       [](const fs::path& o, const fs::path& p) {
+         std::ofstream(o) << "old";
+         ::chmod(o.c_str(), 0640);
+         std::ofstream(p) << "half";
+       },
+       ""},
+  };
+  for (const Case& c : cases) {
+    const fs::path output = Path("out.BNK"), partial = Path("out.BNK.timbrist-syx-partial");
+    c.plant(output, partial);
+    const std::string before = shape(output), partialBefore = shape(partial);
+    const int code = Run({"import", "in.syx", "out.BNK"});
+    if (*c.says) {
+      EXPECT_EQ(code, kSyxNothingUsable) << c.what;
+      EXPECT_NE(err.str().find(c.says), std::string::npos) << c.what << ": " << err.str();
+      EXPECT_EQ(shape(output), before) << c.what;
+      EXPECT_EQ(shape(partial), partialBefore) << c.what;
+    } else {
+      EXPECT_EQ(code, kSyxAllUsed) << c.what << ": " << err.str();
+      EXPECT_EQ(shape(output), "file of 16384 mode " + std::to_string(0640)) << c.what;
+      EXPECT_EQ(shape(partial), "missing") << c.what;
+    }
+    EXPECT_EQ(Read("elsewhere.BNK"), Bytes{7}) << c.what;
+    EXPECT_EQ(shape(outside / "SECRET.BNK"), "file of 6 mode " + std::to_string(0644)) << c.what;
+    EXPECT_FALSE(fs::exists(outside / "MADE.BNK")) << c.what;
+    std::error_code ignored;
+    fs::remove_all(output, ignored);
+    fs::remove_all(partial, ignored);
+  }
+  fs::remove_all(outside);
+}
+
 TEST_F(SyxCli, BadCommandLines) {
   Write("in.syx", Dt1Message(0x10, 22, {80}));
   Write("in.bnk", Bytes(16384, 0x7F));
@@ -121,6 +214,8 @@ TEST_F(SyxCli, BadCommandLines) {
       {{"export", "in.syx", "out.syx"}, "reads a .BNK or an .MTS"},
       {{"import", "in.syx", "out.BNK", "--slot", "65"}, "1..64"},
       {{"import", "in.syx", "out.BNK", "--slot"}, "1..64"},
+      {{"import", "in.syx", "out.BNK", "--slot", "1", "--slot", "2"}, "--slot is given twice"},
+      {{"import", "--slot", "3", "in.syx", "out.BNK", "--slot", "3"}, "--slot is given twice"},
       {{"export", "in.BNK", "out.syx", "--slot", "1"}, "belongs to import"},
       {{"import", "missing.syx", "out.MTS"}, "missing.syx"},
       {{"export", "in.BNK", "out.MTS"}, "writes a .syx"},

@@ -23,6 +23,9 @@ TEST(KeyNames, GiveTheBiosCodes) {
       {"Left", {0, 0x4B}},   {"Right", {0, 0x4D}}, {"F1", {0, 0x3B}},    {"F10", {0, 0x44}},
       {"f7", {0, 0x41}},     {"Alt+N", {0, 0x31}}, {"Alt+R", {0, 0x13}}, {"Alt+P", {0, 0x19}},
       {"Alt+A", {0, 0x1E}},  {"Alt+z", {0, 0x2C}}, {"esc", {0x1B}},
+      // The keys a recording of the window may hold besides.
+      {"Alt+1", {0, 0x78}},  {"Alt+0", {0, 0x81}},  {"Shift+Tab", {0, 0x0F}}, {"shift+f2", {0, 0x55}},
+      {"Ctrl+F10", {0, 0x67}}, {"Alt+F1", {0, 0x68}}, {"Ctrl+Left", {0, 0x73}}, {"Ctrl+PgDn", {0, 0x76}},
   };
   for (const Case& c : cases) {
     Codes codes;
@@ -30,7 +33,8 @@ TEST(KeyNames, GiveTheBiosCodes) {
     EXPECT_EQ(codes, c.codes) << c.name;
   }
   for (const char* bad :
-       {"", " ", "F11", "F0", "F01", "F+1", "Alt+1", "Ctrl+", "Escape", "dd", "\x7f"}) {
+       {"", " ", "F11", "F0", "F01", "F+1", "Alt+10", "Ctrl+", "Escape", "dd", "\x7f", "Shift+F11",
+        "Alt+F0", "Ctrl+Up", "Shift+A", "Ctrl+1"}) {
     Codes codes;
     EXPECT_FALSE(pc::KeyCodesForName(bad, codes)) << "'" << bad << "'";
   }

@@ -22,6 +22,10 @@ TEST(Script, LinesItCannotReadNameTheirLine) {
       {"wait 10\nfrobnicate\n", "line 2: unknown event 'frobnicate'"},
       {"# a comment\n\nwait ten\n", "line 3: wait takes a number of milliseconds"},
       {"wait -5", "line 1: wait takes a number of milliseconds"},
+      {"wait 1.2345", "line 1: wait takes a number of milliseconds"},
+      {"wait 1.", "line 1: wait takes a number of milliseconds"},
+      {"wait .5", "line 1: wait takes a number of milliseconds"},
+      {"wait 1.-5", "line 1: wait takes a number of milliseconds"},
       {"key\n", "line 1: key takes one key name"},
       {"key Escape\n", "line 1: unknown key 'Escape'"},
       {"key a b\n", "line 1: key takes one key name"},
@@ -72,7 +76,7 @@ TEST(Script, EventsTakeTheTimeOfTheirLine) {
   ASSERT_EQ(script.events.size(), std::size(expect));
   for (size_t i = 0; i < std::size(expect); ++i) {
     EXPECT_EQ(script.events[i].kind, expect[i].kind) << "event " << i;
-    EXPECT_EQ(script.events[i].timeMs, expect[i].ms) << "event " << i;
+    EXPECT_EQ(script.events[i].timeMicros, expect[i].ms * 1000) << "event " << i;
     EXPECT_EQ(script.events[i].bytes, expect[i].bytes) << "event " << i;
   }
   EXPECT_EQ(script.events[2].x, 3);
@@ -80,7 +84,7 @@ TEST(Script, EventsTakeTheTimeOfTheirLine) {
   EXPECT_EQ(script.events[3].buttons, 3);
   EXPECT_EQ(script.events[4].buttons, 0);
   EXPECT_EQ(script.events[7].name, "menu-1");
-  EXPECT_EQ(script.endMs, 305u);
+  EXPECT_EQ(script.endMicros, 305'000u);
 }
 
 // `type` takes the rest of its line after one blank as it stands.

@@ -143,20 +143,56 @@ TEST(Mpu401Card, PassesAndEchoesIncomingMessagesByItsModes) {
   }
 }
 
-TEST(Mpu401Card, HandsBytesOverNoFasterThanTheWire) {
-  std::vector<uint64_t> times;
-  miditest::RunPc([&] {
-    auto link = miditest::PlugScriptedCard();
-    HookIrq2();
-    Command(0x97);
-    pc::Delay(5);
-    received = Received{};
-    link->arriving.push_back({pc::Micros() + 1000, Hex("F0 41 10 16 12 08 00 00 01 02 03 04 05 70 F7")});
-    pc::Delay(50);
-    times = received.times;
-  });
-  ASSERT_EQ(times.size(), 16u) << "the mark and 15 bytes";
-  for (size_t i = 1; i < times.size(); ++i) EXPECT_GE(times[i] - times[i - 1], 320u) << "byte " << i;
+// A port delivers a message whole, after it has crossed the cable: the card
+// dates it back by its wire time, so that a reply that came at the wire's pace
+// is handed over at once, while what comes faster than any cable is still
+// handed over no sooner than a cable would have brought it. Bytes a script
+// hands in begin to come in at that moment.
+TEST(Mpu401Card, HandsBytesOverNoSoonerThanTheWireBroughtThem) {
+  const Bytes reply = Hex("F0 41 10 16 12 08 00 00 01 02 03 04 05 70 F7");  // 15 bytes
+  const uint64_t wire = reply.size() * pc::kMidiByteMicros;
+  struct Case {
+    const char* name;
+    int messages;         // copies of the reply arriving at the same moment
+    bool fromPort;        // whole through the link, or as bytes from a script
+    uint64_t lastWithin;  // the last byte handed over this long after the arrival at most
+  };
+  const Case cases[] = {
+      {"one reply at the wire's pace", 1, true, 16 * pc::kMpuHandOverMicros + 20},
+      {"two replies at once", 2, true, wire + 20},
+      {"a script's bytes", 1, false, wire + 20},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint64_t> times;
+    uint64_t arrival = 0;
+    miditest::RunPc([&] {
+      auto link = miditest::PlugScriptedCard();
+      HookIrq2();
+      Command(0x97);
+      pc::Delay(5);
+      received = Received{};
+      arrival = pc::Micros() + 1000;
+      if (c.fromPort) {
+        for (int m = 0; m < c.messages; ++m) link->arriving.push_back({arrival, reply});
+      } else {
+        pc::Delay(1);
+        arrival = pc::Micros();
+        pc::TheMachine().card->MidiInput(reply);
+      }
+      pc::Delay(50);
+      times = received.times;
+    });
+    const size_t unit = reply.size() + 1;  // the mark and the message
+    ASSERT_EQ(times.size(), unit * c.messages) << c.name;
+    EXPECT_GE(times.front(), arrival) << c.name << ": nothing before it has arrived";
+    EXPECT_LE(times.back() - arrival, c.lastWithin) << c.name;
+    // What came in after the arrival: byte k of it no sooner than k x 320 µs after.
+    const size_t paced = c.fromPort ? unit : 0;  // behind the first from a port
+    for (size_t k = 0; k + paced < times.size(); ++k)
+      EXPECT_GE(times[paced + k], arrival + k * pc::kMidiByteMicros) << c.name << ": byte " << k;
+    for (size_t i = 1; i < times.size(); ++i)
+      EXPECT_GE(times[i] - times[i - 1], pc::kMpuHandOverMicros) << c.name << ": byte " << i;
+  }
 }
 
 // A software peer sends 2000 note-ons at once: the card takes them in no
