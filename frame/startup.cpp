@@ -6,6 +6,7 @@
 #include "editing/pages.h"
 #include "editing/panels.h"
 #include "editing/saved_areas.h"
+#include "editing/undo.h"
 #include "files/disk_errors.h"
 #include "frame/input.h"
 #include "frame/librarian.h"
@@ -19,6 +20,7 @@
 #include "midi/mpu_driver.h"
 #include "midi/port_watch.h"
 #include "model/memory_image.h"
+#include "model/unsaved_work.h"
 #include "platform/bgi/bgi.h"
 #include "platform/pc.h"
 #include "timbre/envelopes.h"
@@ -43,6 +45,10 @@ void StartRunTimeUnits() {
   timbreEditor = TimbreEditorState{};
   envelopes = EnvelopeState{};
   portWatch = PortWatchState{};
+  undo = UndoState{};
+  unsaved = UnsavedWorkState{};
+  // A close of the PC's window asks only when it would lose something.
+  pc::SetUnsavedWorkProbe([] { return UnsavedWork(librarian.TimbreCopied != 0); });
 }
 
 void TimbristMain() {
