@@ -200,9 +200,17 @@ class RtMidiLink final : public MidiLink {
     TakePorts(std::move(ports));
   }
   ~RtMidiLink() override {
-    if (!ServerGone()) return;
-    KeepAside(out_);
-    KeepAside(in_);
+    if (ServerGone()) {
+      KeepAside(out_);
+      KeepAside(in_);
+      return;
+    }
+    // The MIDI system's threads call into this link (the input callback, the
+    // error callback) until its port objects are gone: they go first, before
+    // the inbox and the error sink they use.
+    in_->cancelCallback();
+    in_.reset();
+    out_.reset();
   }
 
   bool Open(const std::string& outName, const std::string& inName, std::string& why) {
