@@ -5,7 +5,7 @@
 #include "editing/screen/message_line.h"
 #include "editing/pages.h"
 #include "editing/system_editors.h"
-#include "frame/input/beep.h"
+#include "frame/sound/beep.h"
 #include "frame/mouse/mouse.h"
 #include "midi/exclusive.h"
 #include "midi/monitor/input_monitor.h"

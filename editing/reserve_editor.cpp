@@ -8,7 +8,7 @@
 #include "editing/screen/message_line.h"
 #include "editing/pages.h"
 #include "editing/system_editors.h"
-#include "frame/input/beep.h"
+#include "frame/sound/beep.h"
 #include "midi/exclusive.h"
 #include "model/addresses.h"
 #include "model/memory_image.h"

@@ -2,7 +2,7 @@
 #include "files/disk_errors.h"
 
 #include "editing/screen/message_line.h"
-#include "frame/input/beep.h"
+#include "frame/sound/beep.h"
 #include "platform/pc.h"
 #include "toolkit/toolkit.h"
 

@@ -1,7 +1,7 @@
 // The file-name entry field.
 #include "editing/field_engine.h"
 #include "files/directory.h"
-#include "frame/input/beep.h"
+#include "frame/sound/beep.h"
 #include "frame/input/command_wait.h"
 #include "frame/mouse/mouse.h"
 #include "platform/dos/key_codes.h"

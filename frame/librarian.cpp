@@ -9,7 +9,7 @@
 #include "editing/system_editors.h"
 #include "editing/screen/saved_areas.h"
 #include "editing/undo.h"
-#include "frame/input/beep.h"
+#include "frame/sound/beep.h"
 #include "frame/input/command_wait.h"
 #include "midi/exclusive.h"
 #include "model/addresses.h"

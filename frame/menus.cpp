@@ -13,7 +13,7 @@
 #include "files/disk_errors.h"
 #include "files/print_report.h"
 #include "frame/input/audition.h"
-#include "frame/input/beep.h"
+#include "frame/sound/beep.h"
 #include "frame/input/command_wait.h"
 #include "frame/librarian.h"
 #include "frame/mouse/mouse.h"

@@ -24,6 +24,7 @@
 #include "midi/midi_hooks.h"
 #include "midi/monitor/input_monitor.h"
 #include "midi/mpu_driver.h"
+#include "midi/port_watch.h"
 #include "model/memory_image.h"
 #include "model/unsaved_work.h"
 #include "platform/bgi/bgi.h"
@@ -67,7 +68,8 @@ void ResetAllSubsystems() {
   // the test of the start-up fails for one that is missing here.
   MakeFresh(modelState, toolkitState, mouseState, inputState, panelState, messageLineState,
             editingState, pageBuildState, pageState, librarianState, mpuState, exclusiveState,
-            monitorState, filesState, timbreEditorState, envelopeState, undoState, unsavedState);
+            monitorState, filesState, timbreEditorState, envelopeState, portWatchState, undoState,
+            unsavedState);
   InstallHooks();
   // A close of the PC's window asks only when it would lose something.
   pc::SetUnsavedWorkProbe([] { return UnsavedWork(librarianState.TimbreCopied != 0); });
@@ -105,7 +107,10 @@ void TimbristMain() {
   // Every page drawn once and its screen bytes saved.
   BuildPages();
   ClearWholeScreen();
+  // The MPU-401 interrupt handler; news of the MIDI cable behind the card
+  // goes to the message line from now on.
   MpuInstall();
+  portWatchState.TellUser = ShowNewsOnMessageLine;
   // The menus; everything the user does happens in here.
   InitializeMenu();
 

@@ -68,6 +68,9 @@ class Device {
   // Bytes arriving at the card's MIDI input from outside (a headless script's
   // `midi` line), as one burst at the present time.
   virtual void MidiInput(const std::vector<uint8_t>& bytes) { (void)bytes; }
+  // The MIDI cable behind the card pulled out or plugged in again (a
+  // headless script's unplug and plug).
+  virtual void MidiCable(bool plugged) { (void)plugged; }
 };
 
 // The 8259 interrupt controller as far as the program uses it.
@@ -231,8 +234,9 @@ struct HostParts {
   // The ports named by --midi-out and --midi-in, with the list of ports in
   // `error` when a named one is not there.
   std::unique_ptr<MidiLink> (*openMidiPorts)(const Options& options, std::string& error) = nullptr;
-  // --list-midi: the MIDI ports, one a line, on standard output.
-  void (*listMidiPorts)() = nullptr;
+  // --list-midi: the MIDI ports of the MIDI system the options choose, one a
+  // line, on standard output.
+  void (*listMidiPorts)(const Options& options) = nullptr;
 };
 
 }  // namespace pc

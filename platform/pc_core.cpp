@@ -99,7 +99,7 @@ int Run(const std::vector<std::string>& args, const std::function<void()>& progr
       std::fputs("timbrist: this program has no MIDI ports\n", stderr);
       return 2;
     }
-    parts.listMidiPorts();
+    parts.listMidiPorts(*options);
     return 0;
   }
   Machine fresh;

@@ -10,7 +10,7 @@
 #include "editing/parameter_kinds.h"
 #include "editing/pages.h"
 #include "editing/screen/saved_areas.h"
-#include "frame/input/beep.h"
+#include "frame/sound/beep.h"
 #include "editing/undo.h"
 #include "midi/exclusive.h"
 #include "midi/monitor/input_monitor.h"

@@ -4,7 +4,7 @@
 #include "editing/state/editing_state.h"
 #include "editing/screen/field_cursor.h"
 #include "editing/screen/message_line.h"
-#include "frame/input/beep.h"
+#include "frame/sound/beep.h"
 #include "frame/mouse/mouse.h"
 #include "frame/input/input_hooks.h"
 #include "platform/pc.h"

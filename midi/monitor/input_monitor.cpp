@@ -14,6 +14,7 @@
 #include "frame/input/audition.h"
 #include "frame/mouse/mouse.h"
 #include "midi/mpu_driver.h"
+#include "midi/port_watch.h"
 #include "model/memory_image.h"
 #include "platform/pc.h"
 #include "toolkit/toolkit.h"
@@ -206,6 +207,7 @@ void HandleMessage(Stream& in, uint8_t first) {
 }  // namespace
 
 void MidiInputMonitor() {
+  WatchMidiPort();
   if (mouseState.MousePresent) MousePoll();
   if (editingState.KeysEnabled && pc::KeyPressed()) {
     if (monitorHooks.dispatchKey) monitorHooks.dispatchKey();

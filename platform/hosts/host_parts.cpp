@@ -9,13 +9,18 @@ namespace pc {
 
 namespace {
 
-std::unique_ptr<MidiLink> OpenNamedPorts(const Options& options, std::string& error) {
-  return OpenMidiPorts(options.midiOut, options.midiIn, error);
+MidiSystem MidiSystemOf(const Options& options) {
+  MidiSystem system;
+  system.api = options.midiApi;
+  system.verbose = options.verbose;
+  return system;
 }
 
-void ListPortsOnStdout() {
-  ListMidiPortsOn(stdout);
+std::unique_ptr<MidiLink> OpenNamedPorts(const Options& options, std::string& error) {
+  return OpenMidiPorts(options.midiOut, options.midiIn, error, MidiSystemOf(options));
 }
+
+void ListPortsOnStdout(const Options& options) { ListMidiPortsOn(stdout, MidiSystemOf(options)); }
 
 }  // namespace
 

@@ -52,4 +52,9 @@ std::unique_ptr<Device> MakeCard(const Options& options, std::string& error, con
   return link ? std::make_unique<Mpu401Card>(Recorded(std::move(link), recorder)) : nullptr;
 }
 
+bool MidiCablePlugged() {
+  const auto* card = dynamic_cast<const Mpu401Card*>(TheMachine().card.get());
+  return !card || card->cableIn();
+}
+
 }  // namespace pc

@@ -4,7 +4,7 @@
 
 #include "editing/screen/message_line.h"
 #include "files/disk_errors.h"
-#include "frame/input/beep.h"
+#include "frame/sound/beep.h"
 #include "frame/mouse/mouse.h"
 #include "frame/notice.h"
 #include "frame/screen_regions.h"
