@@ -375,7 +375,7 @@ TEST(JackEndToEnd, AKeyboardUnpluggedAndPluggedInAgainPlaysThroughAgain) {
       MidiInputMonitor();
       pc::Delay(1);
     }
-  });
+  }, pc::RealHostParts());
   ASSERT_TRUE(keyboard) << why;
   keyboard.reset();
   EXPECT_EQ(rig.module.Stop(), 0);
