@@ -39,7 +39,19 @@ class ModuleMemory {
 
   // The data bytes of one data set, the first at `address` (three 7-bit
   // bytes, high first); `writer` is its place in the file.
-  Written Write(const uint8_t address[3], const uint8_t* data, size_t count, size_t writer);
+  Written Write(const uint8_t address[3], const uint8_t* data, size_t count, size_t writer) {
+    const uint32_t at = (uint32_t{address[0]} << 14) | (uint32_t{address[1]} << 7) | address[2];
+    // A stream of a message a parameter writes one record after the other: a
+    // message inside the record the last one wrote to needs no search.
+    if (at - recent_.start < recent_.bytes && count <= recent_.bytes - (at - recent_.start)) {
+      Written w;
+      w.stored = Keep(recent_.byteBase + (at - recent_.start), recent_.record, data, count, writer);
+      w.setUp = recent_.setUp;
+      anyWritten_ = anyWritten_ || w.stored;
+      return w;
+    }
+    return WriteAnywhere(at, data, count, writer);
+  }
   // Nothing written any more, as after the module's reset.
   void Clear();
 
@@ -57,7 +69,20 @@ class ModuleMemory {
 
  private:
   size_t RecordIndex(ImageArea item, unsigned number) const;
-  size_t Keep(size_t first, size_t record, const uint8_t* data, size_t n, size_t writer);
+  Written WriteAnywhere(uint32_t at, const uint8_t* data, size_t count, size_t writer);
+  // The bytes of one record a data set writes: kept, marked, counted.
+  size_t Keep(size_t first, size_t record, const uint8_t* data, size_t n, size_t writer) {
+    if (n == 1) {  // a message a parameter
+      value_[first] = data[0];
+      writtenBytes_[record] += !written_[first];
+      written_[first] = 1;
+    } else {
+      KeepRun(first, record, data, n);
+    }
+    if (writer < firstWriter_[record]) firstWriter_[record] = writer;
+    return n;
+  }
+  void KeepRun(size_t first, size_t record, const uint8_t* data, size_t n);
   size_t ByteIndex(ImageArea item, unsigned number, unsigned index) const;
 
   std::vector<uint8_t> value_, written_;  // a byte each of every record, regions in order

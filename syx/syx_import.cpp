@@ -41,15 +41,26 @@ class Importer final : public SyxSink {
  public:
   explicit Importer(SyxFileKind into) : into_(into) {}
 
-  void DataSet(const SyxDataSet& m) override {
-    auto where = [&] { return AddressText(m.address[0], m.address[1], m.address[2]); };
-    if (m.address[0] == kAreaReset) {
-      if (memory.AnyWritten())
-        Note(m.offset, "a reset of all parameters: what came before it is undone", false);
-      memory.Clear();
-      return;
+  // Most messages of a file write only records of the kind the file keeps:
+  // those take no note and no count.
+  [[gnu::always_inline]] void DataSet(const SyxDataSet& m) override {
+    if (m.address[0] != kAreaReset) {
+      const ModuleMemory::Written w = memory.Write(m.address, m.data, m.count, m.offset);
+      if (w.stored && !w.outside && !(w.setUp && into_ == SyxFileKind::Bank)) return;
+      return Written(m, w);
     }
-    const ModuleMemory::Written w = memory.Write(m.address, m.data, m.count, m.offset);
+    Reset(m);
+  }
+
+  [[gnu::noinline]] void Reset(const SyxDataSet& m) {
+    if (memory.AnyWritten())
+      Note(m.offset, "a reset of all parameters: what came before it is undone", false);
+    memory.Clear();
+  }
+
+  // The notes and counts of a data set the memory has taken.
+  [[gnu::noinline]] void Written(const SyxDataSet& m, const ModuleMemory::Written& w) {
+    auto where = [&] { return AddressText(m.address[0], m.address[1], m.address[2]); };
     if (!w.stored) {
       Note(m.offset,
            "address " + where() +
@@ -187,7 +198,7 @@ void ChoosePartPrograms(Importer& in) {
 
 SyxOutcome ImportSyx(const uint8_t* bytes, size_t size, const SyxImportOptions& options) {
   Importer in(options.into);
-  ScanSyx(bytes, size, in);
+  ScanSyxInto(bytes, size, in);
   if (options.into == SyxFileKind::Bank) in.NoteSetUpWithoutPlace();
 
   // The module as it starts: the built-in set-up, no timbre in memory.

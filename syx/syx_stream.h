@@ -7,7 +7,9 @@
 // not reached its F7.
 #pragma once
 
+#include <bit>
 #include <cstddef>
+#include <cstring>
 #include <cstdint>
 #include <vector>
 
@@ -52,3 +54,150 @@ class SyxSink {
 // problems follow each other without a gap: every byte of the stream is in
 // exactly one.
 void ScanSyx(const uint8_t* bytes, size_t size, SyxSink& sink);
+
+// The same for a sink whose calls the compiler can see (a final class), as
+// the importer's: the scan is made for it, with no call through a table.
+template <class Sink>
+void ScanSyxInto(const uint8_t* bytes, size_t size, Sink& sink);
+
+// ---- The scan ------------------------------------------------------------------
+
+namespace syxscan {
+
+inline constexpr uint8_t kExclusiveStart = 0xF0, kExclusiveEnd = 0xF7, kFirstRealTime = 0xF8;
+
+// F0 41 dev 16 12 A M L, at least one data byte, the checksum, F7.
+inline constexpr size_t kDataSetHeader = 8;
+inline constexpr size_t kShortestDataSet = kDataSetHeader + 3;
+inline constexpr uint8_t kRoland = 0x41, kMt32 = 0x16, kDataSet = 0x12;
+
+// The first status byte (80h or above) at `from` or after it, `size` when
+// there is none; the data bytes before it are added to `sum`. Eight bytes at
+// a time where the stream has them.
+inline size_t NextStatus(const uint8_t* bytes, size_t from, size_t size, unsigned& sum) {
+  size_t at = from;
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr uint64_t kHigh = 0x8080808080808080u, kEven = 0x00FF00FF00FF00FFu;
+    // The bytes of a word added in four 16-bit lanes, then the lanes.
+    auto add = [&](uint64_t word) {
+      const uint64_t lanes = (word & kEven) + ((word >> 8) & kEven);
+      sum += static_cast<unsigned>((lanes * 0x0001000100010001u) >> 48);
+    };
+    for (; size - at >= 8; at += 8) {
+      uint64_t word;
+      std::memcpy(&word, bytes + at, 8);
+      if (const uint64_t status = word & kHigh) {
+        const int before = std::countr_zero(status) / 8;  // data bytes ahead of it
+        add(word & ((uint64_t{1} << (8 * before)) - 1));  // before < 8
+        return at + static_cast<size_t>(before);
+      }
+      add(word);
+    }
+  }
+  for (; at < size && !(bytes[at] & 0x80); ++at) sum += bytes[at];
+  return at;
+}
+
+// What a message that is no data set for the MT-32 with its checksum right
+// is, in `problem` (its fault, the byte found, the checksum expected).
+void ClassifyOther(const uint8_t* m, size_t n, unsigned dataSum, SyxProblem& problem);
+
+// The checks of a data set for the MT-32, and its fields: true when it is
+// one with its checksum right; otherwise `problem` says what it is.
+// `dataSum` is the sum of the message's bytes between its F0 and its F7.
+inline bool TakeDataSet(const uint8_t* m, size_t n, unsigned dataSum, SyxDataSet& set,
+                        SyxProblem& problem) {
+  if (n >= kShortestDataSet && m[1] == kRoland && m[3] == kMt32 && m[4] == kDataSet) {
+    // The sum of the address and data: all bytes between F0 and F7 but the
+    // maker, device, model and command ahead of them and the checksum behind.
+    const size_t sumAt = n - 2;
+    const unsigned total = dataSum - m[1] - m[2] - m[3] - m[4] - m[sumAt];
+    if (m[sumAt] == ((128 - total % 128) % 128)) {
+      set.deviceId = m[2];
+      set.address[0] = m[5];
+      set.address[1] = m[6];
+      set.address[2] = m[7];
+      set.data = m + kDataSetHeader;
+      set.count = sumAt - kDataSetHeader;
+      return true;
+    }
+  }
+  ClassifyOther(m, n, dataSum, problem);
+  return false;
+}
+
+}  // namespace syxscan
+
+template <class Sink>
+void ScanSyxInto(const uint8_t* bytes, size_t size, Sink& sink) {
+  using namespace syxscan;
+  std::vector<uint8_t> message;  // a message interrupted by real-time bytes, gathered
+  bool inMessage = false;
+  size_t start = 0;    // of the message being gathered
+  unsigned sum = 0;    // of its data bytes so far
+  size_t strayStart = 0, strayCount = 0;
+
+  // One whole message, F0 to F7; `length` is its stretch of the file.
+  auto sort = [&](const uint8_t* m, size_t n, size_t length) {
+    SyxDataSet set;
+    SyxProblem problem;
+    if (TakeDataSet(m, n, sum, set, problem)) {
+      set.offset = start;
+      set.length = length;
+      sink.DataSet(set);
+    } else {
+      problem.offset = start;
+      problem.length = length;
+      sink.Problem(problem);
+    }
+  };
+  auto endStray = [&] {
+    if (strayCount) sink.Problem({strayStart, SyxFault::StrayBytes, strayCount});
+    strayCount = 0;
+  };
+  auto cutOff = [&](size_t at) {
+    sink.Problem({start, SyxFault::Truncated, at - start});
+    inMessage = false;
+  };
+
+  for (size_t at = 0; at < size; ++at) {
+    if (inMessage) {
+      const size_t run = NextStatus(bytes, at, size, sum);
+      // A message without real-time bytes in it is sorted where it lies in
+      // the file; one with them is gathered first.
+      if (message.empty() && run < size && bytes[run] == kExclusiveEnd) {
+        sort(bytes + start, run + 1 - start, run + 1 - start);
+        inMessage = false;
+        at = run;
+        continue;
+      }
+      if (message.empty()) message.assign(bytes + start, bytes + at);
+      message.insert(message.end(), bytes + at, bytes + run);
+      if (run == size) break;
+      at = run;
+    }
+    const uint8_t byte = bytes[at];
+    if (inMessage) {
+      if (byte >= kFirstRealTime) continue;  // a clock or sensing byte between two of the message's
+      if (byte == kExclusiveEnd) {
+        message.push_back(byte);
+        sort(message.data(), message.size(), at + 1 - start);
+        inMessage = false;
+        continue;
+      }
+      cutOff(at);  // the byte begins something new, below
+    }
+    if (byte == kExclusiveStart) {
+      endStray();
+      inMessage = true;
+      start = at;
+      sum = 0;
+      message.clear();  // gathered only when real-time bytes interrupt it
+    } else {
+      if (!strayCount) strayStart = at;
+      ++strayCount;
+    }
+  }
+  if (inMessage) cutOff(size);
+  endStray();
+}
