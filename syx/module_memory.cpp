@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "model/memory_image.h"
+#include "syx/byte_runs.h"
 
 const ModuleRegion kModuleRegions[6] = {
     {ImageArea::PartSetup, 1, kPartCount, sizeof(PartSetup)},
@@ -89,8 +90,7 @@ void ModuleMemory::KeepRun(size_t first, size_t record, const uint8_t* data, siz
   uint8_t* value = value_.data() + first;
   uint8_t* written = written_.data() + first;
   std::copy_n(data, n, value);
-  unsigned fresh = 0;
-  for (size_t i = 0; i < n; ++i) fresh += !written[i];
+  const unsigned fresh = static_cast<unsigned>(n - syxscan::SumOfBytes(written, n));  // marks 0 and 1
   std::fill_n(written, n, uint8_t{1});
   writtenBytes_[record] += fresh;
 }

@@ -5,7 +5,7 @@
 
 namespace syxscan {
 
-void ClassifyOther(const uint8_t* m, size_t n, unsigned dataSum, SyxProblem& problem) {
+void ClassifyOther(const uint8_t* m, size_t n, SyxProblem& problem) {
   static_assert(kRoland == kRolandId && kMt32 == kMt32ModelId && kDataSet == kDt1Command);
   auto fault = [&](SyxFault f, uint8_t found) {
     problem.fault = f;
@@ -19,7 +19,7 @@ void ClassifyOther(const uint8_t* m, size_t n, unsigned dataSum, SyxProblem& pro
   if (m[4] != kDt1Command) return fault(SyxFault::OtherCommand, m[4]);
   if (n < kShortestDataSet) return fault(SyxFault::TooShort, 0);
   const size_t sumAt = n - 2;
-  problem.expected = RolandChecksumOf(dataSum - m[1] - m[2] - m[3] - m[4] - m[sumAt]);
+  problem.expected = RolandChecksumOf(SumOfBytes(m + 5, sumAt - 5));
   fault(SyxFault::Checksum, m[sumAt]);
 }
 

@@ -7,11 +7,11 @@
 // not reached its F7.
 #pragma once
 
-#include <bit>
 #include <cstddef>
-#include <cstring>
 #include <cstdint>
 #include <vector>
+
+#include "syx/byte_runs.h"
 
 // What a stretch of the file was, when it was not a data set for the module.
 enum class SyxFault : uint8_t {
@@ -71,47 +71,16 @@ inline constexpr size_t kDataSetHeader = 8;
 inline constexpr size_t kShortestDataSet = kDataSetHeader + 3;
 inline constexpr uint8_t kRoland = 0x41, kMt32 = 0x16, kDataSet = 0x12;
 
-// The first status byte (80h or above) at `from` or after it, `size` when
-// there is none; the data bytes before it are added to `sum`. Eight bytes at
-// a time where the stream has them.
-inline size_t NextStatus(const uint8_t* bytes, size_t from, size_t size, unsigned& sum) {
-  size_t at = from;
-  if constexpr (std::endian::native == std::endian::little) {
-    constexpr uint64_t kHigh = 0x8080808080808080u, kEven = 0x00FF00FF00FF00FFu;
-    // The bytes of a word added in four 16-bit lanes, then the lanes.
-    auto add = [&](uint64_t word) {
-      const uint64_t lanes = (word & kEven) + ((word >> 8) & kEven);
-      sum += static_cast<unsigned>((lanes * 0x0001000100010001u) >> 48);
-    };
-    for (; size - at >= 8; at += 8) {
-      uint64_t word;
-      std::memcpy(&word, bytes + at, 8);
-      if (const uint64_t status = word & kHigh) {
-        const int before = std::countr_zero(status) / 8;  // data bytes ahead of it
-        add(word & ((uint64_t{1} << (8 * before)) - 1));  // before < 8
-        return at + static_cast<size_t>(before);
-      }
-      add(word);
-    }
-  }
-  for (; at < size && !(bytes[at] & 0x80); ++at) sum += bytes[at];
-  return at;
-}
-
 // What a message that is no data set for the MT-32 with its checksum right
 // is, in `problem` (its fault, the byte found, the checksum expected).
-void ClassifyOther(const uint8_t* m, size_t n, unsigned dataSum, SyxProblem& problem);
+void ClassifyOther(const uint8_t* m, size_t n, SyxProblem& problem);
 
 // The checks of a data set for the MT-32, and its fields: true when it is
 // one with its checksum right; otherwise `problem` says what it is.
-// `dataSum` is the sum of the message's bytes between its F0 and its F7.
-inline bool TakeDataSet(const uint8_t* m, size_t n, unsigned dataSum, SyxDataSet& set,
-                        SyxProblem& problem) {
+inline bool TakeDataSet(const uint8_t* m, size_t n, SyxDataSet& set, SyxProblem& problem) {
   if (n >= kShortestDataSet && m[1] == kRoland && m[3] == kMt32 && m[4] == kDataSet) {
-    // The sum of the address and data: all bytes between F0 and F7 but the
-    // maker, device, model and command ahead of them and the checksum behind.
     const size_t sumAt = n - 2;
-    const unsigned total = dataSum - m[1] - m[2] - m[3] - m[4] - m[sumAt];
+    const unsigned total = SumOfBytes(m + 5, sumAt - 5);  // the address and data
     if (m[sumAt] == ((128 - total % 128) % 128)) {
       set.deviceId = m[2];
       set.address[0] = m[5];
@@ -122,7 +91,7 @@ inline bool TakeDataSet(const uint8_t* m, size_t n, unsigned dataSum, SyxDataSet
       return true;
     }
   }
-  ClassifyOther(m, n, dataSum, problem);
+  ClassifyOther(m, n, problem);
   return false;
 }
 
@@ -133,15 +102,15 @@ void ScanSyxInto(const uint8_t* bytes, size_t size, Sink& sink) {
   using namespace syxscan;
   std::vector<uint8_t> message;  // a message interrupted by real-time bytes, gathered
   bool inMessage = false;
-  size_t start = 0;    // of the message being gathered
-  unsigned sum = 0;    // of its data bytes so far
+  size_t start = 0;  // of the message being gathered
   size_t strayStart = 0, strayCount = 0;
 
-  // One whole message, F0 to F7; `length` is its stretch of the file.
-  auto sort = [&](const uint8_t* m, size_t n, size_t length) {
+  // One whole message, F0 to F7, from `start`; `length` is its stretch of
+  // the file.
+  auto sort = [&](const uint8_t* m, size_t n, size_t length) __attribute__((always_inline)) {
     SyxDataSet set;
     SyxProblem problem;
-    if (TakeDataSet(m, n, sum, set, problem)) {
+    if (TakeDataSet(m, n, set, problem)) {
       set.offset = start;
       set.length = length;
       sink.DataSet(set);
@@ -161,16 +130,21 @@ void ScanSyxInto(const uint8_t* bytes, size_t size, Sink& sink) {
   };
 
   for (size_t at = 0; at < size; ++at) {
-    if (inMessage) {
-      const size_t run = NextStatus(bytes, at, size, sum);
-      // A message without real-time bytes in it is sorted where it lies in
-      // the file; one with them is gathered first.
-      if (message.empty() && run < size && bytes[run] == kExclusiveEnd) {
-        sort(bytes + start, run + 1 - start, run + 1 - start);
-        inMessage = false;
-        at = run;
+    if (!inMessage && bytes[at] == kExclusiveStart) {
+      // Most messages have nothing inside them but their data bytes: such a
+      // message is sorted where it lies in the file.
+      endStray();
+      const size_t end = NextStatus(bytes, at + 1, size);
+      if (end < size && bytes[end] == kExclusiveEnd) {
+        start = at;
+        sort(bytes + at, end + 1 - at, end + 1 - at);
+        at = end;
         continue;
       }
+    }
+    if (inMessage) {
+      // A message with real-time bytes in it is gathered, without them.
+      const size_t run = NextStatus(bytes, at, size);
       if (message.empty()) message.assign(bytes + start, bytes + at);
       message.insert(message.end(), bytes + at, bytes + run);
       if (run == size) break;
@@ -191,8 +165,7 @@ void ScanSyxInto(const uint8_t* bytes, size_t size, Sink& sink) {
       endStray();
       inMessage = true;
       start = at;
-      sum = 0;
-      message.clear();  // gathered only when real-time bytes interrupt it
+      message.clear();
     } else {
       if (!strayCount) strayStart = at;
       ++strayCount;
