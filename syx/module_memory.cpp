@@ -6,15 +6,6 @@
 #include "model/memory_image.h"
 #include "syx/byte_runs.h"
 
-const ModuleRegion kModuleRegions[6] = {
-    {ImageArea::PartSetup, 1, kPartCount, sizeof(PartSetup)},
-    {ImageArea::RhythmKey, kFirstRhythmKey, kRhythmKeyCount, sizeof(RhythmKey)},
-    {ImageArea::TimbreTemporary, 1, 8, kTimbreBytes},
-    {ImageArea::PatchMemory, 0, kProgramCount, sizeof(PatchRecord)},
-    {ImageArea::MemoryTimbre, 1, kSlotsPerBank, kTimbreBytes},
-    {ImageArea::SystemArea, 0, 1, sizeof(SystemArea)},
-};
-
 namespace {
 
 constexpr size_t kNoWriter = SIZE_MAX;
@@ -73,11 +64,9 @@ int RegionOf(ImageArea item) {
 
 }  // namespace
 
-ModuleMemory::ModuleMemory()
-    : value_(TheLayout().bytes),
-      written_(TheLayout().bytes),
-      writtenBytes_(TheLayout().records),
-      firstWriter_(TheLayout().records, kNoWriter) {}
+ModuleMemory::ModuleMemory() {
+  firstWriter_.fill(kNoWriter);
+}
 
 void ModuleMemory::Clear() {
   std::fill(written_.begin(), written_.end(), 0);

@@ -11,10 +11,11 @@
 #pragma once
 
 #include <cstddef>
+#include <array>
 #include <cstdint>
-#include <vector>
 
 #include "model/addresses.h"
+#include "model/memory_image.h"
 
 // One run of equal records in the address space.
 struct ModuleRegion {
@@ -25,7 +26,26 @@ struct ModuleRegion {
 };
 
 // The module's regions, in address order.
-extern const ModuleRegion kModuleRegions[6];
+inline constexpr ModuleRegion kModuleRegions[6] = {
+    {ImageArea::PartSetup, 1, kPartCount, sizeof(PartSetup)},
+    {ImageArea::RhythmKey, kFirstRhythmKey, kRhythmKeyCount, sizeof(RhythmKey)},
+    {ImageArea::TimbreTemporary, 1, 8, kTimbreBytes},
+    {ImageArea::PatchMemory, 0, kProgramCount, sizeof(PatchRecord)},
+    {ImageArea::MemoryTimbre, 1, kSlotsPerBank, kTimbreBytes},
+    {ImageArea::SystemArea, 0, 1, sizeof(SystemArea)},
+};
+
+// Records and bytes of all regions.
+inline constexpr size_t kModuleRecords = [] {
+  size_t n = 0;
+  for (const ModuleRegion& r : kModuleRegions) n += r.count;
+  return n;
+}();
+inline constexpr size_t kModuleBytes = [] {
+  size_t n = 0;
+  for (const ModuleRegion& r : kModuleRegions) n += size_t{r.count} * r.bytes;
+  return n;
+}();
 
 class ModuleMemory {
  public:
@@ -85,9 +105,11 @@ class ModuleMemory {
   void KeepRun(size_t first, size_t record, const uint8_t* data, size_t n);
   size_t ByteIndex(ImageArea item, unsigned number, unsigned index) const;
 
-  std::vector<uint8_t> value_, written_;  // a byte each of every record, regions in order
-  std::vector<unsigned> writtenBytes_;    // a count each record
-  std::vector<size_t> firstWriter_;       // a file offset each record
+  // Held in the object, not behind pointers, so that storing a byte leaves
+  // the compiler nothing to load again.
+  std::array<uint8_t, kModuleBytes> value_{}, written_{};  // a byte each of every record
+  std::array<unsigned, kModuleRecords> writtenBytes_{};    // a count each record
+  std::array<size_t, kModuleRecords> firstWriter_;         // a file offset each record
   bool anyWritten_ = false;
   // The record written last: its linear address, kept bytes, first byte and
   // number in the arrays, and whether it is of the set-up.

@@ -2,6 +2,7 @@
 #include "syx/syx_import.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "files/file_layouts.h"
 #include "syx/module_memory.h"
@@ -197,7 +198,9 @@ void ChoosePartPrograms(Importer& in) {
 }  // namespace
 
 SyxOutcome ImportSyx(const uint8_t* bytes, size_t size, const SyxImportOptions& options) {
-  Importer in(options.into);
+  // The module's memory is some 40 KB: on the heap, not the stack.
+  const auto importer = std::make_unique<Importer>(options.into);
+  Importer& in = *importer;
   ScanSyxInto(bytes, size, in);
   if (options.into == SyxFileKind::Bank) in.NoteSetUpWithoutPlace();
 
