@@ -53,14 +53,16 @@ class Importer final : public SyxSink {
     Reset(m);
   }
 
-  [[gnu::noinline]] void Reset(const SyxDataSet& m) {
+  // By value, so that the data set of the common path needs no place in
+  // memory.
+  [[gnu::noinline]] void Reset(SyxDataSet m) {
     if (memory.AnyWritten())
       Note(m.offset, "a reset of all parameters: what came before it is undone", false);
     memory.Clear();
   }
 
   // The notes and counts of a data set the memory has taken.
-  [[gnu::noinline]] void Written(const SyxDataSet& m, const ModuleMemory::Written& w) {
+  [[gnu::noinline]] void Written(SyxDataSet m, ModuleMemory::Written w) {
     auto where = [&] { return AddressText(m.address[0], m.address[1], m.address[2]); };
     if (!w.stored) {
       Note(m.offset,

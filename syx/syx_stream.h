@@ -76,8 +76,8 @@ inline constexpr uint8_t kRoland = 0x41, kMt32 = 0x16, kDataSet = 0x12;
 void ClassifyOther(const uint8_t* m, size_t n, SyxProblem& problem);
 
 // The checks of a data set for the MT-32, and its fields: true when it is
-// one with its checksum right; otherwise `problem` says what it is.
-inline bool TakeDataSet(const uint8_t* m, size_t n, SyxDataSet& set, SyxProblem& problem) {
+// one with its checksum right.
+inline bool TakeDataSet(const uint8_t* m, size_t n, SyxDataSet& set) {
   if (n >= kShortestDataSet && m[1] == kRoland && m[3] == kMt32 && m[4] == kDataSet) {
     const size_t sumAt = n - 2;
     const unsigned total = SumOfBytes(m + 5, sumAt - 5);  // the address and data
@@ -91,7 +91,6 @@ inline bool TakeDataSet(const uint8_t* m, size_t n, SyxDataSet& set, SyxProblem&
       return true;
     }
   }
-  ClassifyOther(m, n, problem);
   return false;
 }
 
@@ -109,12 +108,13 @@ void ScanSyxInto(const uint8_t* bytes, size_t size, Sink& sink) {
   // the file.
   auto sort = [&](const uint8_t* m, size_t n, size_t length) __attribute__((always_inline)) {
     SyxDataSet set;
-    SyxProblem problem;
-    if (TakeDataSet(m, n, set, problem)) {
+    if (TakeDataSet(m, n, set)) {
       set.offset = start;
       set.length = length;
       sink.DataSet(set);
     } else {
+      SyxProblem problem;
+      ClassifyOther(m, n, problem);
       problem.offset = start;
       problem.length = length;
       sink.Problem(problem);
