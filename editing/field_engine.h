@@ -13,6 +13,7 @@
 #include <span>
 #include <string_view>
 
+#include "editing/undo.h"
 #include "model/tables.h"
 
 struct EditingState {
@@ -26,6 +27,9 @@ struct EditingState {
   int16_t PendingStep = 0;
   bool ExitRequest = false;   // Esc or Backspace, or both mouse buttons
   bool SpaceRequest = false;  // the Space bar, or the right mouse button
+  // Ctrl+Z (-1) or Ctrl+Y (+1) asked to take back or make again the last
+  // change; the field loop carries it out. 0 = nothing asked.
+  int8_t UndoRequest = 0;
   bool KeysEnabled = false;   // the key dispatcher may run (the menus set and clear it)
   bool RedrawAll = false;     // the editor is drawing the values of all its fields
   bool CursorShown = false;   // the cursor's rectangle is inverted on the screen now
@@ -180,7 +184,21 @@ struct FieldEditor {
   std::span<const FieldStep> Steps{};
   // Runs when the editor is left, after the cursor was hidden. May be empty.
   void (*Leave)() = nullptr;
+  // The history Ctrl+Z and Ctrl+Y work on.
+  UndoHistory History = UndoHistory::SetUp;
+  // After a change was taken back or made again, before all values are
+  // drawn afresh: what else the page shows of it. May be empty.
+  void (*ShowUndone)() = nullptr;
+  // Ctrl+Z (`redo` false) or Ctrl+Y instead of the history's, for an editor
+  // whose change is not made yet. May be empty.
+  void (*UndoKey)(bool redo) = nullptr;
 };
+
+// Ctrl+Z or Ctrl+Y in an editor: the last change of its history taken back
+// or made again, sent, and every value of the editor drawn afresh from the
+// first field, the cursor staying where it is; a beep when there is nothing
+// to take back or make again, or while the timbre editor compares.
+void RunUndoKey(const FieldEditor& editor, bool redo);
 
 // Runs an editor until ExitRequest: draws its page, then in every pass sets
 // the range, draws the current value (all values while RedrawAll is set),

@@ -3,9 +3,14 @@
 // only the stepped field.
 #include "editing/field_engine.h"
 #include "editing/message_line.h"
+#include "editing/pages.h"
+#include "editing/system_editors.h"
+#include "frame/beep.h"
 #include "frame/mouse.h"
 #include "midi/exclusive.h"
 #include "midi/input_monitor.h"
+#include "midi/mpu_driver.h"
+#include "model/memory_image.h"
 #include "platform/pc.h"
 
 int16_t FieldLayout::Count() const {
@@ -30,6 +35,7 @@ void HitTestFields(const FieldLayout& layout) {
     if (e.ClickRow == layout.Row(i) - 1 && e.ClickColumn >= column && e.ClickColumn <= column + 2) {
       e.CurrentField = i;
       e.DragMode = true;
+      NoteDragStart();
     }
   }
 }
@@ -56,12 +62,13 @@ bool DrawValues(const FieldEditor& ed) {
   }
 }
 
-enum class WaitEnd { Step, NewPass, Exit };
+enum class WaitEnd { Step, Undo, NewPass, Exit };
 
 WaitEnd Wait(const FieldEditor& ed) {
   EditingState& e = editing;
   for (;;) {
     if (!(ed.HoldExitRequest && e.ExitRequest)) MidiInputMonitor();
+    if (e.UndoRequest != 0) return WaitEnd::Undo;
     if (ed.AfterInput && ed.AfterInput()) return WaitEnd::NewPass;
     if (ed.MouseSelects && mouseState.MousePresent && e.MouseClick) {
       HitTestFields(ed.Layout);
@@ -84,6 +91,28 @@ WaitEnd Wait(const FieldEditor& ed) {
 
 }  // namespace
 
+void RunUndoKey(const FieldEditor& ed, bool redo) {
+  EditingState& e = editing;
+  if (undo.Comparing || !UndoStep(ed.History, redo)) {
+    Beep();
+    return;
+  }
+  HideFieldCursor(kFieldCursorWindow);
+  e.ShownField = kNoFieldShown;
+  if (ed.History == UndoHistory::SetUp) {
+    // The parts list and the status panel show the set-up beside every
+    // system editor; audition and thru follow the part's channel.
+    if (model.CurrentPart >= 1 && model.CurrentPart <= kPartCount)
+      mpu.CurrentChannel = model.image.systemArea.midiChannel[model.CurrentPart - 1];
+    ShowAllPartLines();
+    ShowStatusPanel();
+  }
+  if (ed.ShowUndone) ed.ShowUndone();
+  e.RedrawReturnField = e.CurrentField;
+  e.CurrentField = ed.FirstField;
+  e.RedrawAll = true;
+}
+
 void RunFieldLoop(const FieldEditor& ed) {
   EditingState& e = editing;
   if (ed.ShowPage) ed.ShowPage();
@@ -105,7 +134,19 @@ void RunFieldLoop(const FieldEditor& ed) {
     const WaitEnd end = Wait(ed);
     if (end == WaitEnd::Exit) break;
     MouseHide();
-    if (end == WaitEnd::Step) {
+    if (end == WaitEnd::Undo) {
+      const bool redo = e.UndoRequest > 0;
+      e.UndoRequest = 0;
+      if (ed.UndoKey) {
+        ed.UndoKey(redo);
+      } else {
+        RunUndoKey(ed, redo);
+      }
+    } else if (end == WaitEnd::Step && undo.Comparing) {
+      // The timbre editor compares with the original: nothing is changed.
+      Beep();
+      e.PendingStep = 0;
+    } else if (end == WaitEnd::Step) {
       if (ed.ApplyStep) {
         ed.ApplyStep(e.CurrentField);
       } else if (e.CurrentField >= 0 && static_cast<size_t>(e.CurrentField) < ed.Steps.size()) {

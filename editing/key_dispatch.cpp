@@ -25,7 +25,7 @@ constexpr uint8_t kHome = 0x47, kUp = 0x48, kPgUp = 0x49, kLeft = 0x4B, kRight =
                   kDown = 0x50, kPgDn = 0x51;
 constexpr uint8_t kF1 = 0x3B, kF2 = 0x3C, kF3 = 0x3D, kF4 = 0x3E, kF5 = 0x3F, kF6 = 0x40,
                   kF9 = 0x43, kF10 = 0x44;
-constexpr uint8_t kAltN = 0x31;
+constexpr uint8_t kAltN = 0x31, kAltC = 0x2E;
 
 // True once the working timbre holds a timbre: all its 246 bytes are data
 // bytes of an exclusive message.
@@ -48,6 +48,13 @@ void OrdinaryKey(uint8_t key) {
       break;
     case kSpace:
       editing.SpaceRequest = true;
+      break;
+    // The field loop takes back or makes again the editor's last change.
+    case kUndoKey:
+      editing.UndoRequest = -1;
+      break;
+    case kRedoKey:
+      editing.UndoRequest = 1;
       break;
     case '0':
       StepVelocity();
@@ -106,6 +113,10 @@ void ExtendedKey(uint8_t scan) {
     case kAltN:
       if (timbreEditor.CommonPageActive) EnterTimbreName();
       break;
+    // The timbre as it was copied, and back to the edited one.
+    case kAltC:
+      if (InTimbreEditor()) ToggleCompare();
+      break;
     // The envelope graphs' settings; all but the dynamics display only on
     // the partial page, where the graphs they change are shown.
     case kF1:
@@ -131,7 +142,8 @@ void ExtendedKey(uint8_t scan) {
     // copied the working timbre is the start-up's FFh fill, which would put
     // 246 System Reset bytes inside an exclusive message.
     case kF10:
-      if (WorkingTimbreHeld()) {
+      // While comparing, the part keeps the original.
+      if (WorkingTimbreHeld() && !undo.Comparing) {
         SendEditTimbre();
       } else {
         Beep();

@@ -5,6 +5,7 @@
 
 #include "editing/pages_drawing.h"
 #include "editing/saved_areas.h"
+#include "editing/undo.h"
 #include "frame/librarian.h"
 #include "midi/exclusive.h"
 #include "midi/mpu_driver.h"
@@ -145,7 +146,9 @@ void ShowStatusPanel() {
   }
   bgi::OutTextXY(ScreenColumn(3) * 8, y, thru);
   // The PARTIAL column stays empty.
-  bgi::OutTextXY(ScreenColumn(26) * 8, y, librarian.TimbreCopied ? "Copied" : "      ");
+  // While the timbre editor compares, the part plays the copy's original.
+  const char* timbre = !librarian.TimbreCopied ? "      " : undo.Comparing ? "Compare" : "Copied";
+  bgi::OutTextXY(ScreenColumn(26) * 8, y, timbre);
 }
 
 void ShowUnitNumber() { PutNumber(46, 3, 0, static_cast<int16_t>(exclusive.DeviceId + 1)); }

@@ -2,7 +2,10 @@
 // kind of a field gives its range and its group; the group gives the area of
 // the module the byte lives in and the image record it is kept in. Every step
 // is sent at once, also when the value sits at a range end and did not change.
+#include <array>
+
 #include "editing/field_engine.h"
+#include "editing/undo.h"
 #include "editing/system_editors.h"
 #include "midi/exclusive.h"
 #include "model/addresses.h"
@@ -33,12 +36,15 @@ Group GroupOf(int16_t kind) {
   return Group::None;
 }
 
-// Steps one image byte through WorkValue, stores it and sends it to `at`.
-void StepByte(uint8_t& byte, int16_t limit, MtAddress at) {
+// Steps one image byte through WorkValue, stores it and sends it to `at`;
+// the value before.
+uint8_t StepByte(uint8_t& byte, int16_t limit, MtAddress at) {
+  const uint8_t before = byte;
   editing.WorkValue = byte;
   ClampStep(0, limit);
   byte = static_cast<uint8_t>(editing.WorkValue);
   SendDt1Byte(at, byte);
+  return before;
 }
 
 }  // namespace
@@ -58,24 +64,32 @@ void StepParameter(int16_t kind, int16_t index) {
     // The system and timbre kinds send to AddressBase + index of their area:
     // the editor's base is the first byte of what it edits (0 for the
     // system area, the current part's timbre temporary area for a timbre).
-    case Group::System:
-      StepByte(model.image.systemArea[index], limit,
-               MemoryAddress(ImageArea::SystemArea, 0, editing.AddressBase + index));
+    case Group::System: {
+      uint8_t& byte = model.image.systemArea[index];
+      const MtAddress at = MemoryAddress(ImageArea::SystemArea, 0, editing.AddressBase + index);
+      NoteSetUpByte(byte, StepByte(byte, limit, at), at);
       break;
+    }
     case Group::Part: {
       const int part = model.CurrentPart;
-      StepByte(model.image.partSetup[part - 1][index], limit,
-               MemoryAddress(ImageArea::PartSetup, part, index));
+      uint8_t& byte = model.image.partSetup[part - 1][index];
+      const MtAddress at = MemoryAddress(ImageArea::PartSetup, part, index);
+      NoteSetUpByte(byte, StepByte(byte, limit, at), at);
       break;
     }
     case Group::Timbre:
-      StepByte(model.CurrentTimbre[kSlotTimbreByte + index], limit,
-               {kAreaTimbreTemporary, static_cast<uint16_t>(editing.AddressBase + index)});
+      NoteTimbreByte(index, StepByte(model.CurrentTimbre[kSlotTimbreByte + index], limit,
+                                     {kAreaTimbreTemporary,
+                                      static_cast<uint16_t>(editing.AddressBase + index)}));
       break;
-    // A reserve is moved between two parts by the partial reserve editor.
-    case Group::Reserve:
-      EditReserves(index);
+    // A reserve is moved between two parts by the partial reserve editor;
+    // what it sent is one change.
+    case Group::Reserve: {
+      std::array<uint8_t, 9> before{};
+      for (int i = 0; i < 9; ++i) before[i] = model.image.systemArea.partialReserve[i];
+      if (EditReserves(index)) NoteReserves(before);
       break;
+    }
     case Group::None:
       break;
   }

@@ -160,9 +160,11 @@ bool AfterInput() {
 // and pan, and the module does the same on receiving the change.
 void StepProgram() {
   EditingState& e = editing;
+  const uint8_t before = e.EditedProgram;
   e.WorkValue = e.EditedProgram;
   ClampStep(0, kLastProgram);
   e.EditedProgram = static_cast<uint8_t>(e.WorkValue);
+  NoteProgram(e.EditedPart, before, e.EditedProgram);
   SendProgramChange(e.EditedProgram, mpu.CurrentChannel);
   Part().patch = Patch();
   model.image.partProgram[e.EditedPart - 1] = e.EditedProgram;
@@ -177,11 +179,17 @@ void StepProgram() {
 void StepPatchByte(int16_t field) {
   EditingState& e = editing;
   const int16_t byte = static_cast<int16_t>(field - kBank);
+  // One change of two bytes: the part's and the patch memory's.
+  BeginUndoGroup();
   StepParameter(kPatchKinds[byte], byte);
-  SendDt1Byte(MemoryAddress(ImageArea::PatchMemory, e.EditedProgram, static_cast<unsigned>(byte)),
-              static_cast<uint8_t>(e.WorkValue));
+  const MtAddress memory =
+      MemoryAddress(ImageArea::PatchMemory, e.EditedProgram, static_cast<unsigned>(byte));
+  SendDt1Byte(memory, static_cast<uint8_t>(e.WorkValue));
+  const uint8_t before = Patch()[byte];
   Patch()[byte] = static_cast<uint8_t>(e.WorkValue);
   Part()[byte] = static_cast<uint8_t>(e.WorkValue);
+  NoteSetUpByte(Patch()[byte], before, memory);
+  EndUndoGroup();
 }
 
 void ApplyStep(int16_t field) {

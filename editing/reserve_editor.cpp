@@ -8,6 +8,7 @@
 #include "editing/message_line.h"
 #include "editing/pages.h"
 #include "editing/system_editors.h"
+#include "frame/beep.h"
 #include "midi/exclusive.h"
 #include "model/addresses.h"
 #include "model/memory_image.h"
@@ -22,12 +23,18 @@ constexpr int16_t kFirstReserveByte = 4;  // systemArea[4..12]: parts 1..8, then
 constexpr int16_t kLastReserveField = 8;
 constexpr uint32_t kShowMillis = 1000;  // the new values stay in view before the editor returns
 
+// This run of the editor: the first change's byte before it, and whether
+// Space sent the nine reserves.
+uint8_t firstBefore = 0;
+bool reservesSent = false;
+
 // The first change: one partial more or less, stored but not sent.
 void ShowPage() {
   EditingState& e = editing;
   ShowReservePage();
   e.PendingStep = static_cast<int16_t>(e.PendingStep > 0 ? 1 : -1);
   uint8_t& reserve = model.image.systemArea[e.ReserveIndex];
+  firstBefore = reserve;
   e.WorkValue = reserve;
   ClampStep(0, kMaxReserve);
   reserve = static_cast<uint8_t>(e.WorkValue);
@@ -55,12 +62,25 @@ bool BeforeBlink() {
     for (int i = 0; i <= kLastReserveField; ++i)
       model.SendBuffer[i] = model.image.systemArea[kFirstReserveByte + i];
     SendDt1Block(MemoryAddress(ImageArea::SystemArea, 0, kFirstReserveByte), kLastReserveField);
+    reservesSent = true;
     e.SpaceRequest = false;
     e.ExitRequest = true;
     return true;
   }
   if (e.ExitRequest) pc::Delay(kShowMillis);
   return false;
+}
+
+// Ctrl+Z takes back the first change, which was not sent, and leaves as Esc
+// does; there is nothing to make again.
+void UndoKey(bool redo) {
+  EditingState& e = editing;
+  if (redo) {
+    Beep();
+    return;
+  }
+  model.image.systemArea[e.ReserveIndex] = firstBefore;
+  e.ExitRequest = true;
 }
 
 void Leave() {
@@ -72,8 +92,9 @@ void Leave() {
 
 }  // namespace
 
-void EditReserves(int16_t index) {
+bool EditReserves(int16_t index) {
   editing.ReserveIndex = index;
+  reservesSent = false;
   RunFieldLoop({
       .Layout = {.Columns = ReserveFieldColumns, .FixedRow = kReserveFieldRow},
       .Prompt = "RESERVE EDIT : <SpBr>",
@@ -86,7 +107,9 @@ void EditReserves(int16_t index) {
       .BeginPass = DrawReserves,
       .BeforeBlink = BeforeBlink,
       .Leave = Leave,
+      .UndoKey = UndoKey,
   });
+  return reservesSent;
 }
 
 void StepReservesAndRedraw(int16_t index, int16_t reserveField, void (*showPage)(),

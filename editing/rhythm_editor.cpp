@@ -158,11 +158,14 @@ void Leave() {
 void StepRhythmKey(int16_t max, int16_t byte) {
   EditingState& e = editing;
   uint8_t& value = Key()[byte];
+  const uint8_t before = value;
   e.WorkValue = value;
   ClampStep(0, max);
   value = static_cast<uint8_t>(e.WorkValue);
-  SendDt1Byte(MemoryAddress(ImageArea::RhythmKey, e.CurrentRhythmKey, static_cast<unsigned>(byte)),
-              value);
+  const MtAddress at =
+      MemoryAddress(ImageArea::RhythmKey, e.CurrentRhythmKey, static_cast<unsigned>(byte));
+  SendDt1Byte(at, value);
+  NoteRhythmByte(value, before, at, e.CurrentRhythmKey);
 }
 
 void EditRhythm() {

@@ -13,6 +13,7 @@
 #include "files/file_records.h"
 #include "frame/input.h"
 #include "model/memory_image.h"
+#include "model/unsaved_work.h"
 #include "platform/pc.h"
 #include "toolkit/toolkit.h"
 
@@ -112,7 +113,10 @@ void SaveBankDialog() {
     WriteFileRecords(name + ".BNK", kBankFileRecords);
     // The bank takes the name only of a file that now holds it whole: after
     // "DRIVE NOT READY !" it still carries the name it was loaded or saved as.
-    if (!files.DiskErrorFlag) model.image.bankFileName[model.CurrentBank - 1].assign(name);
+    if (!files.DiskErrorFlag) {
+      model.image.bankFileName[model.CurrentBank - 1].assign(name);
+      KeepBank(model.CurrentBank);
+    }
     ShowBankName();
     return;
   }
@@ -144,7 +148,11 @@ void SaveSystemDialog() {
     FillFileBuffer(kEmptySlotByte);
     const uint16_t records = PutInFileBuffer(SystemFileBytes(model.image, StoreBank(2)));
     WriteFileRecords(name + ".MTS", records);
-    if (!files.DiskErrorFlag) model.image.systemFileName.assign(name);
+    if (!files.DiskErrorFlag) {
+      model.image.systemFileName.assign(name);
+      KeepSetUp();
+      KeepBank(2);
+    }
     return;
   }
 }
@@ -152,14 +160,21 @@ void SaveSystemDialog() {
 bool LoadBankFile(std::string_view file, uint8_t bank) {
   FillFileBuffer(kEmptySlotByte);  // slots behind the end of a short file read as unused
   ReadFileWhole(file);
-  return !files.DiskErrorFlag && Accepted(BankFromFileBytes(FileBufferBytes(), StoreBank(bank)));
+  if (files.DiskErrorFlag || !Accepted(BankFromFileBytes(FileBufferBytes(), StoreBank(bank))))
+    return false;
+  KeepBank(bank);
+  return true;
 }
 
 bool LoadSystemFile(std::string_view file) {
   FillFileBuffer(kSystemFill);
   ReadFileWhole(file);
-  return !files.DiskErrorFlag &&
-         Accepted(SystemFromFileBytes(FileBufferBytes(), model.image, StoreBank(2)));
+  if (files.DiskErrorFlag ||
+      !Accepted(SystemFromFileBytes(FileBufferBytes(), model.image, StoreBank(2))))
+    return false;
+  KeepSetUp();
+  KeepBank(2);
+  return true;
 }
 
 void LoadInitialBank() {

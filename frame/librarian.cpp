@@ -8,11 +8,13 @@
 #include "editing/pages.h"
 #include "editing/system_editors.h"
 #include "editing/saved_areas.h"
+#include "editing/undo.h"
 #include "frame/beep.h"
 #include "frame/input.h"
 #include "midi/exclusive.h"
 #include "model/addresses.h"
 #include "model/memory_image.h"
+#include "model/unsaved_work.h"
 #include "platform/bgi/bgi.h"
 #include "platform/pc.h"
 #include "toolkit/toolkit.h"
@@ -104,6 +106,9 @@ void CopyOrRelease() {
   if (!librarian.TimbreCopied) {
     model.CurrentTimbre = SlotUnderCursor();
     librarian.TimbreCopied = 1;
+    // A new copy: its history and its original start here.
+    KeepCopyOriginal();
+    ClearHistory(UndoHistory::Timbre);
     SendEditTimbre();
     ShowStatusPanel();
     return;
@@ -112,6 +117,7 @@ void CopyOrRelease() {
   PromptChoice("Release Copied Timbre? : Y>es,  N>o", "YN", answer);
   if (answer == 'Y') {
     librarian.TimbreCopied = 0;
+    ClearHistory(UndoHistory::Timbre);
     ShowStatusPanel();
   }
 }
@@ -127,6 +133,7 @@ void InsertQuestion() {
     if (pc::KeyPressed() && pc::ReadKey() == kInsScan) {
       InsertCopy();
       librarian.TimbreCopied = 0;
+      ClearHistory(UndoHistory::Timbre);
       ShowStatusPanel();
       return;
     }

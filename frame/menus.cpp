@@ -8,6 +8,7 @@
 #include "editing/pages.h"
 #include "editing/system_editors.h"
 #include "editing/saved_areas.h"
+#include "editing/undo.h"
 #include "files/file_dialogs.h"
 #include "files/disk_errors.h"
 #include "files/print_report.h"
@@ -103,6 +104,7 @@ void SystemFileDialog(bool load) {
     LoadSystemDialog();
     RepaintAfterDirectory(2);
     if (model.SystemLoaded) {
+      ClearHistory(UndoHistory::SetUp);  // a new set-up: nothing of the old one to take back
       RefreshMainPage();
       SendSystem();
     }
@@ -192,6 +194,7 @@ Next SystemExtendedKey() {
   switch (code) {
     case kAltR:
       ResetToDefaults();
+      ClearHistory(UndoHistory::SetUp);
       RefreshMainPage();
       LoadInitialBank();
       if (files.DiskErrorFlag) return Next::Leave;
@@ -438,9 +441,11 @@ void InitializeMenu() {
     PromptChoice(kInitializePrompt, "DIQ", choice);
     if (choice == 'I') {
       ResetToDefaults();
+      ClearHistory(UndoHistory::SetUp);
     } else if (choice == 'D') {
       LoadSystemDialog();
       RepaintAfterDirectory(2);
+      if (model.SystemLoaded) ClearHistory(UndoHistory::SetUp);
     } else {
       MpuDetect();  // leaves the card reset
       return;

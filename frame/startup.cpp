@@ -6,6 +6,7 @@
 #include "editing/pages.h"
 #include "editing/panels.h"
 #include "editing/saved_areas.h"
+#include "editing/undo.h"
 #include "files/disk_errors.h"
 #include "frame/input.h"
 #include "frame/librarian.h"
@@ -18,6 +19,7 @@
 #include "midi/input_monitor.h"
 #include "midi/mpu_driver.h"
 #include "model/memory_image.h"
+#include "model/unsaved_work.h"
 #include "platform/bgi/bgi.h"
 #include "platform/pc.h"
 #include "timbre/envelopes.h"
@@ -41,6 +43,10 @@ void StartRunTimeUnits() {
   files = FilesState{};
   timbreEditor = TimbreEditorState{};
   envelopes = EnvelopeState{};
+  undo = UndoState{};
+  unsaved = UnsavedWorkState{};
+  // A close of the PC's window asks only when it would lose something.
+  pc::SetUnsavedWorkProbe([] { return UnsavedWork(librarian.TimbreCopied != 0); });
 }
 
 void TimbristMain() {
@@ -72,8 +78,8 @@ void TimbristMain() {
   MouseDetect();
   MouseReset();
   MouseShow();
-  // 10. The notice.
-  ShowNotice();
+  // 10. The notice, unless the user has asked to go without it.
+  if (!pc::NoticeSkipped()) ShowNotice();
   // 11. The information screen.
   ShowGraphicsInfo();
   // 12. Every page drawn once and its screen bytes saved.

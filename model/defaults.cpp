@@ -3,6 +3,7 @@
 #include <array>
 
 #include "model/memory_image.h"
+#include "model/unsaved_work.h"
 
 namespace {
 
@@ -138,4 +139,8 @@ void ResetToDefaults() {
   image.systemFileName.assign("DEFAULT");
   model.SystemLoaded = 1;
   model.BankViewsStale = 1;
+  // The defaults are what a set-up is measured against until it is saved.
+  KeepSetUp();
+  KeepBank(1);
+  KeepBank(2);
 }

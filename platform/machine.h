@@ -149,6 +149,7 @@ struct Machine {
   int64_t diskFreeBytes = -1;
   unsigned speakerHz = 0;
   std::string failure;  // the first thing the PC itself failed to write (see PcFailed)
+  UnsavedWorkProbe unsavedWork = nullptr;  // the program's answer to a close (SetUnsavedWorkProbe)
 };
 
 // The PC of the run in progress; outside a run an idle PC that serves tests of

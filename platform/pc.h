@@ -182,4 +182,25 @@ int FindNext(SearchRec& rec);
 // result code is not touched.
 bool PrinterWriteLine(std::string_view text);
 
+// ---- What switching off would lose -------------------------------------------
+
+// Closing the PC's window switches it off. The program says what that would
+// lose through a probe the PC calls when the user closes the window: the
+// bits below, 0 for nothing. Without a probe nothing is lost. The probe only
+// reads the program's state.
+inline constexpr uint8_t kLostSetUp = 1;     // the set-up, changed since loaded or saved
+inline constexpr uint8_t kLostBank1 = 2;     // bank 1, changed since loaded or saved
+inline constexpr uint8_t kLostBank2 = 4;     // bank 2, changed and not saved
+inline constexpr uint8_t kLostEditedCopy = 8;  // a copied timbre, edited and not inserted
+using UnsavedWorkProbe = uint8_t (*)();
+void SetUnsavedWorkProbe(UnsavedWorkProbe probe);
+// The probe's answer now; 0 without one.
+uint8_t UnsavedWorkNow();
+
+// ---- The user's choices for the start -------------------------------------------
+
+// The user has the start-up go straight to the information screen, without
+// the notice (--no-notice).
+bool NoticeSkipped();
+
 }  // namespace pc

@@ -64,6 +64,15 @@ void PollPause() { PassTime(kPollMicros); }
 
 void Exit(int code) { throw ExitRequest{code}; }
 
+void SetUnsavedWorkProbe(UnsavedWorkProbe probe) { TheMachine().unsavedWork = probe; }
+
+uint8_t UnsavedWorkNow() {
+  const UnsavedWorkProbe probe = TheMachine().unsavedWork;
+  return probe ? probe() : 0;
+}
+
+bool NoticeSkipped() { return TheMachine().options.noNotice; }
+
 void PcFailed(std::string what) {
   Machine& m = TheMachine();
   if (m.failure.empty()) m.failure = std::move(what);

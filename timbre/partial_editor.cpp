@@ -223,5 +223,6 @@ void EditPartial(int16_t p) {
   ed.BeforeBlink = PartialBeforeBlink;
   ed.ApplyStep = StepPartialField;
   ed.Leave = [] { editing.ExitRequest = false; };
+  ed.History = UndoHistory::Timbre;
   RunFieldLoop(ed);
 }

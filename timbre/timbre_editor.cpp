@@ -10,11 +10,13 @@
 #include "editing/pages.h"
 #include "editing/saved_areas.h"
 #include "frame/beep.h"
+#include "editing/undo.h"
 #include "midi/exclusive.h"
 #include "midi/input_monitor.h"
 #include "model/addresses.h"
 #include "model/memory_image.h"
 #include "model/tables.h"
+#include "model/unsaved_work.h"
 #include "platform/pc.h"
 #include "timbre/timbre_sends.h"
 #include "toolkit/toolkit.h"
@@ -96,6 +98,7 @@ void OpenPartial() {
   DefineWindow(kRightOfCommonSlot, 79, 0, 79, bottom);
   SaveUnder(kRightOfCommonSlot);
   s.CurrentPartial = static_cast<int16_t>(e.CurrentField - kFirstPartialField);
+  const bool comparing = undo.Comparing;
   s.CommonPageActive = false;
   monitor.SystemPageShown = 0;
   s.PartialPageActive = true;
@@ -111,6 +114,8 @@ void OpenPartial() {
   // Negative slots: put back and released.
   RestoreUnder(-kLeftOfCommonSlot, 0, 0);
   RestoreUnder(-kRightOfCommonSlot, 0, 0);
+  // The status panel was put back as it was when the partial page opened.
+  if (undo.Comparing != comparing) ShowStatusPanel();
   ShowCommonScreen();
 }
 
@@ -145,7 +150,23 @@ void StepCommonField(int16_t field) {
   }
 }
 
+// Ctrl+Z or Ctrl+Y in the name entry: a name character taken back (the
+// entry goes back to its cell) or typed again (the entry goes on after it).
+// Any other change is the common page's: a beep here, as with nothing to do.
+void UndoNameCharacter(bool redo, int& position) {
+  const UndoEntry* next = NextUndo(UndoHistory::Timbre, redo);
+  const bool nameByte = next && next->Kind == ChangeKind::Bytes && next->Count == 1 &&
+                        next->Bytes[0].TimbreIndex >= 0 && next->Bytes[0].TimbreIndex < kNameLength;
+  if (!nameByte || !UndoStep(UndoHistory::Timbre, redo)) {
+    Beep();
+    return;
+  }
+  ShowName();
+  position = LastUndone().Bytes[0].TimbreIndex + (redo ? 1 : 0);
+}
+
 void LeaveCommonPage() {
+  if (undo.Comparing) ToggleCompare();
   monitor.SystemPageShown = 1;
   editing.ExitRequest = false;
   timbreEditor.CommonPageActive = false;
@@ -168,12 +189,21 @@ void EditTimbre() {
   ed.BeforeBlink = CommonBeforeBlink;
   ed.ApplyStep = StepCommonField;
   ed.Leave = LeaveCommonPage;
+  ed.History = UndoHistory::Timbre;
+  // A change taken back may be one the page draws: everything afresh.
+  ed.ShowUndone = ShowCommonScreen;
   RunFieldLoop(ed);
 }
 
 void TogglePartialMute(int16_t p) {
+  if (undo.Comparing) {
+    Beep();
+    return;
+  }
+  const uint8_t before = Common().partialMute;
   Common().partialMute = static_cast<uint8_t>(Common().partialMute ^ (1u << (p - 1)));
   SendTimbreByte(kMuteByte);
+  NoteTimbreByte(kMuteByte, before);
   if (!timbreEditor.CommonPageActive) return;  // the partial page shows no switches
   // The switches' panel carries the headings of the partial fields: the
   // cursor goes off first and the blink brings it back.
@@ -181,7 +211,29 @@ void TogglePartialMute(int16_t p) {
   ShowPartialSwitches();
 }
 
+void ToggleCompare() {
+  UndoState& u = undo;
+  u.Comparing = !u.Comparing;
+  if (u.Comparing) {
+    // The original, whole, where the part plays the edited timbre.
+    const unsigned part = model.CurrentPart;
+    if (part >= 1 && part <= 8) {
+      for (int i = 0; i < kTimbreBytes; ++i) model.SendBuffer[i] = unsaved.CopyOriginal.timbre[i];
+      SendDt1Block(MemoryAddress(ImageArea::TimbreTemporary, part), kTimbreBytes - 1);
+    }
+  } else {
+    SendEditTimbre();
+  }
+  // The partial page covers the panel: it shows the state when the common
+  // page is back.
+  if (timbreEditor.CommonPageActive) ShowStatusPanel();
+}
+
 void EnterTimbreName() {
+  if (undo.Comparing) {
+    Beep();
+    return;
+  }
   HideFieldCursor(kFieldCursorWindow);
   DefineWindow(kNameEntryWindow, kNameColumn - 1, RowY(kNameRow - 1), kNameColumn + kNameLength - 1,
                RowY(kNameRow));
@@ -192,7 +244,9 @@ void EnterTimbreName() {
     const uint8_t key = pc::ReadKey();
     HideFieldCursor(kNameEntryWindow);
     if (key == kEnter) return;
-    if (key == kBackspace) {
+    if (key == kUndoKey || key == kRedoKey) {
+      UndoNameCharacter(key == kRedoKey, position);
+    } else if (key == kBackspace) {
       if (position > 0) {
         --position;
         PutText(static_cast<int16_t>(kNameColumn + position), kNameRow, 0, " ");
@@ -203,10 +257,12 @@ void EnterTimbreName() {
       if (key == kExtendedKeyPrefix && pc::KeyPressed()) pc::ReadKey();
       Beep();
     } else if (position < kNameLength) {
+      const uint8_t before = Common().name[position];
       Common().name[position] = key;
       PutText(static_cast<int16_t>(kNameColumn + position), kNameRow, 0,
               std::string_view(reinterpret_cast<const char*>(&key), 1));
       SendTimbreByte(position);
+      NoteTimbreByte(static_cast<int16_t>(position), before);
       ++position;
     }
   }

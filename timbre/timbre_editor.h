@@ -67,3 +67,8 @@ void EnterTimbreName();
 // Q, W, E, R on either page: partial p's (1..4) switch in the mute byte
 // toggled, stored and sent; on the common page the switches are redrawn.
 void TogglePartialMute(int16_t p);
+// Alt+C on either page: the part plays the timbre as it was copied
+// (unsaved.CopyOriginal, sent whole) and the status panel shows "Compare";
+// again, the edited timbre is sent back and "Copied" shown. While comparing,
+// every change beeps and changes nothing. Leaving the editor ends it.
+void ToggleCompare();

@@ -44,6 +44,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/hosts/close_question.h"
 #include "platform/hosts/host_window_keys.h"
 #include "platform/hosts/host_window_picture.h"
 #include "platform/hosts/recorder.h"
@@ -327,20 +328,22 @@ class WindowHost final : public Host {
     idling_ = false;
   }
 
-  // Closing the window switches the PC off and loses whatever the program has
-  // not saved, so the desktop asks first: Enter switches off (the user asked
-  // for it), Esc goes back, which changes nothing. Where the desktop has no
-  // dialog to offer, the window's title asks instead, and a second close
-  // within a few seconds switches off.
+  // Closing the window switches the PC off. With nothing unsaved (the
+  // program's answer, pc::UnsavedWorkNow) it does so at once; otherwise the
+  // desktop asks first, naming what would be lost: Enter switches off (the
+  // user asked for it), Esc goes back, which changes nothing. Where the
+  // desktop has no dialog to offer, the window's title asks instead, and a
+  // second close within a few seconds switches off.
   bool SwitchOffConfirmed() {
+    const uint8_t lost = UnsavedWorkNow();
+    if (lost == 0) return true;
+    const std::string question = CloseQuestionText(lost);
     const SDL_MessageBoxButtonData buttons[] = {
         {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Go back"},
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Switch off"},
     };
     const SDL_MessageBoxData box = {
-        SDL_MESSAGEBOX_WARNING, window_, "Switch the PC off?",
-        "Closing the window switches the PC off. What Timbrist has not saved "
-        "(banks, set-ups, the timbre being edited) is lost.",
+        SDL_MESSAGEBOX_WARNING, window_, "Switch the PC off?", question.c_str(),
         SDL_arraysize(buttons), buttons, nullptr};
     int chosen = 0;
     if (SDL_ShowMessageBox(&box, &chosen) == 0) {

@@ -26,7 +26,8 @@ bool OneOf(const std::array<const char*, N>& names, const std::string& value) {
 
 }  // namespace
 
-std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error,
+                                    bool whole) {
   Options o;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -44,6 +45,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.headless = true;
     } else if (arg == "--list-midi") {
       o.listMidi = true;
+    } else if (arg == "--no-notice") {
+      o.noNotice = true;
+    } else if (arg == "--no-config") {
+      o.noConfig = true;
     } else if (arg == "--adapter") {
       if (!value(o.adapter)) return std::nullopt;
       std::transform(o.adapter.begin(), o.adapter.end(), o.adapter.begin(),
@@ -104,6 +109,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       return std::nullopt;
     }
   }
+  if (!whole) return o;
   const bool simOnly = !o.moduleState.empty() || !o.moduleInit.empty() || !o.moduleFault.empty();
   if (simOnly && o.module != "sim") {
     error = "--module-state, --module-init and --module-fault need --module sim";
@@ -185,11 +191,18 @@ std::string OptionsHelp() {
       "  --scale N             window scale, 1 to 8 (default 2)\n"
       "  --record FILE         write the window's session to FILE as a headless script\n"
       "                        (F12 adds a screenshot to it)\n"
+      "  --no-notice           start at the information screen, without the notice\n"
+      "  --no-config           leave the options file unread\n"
       "  --headless            no window: virtual time, input from a script\n"
       "  --script FILE         headless: the input script\n"
       "  --log FILE            headless: the event log (default: standard error)\n"
       "  --screens DIR         headless: where screenshots are written\n"
-      "  --help                this text\n";
+      "  --help                this text\n"
+      "\n"
+      "Default options are read from $XDG_CONFIG_HOME/timbrist/options\n"
+      "(~/.config/timbrist/options), one a line as on the command line, e.g.\n"
+      "  --midi-out MT-32\n"
+      "with '#' comments and blank lines; the command line wins over the file.\n";
 }
 
 }  // namespace pc

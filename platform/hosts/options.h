@@ -25,12 +25,17 @@ struct Options {
   std::string screens;
   int scale = 2;
   std::string record;           // the window's session written here as a headless script
+  bool noNotice = false;        // the start-up goes straight to the information screen
+  bool noConfig = false;        // the options file is not read
   bool help = false;
 };
 
 // Parses argv[1..]; on an unknown option or a bad value, returns nothing and
-// sets `error` to a message naming it.
-std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
+// sets `error` to a message naming it. `whole`: the options are the whole
+// set-up, checked together as well (those that need others); false checks
+// each option alone (a line of the options file).
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error,
+                                    bool whole = true);
 
 // The text of --help.
 std::string OptionsHelp();

@@ -1,6 +1,7 @@
 // Writing a session as a headless script, and the MIDI link that feeds it.
 #include "platform/hosts/recorder.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -10,6 +11,7 @@
 #include "platform/dos/keys.h"
 #include "platform/hosts/png_writer.h"
 #include "platform/machine.h"
+#include "platform/mpu401/mpu401_card.h"
 
 namespace pc {
 
@@ -149,13 +151,22 @@ class RecordedLink final : public MidiLink {
 
   bool Send(const MidiMessage& message, uint64_t now) override { return inner_->Send(message, now); }
 
-  // The card takes what came in at `now`, the PC time the recording gives it.
+  // The card takes what came in at `now`. A port hands a message over once
+  // its last byte has crossed the cable, and the card dates it back by its
+  // wire time; a script's bytes are taken from their first byte on. So the
+  // message is recorded at the moment its first byte came in, and the replay
+  // has its last byte in at `now`, as the recorded session had.
   void Receive(uint64_t now, std::vector<MidiMessage>& into) override {
     const size_t first = into.size();
     inner_->Receive(now, into);
-    for (size_t i = first; i < into.size(); ++i)
-      if (!into[i].empty() && into[i][0] != kExclusiveStart) recorder_.Midi(now, into[i]);
+    for (size_t i = first; i < into.size(); ++i) {
+      if (into[i].empty() || into[i][0] == kExclusiveStart) continue;
+      const uint64_t wire = inner_->DeliversWhole() ? into[i].size() * kMidiByteMicros : 0;
+      recorder_.Midi(now - std::min(now, wire), into[i]);
+    }
   }
+
+  bool DeliversWhole() const override { return inner_->DeliversWhole(); }
 
   uint64_t NextArrival() const override { return inner_->NextArrival(); }
   bool Lost() const override { return inner_->Lost(); }

@@ -21,6 +21,7 @@
 
 #include "platform/bgi/font8x8.h"
 #include "tests/editing/golden_harness.h"
+#include "tests/platform/child_wait.h"
 
 namespace session {
 
@@ -41,6 +42,7 @@ inline std::string ReadAll(const fs::path& path) {
 struct Outcome {
   int code = -1;
   std::vector<std::string> log;
+  std::string errors;  // what the program wrote to its standard error
 
   // The log lines of one kind ("midi-out", "print", ...), without their time.
   std::vector<std::string> Lines(const std::string& kind) const {
@@ -95,6 +97,14 @@ class Session {
     std::ofstream(Disk() / name, std::ios::binary) << bytes;
   }
   std::string DiskFile(const std::string& name) const { return ReadAll(Disk() / name); }
+  // The program's configuration folder (XDG_CONFIG_HOME) is the session's
+  // own: the options file the test writes here, none unless it does.
+  fs::path ConfigHome() const { return root_ / "config"; }
+  void WriteOptionsFile(const std::string& text) const {
+    fs::create_directories(ConfigHome() / "timbrist");
+    std::ofstream(ConfigHome() / "timbrist" / "options", std::ios::binary) << text;
+  }
+  fs::path OptionsFile() const { return ConfigHome() / "timbrist" / "options"; }
   bool HasDiskFile(const std::string& name) const { return fs::exists(Disk() / name); }
 
   // Runs the program with the script and these options besides the disk, the
@@ -118,17 +128,21 @@ class Session {
     const pid_t pid = ::fork();
     if (pid == 0) {
       std::freopen("/dev/null", "w", stdout);
+      std::freopen(File("stderr.txt").c_str(), "w", stderr);
+      ::setenv("XDG_CONFIG_HOME", ConfigHome().c_str(), 1);
       std::vector<char*> argv;
       for (std::string& a : args) argv.push_back(a.data());
       argv.push_back(nullptr);
       ::execv(argv[0], argv.data());
       ::_exit(127);
     }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    out.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    // Headless runs in virtual time: even a long session ends in seconds; one
+    // that has not ended in two minutes is stuck and is killed (code 137).
+    const int status = childwait::WaitOrKill(pid, 120'000);
+    out.code = status == -1 ? -1 : WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     std::ifstream in(File("log.txt"));
     for (std::string line; std::getline(in, line);) out.log.push_back(line);
+    out.errors = ReadAll(File("stderr.txt"));
     return out;
   }
   std::string Printed() const { return ReadAll(File("printer.txt")); }

@@ -299,10 +299,12 @@ TEST(JackEndToEnd, NotesFromAKeyboardAreForwardedOnTheSelectedPartsChannel) {
     ASSERT_TRUE(keyboard) << why;
 
     constexpr int kNotes = 20;
-    std::atomic<bool> waiting{false}, played{false};
+    std::atomic<bool> waiting{false}, played{false}, over{false};
     std::vector<uint64_t> sentAt;
     std::thread player([&] {
-      while (!waiting) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      // Nothing to play into when the program ended before it waited.
+      while (!waiting && !over) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      if (!waiting) return;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
       for (int i = 0; i < kNotes; ++i) {
         sentAt.push_back(Monotonic());
@@ -324,6 +326,7 @@ TEST(JackEndToEnd, NotesFromAKeyboardAreForwardedOnTheSelectedPartsChannel) {
       }
       pc::Delay(200);
     });
+    over = true;
     player.join();
     keyboard.reset();
     EXPECT_EQ(rig.module.Stop(), 0);

@@ -25,6 +25,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/platform/child_wait.h"
+
 namespace jacktest {
 
 inline uint64_t Monotonic() {
@@ -65,6 +67,8 @@ class Child {
       ::dup2(fds[1], 1);
       ::close(fds[0]);
       ::close(fds[1]);
+      // The programs a test starts read no options file of the user's.
+      ::setenv("XDG_CONFIG_HOME", "/nonexistent/timbrist-test-config", 1);
       for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
       std::vector<char*> args;
       for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -120,11 +124,15 @@ class Child {
     out_ = -1;
     return WIFEXITED(status_) ? WEXITSTATUS(status_) : 128 + WTERMSIG(status_);
   }
-  // This signal by its process id, then its exit code.
+  // This signal by its process id, then its exit code; SIGKILL after 20 s
+  // when it has not ended by then (the code then says so: 137).
   int Stop(int signal = SIGTERM) {
     if (pid_ <= 0) return -1;
     if (Running()) ::kill(pid_, signal);  // not once reaped: the id may be another's by now
-    return Wait(60'000);
+    const int code = Wait(20'000);
+    if (code != -1) return code;
+    if (Running()) ::kill(pid_, SIGKILL);
+    return Wait(10'000);
   }
   ~Child() { Stop(); }
 
@@ -164,12 +172,12 @@ struct JackRig {
   bool Installed() const { return !jackd.empty() && !lsp.empty(); }
   // A server answers under this name.
   bool Answers(const std::string& name) const {
-    return std::system((lsp + " -s " + name + " >/dev/null 2>&1").c_str()) == 0;
+    return std::system(("timeout 5 " + lsp + " -s " + name + " >/dev/null 2>&1").c_str()) == 0;
   }
   // The ports on the rig's server, one a line.
   std::string Ports() const {
     std::string out;
-    if (FILE* p = ::popen((lsp + " -s " + server + " 2>/dev/null").c_str(), "r")) {
+    if (FILE* p = ::popen(("timeout 5 " + lsp + " -s " + server + " 2>/dev/null").c_str(), "r")) {
       char buffer[256];
       while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
       ::pclose(p);

@@ -160,7 +160,9 @@ TEST(Recorder, MidiInputIsRecordedAsTheCardTakesItAndAnswersAreNot) {
   recorder.reset();
 
   const std::string text = dir.Read("midi.txt");
-  EXPECT_NE(text.find("\nwait 7.300\nmidi 91 40 50\nmidi 81 40 00\nwait 1.700\nmidi E1 00 40\n"),
+  // A port hands a message over whole: each is recorded when its first byte
+  // came in, 3 x 320 us before it was taken (7.300 - 0.960, 9.000 - 0.960).
+  EXPECT_NE(text.find("\nwait 6.340\nmidi 91 40 50\nmidi 81 40 00\nwait 1.700\nmidi E1 00 40\n"),
             std::string::npos)
       << text;
   EXPECT_NE(text.find("no MIDI port (DEMO mode)"), std::string::npos) << text;

@@ -41,6 +41,19 @@ std::string CloseWindow(const Xvfb& server, const std::string& window) {
 
 bool StillRunning(pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) == 0; }
 
+// A key into the close question until its window is gone: on a busy machine
+// the key can come before the box takes input, and the box would stay,
+// holding the program. False when it stayed through ten tries.
+bool Answer(const WindowChild& child, const Xvfb& server, const std::string& question,
+            const std::string& key) {
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    child.Xdotool("windowfocus --sync " + question + " key " + key);
+    for (auto end = Clock::now() + std::chrono::milliseconds(500); Clock::now() < end; Pause(50))
+      if (TopLevelWindowNamed(server.display(), "Switch the PC off?").empty()) return true;
+  }
+  return false;
+}
+
 // A left click at a text cell of the command line: the window shows the
 // 640 x 350 screen of VGA stretched to 640 x 480 at scale 1, and a command
 // word's letter is hit on the mouse row above its text row.
@@ -51,10 +64,10 @@ void ClickCell(const WindowChild& child, const std::string& window, int column, 
                 " mousedown 1 sleep 0.2 mouseup 1");
 }
 
-// Closing the window asks; going back leaves the program running as it was.
-// Then through the notice and INITIALIZE to the SYSTEM menu (no MIDI port:
-// DEMO mode), where clicks on the command line's <Q>uit and then <Y>es end
-// the program in order.
+// Through the notice and INITIALIZE to the SYSTEM menu (no MIDI port: DEMO
+// mode). Only a changed set-up makes closing the window ask; going back
+// leaves the program running as it was. Then clicks on the command line's
+// <Q>uit and <Y>es end the program in order.
 TEST(WindowHost, TheMenusAnswerClicksAndClosingTheWindowAsksFirst) {
   if (!HaveXvfbAndXdotool()) GTEST_SKIP() << "Xvfb and xdotool are not installed";
   Xvfb server;
@@ -67,15 +80,8 @@ TEST(WindowHost, TheMenusAnswerClicksAndClosingTheWindowAsksFirst) {
   const std::string window = child.FocusWindow();
   ASSERT_FALSE(window.empty()) << "no window named Timbrist";
 
-  const std::string question = CloseWindow(server, window);
-  ASSERT_FALSE(question.empty()) << "closing the window asked nothing";
-  child.Xdotool("windowfocus --sync " + question + " key Escape");
-  Pause(500);
-  EXPECT_TRUE(StillRunning(child.pid())) << "going back switched the PC off";
-
   // The notice's two pages (10 s each, then a key), the information screen
   // (4 s), the DEMO notice (5 s), INITIALIZE's I.
-  child.Xdotool("windowfocus --sync " + window);
   Pause(10300);
   child.Xdotool("key Return");
   Pause(10300);
@@ -84,7 +90,19 @@ TEST(WindowHost, TheMenusAnswerClicksAndClosingTheWindowAsksFirst) {
   child.Xdotool("key i");
   Pause(2000);
 
-  // The SYSTEM menu waits with its part cursor blinking.
+  // Part 1's program one up in the part editor: the set-up is no longer the
+  // one INITIALIZE put in, and closing the window asks.
+  child.Xdotool("key space sleep 0.5 key Up sleep 0.3 key Escape");
+  Pause(800);
+  const std::string question = CloseWindow(server, window);
+  ASSERT_FALSE(question.empty()) << "closing the window with a changed set-up asked nothing";
+  ASSERT_TRUE(Answer(child, server, question, "Escape")) << "the question stayed";
+  Pause(500);
+  EXPECT_TRUE(StillRunning(child.pid())) << "going back switched the PC off";
+  child.Xdotool("windowfocus --sync " + window);
+  Pause(1000);
+
+  // Back in the SYSTEM menu, which waits with its part cursor blinking.
   const double percent = CpuPercent(child.pid());
   std::printf("window host at the SYSTEM menu, part cursor blinking: %.2f %% of one core over %.1f s\n",
               percent, MeasureSeconds());
@@ -93,14 +111,15 @@ TEST(WindowHost, TheMenusAnswerClicksAndClosingTheWindowAsksFirst) {
   // "SYSTEM : <L>oad,<S>ave,<T>imbre,<Q>uit" from column 39: Q at 72; then
   // " Exit ?  <Y>es,  <N>o": Y at 49.
   ClickCell(child, window, 72, 22);
-  Pause(500);
+  Pause(1000);
   ClickCell(child, window, 49, 22);
-  const int status = child.Wait();
+  const int status = child.Wait(20);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
-// Switching off from the close question ends the PC at once.
-TEST(WindowHost, ClosingTheWindowAndConfirmingSwitchesThePcOff) {
+// With nothing unsaved (the notice is still up) closing the window switches
+// the PC off at once, without a question.
+TEST(WindowHost, ClosingTheWindowWithNothingUnsavedSwitchesOffAtOnce) {
   if (!HaveXvfbAndXdotool()) GTEST_SKIP() << "Xvfb and xdotool are not installed";
   Xvfb server;
   ASSERT_TRUE(server.Start()) << "Xvfb did not start";
@@ -109,13 +128,43 @@ TEST(WindowHost, ClosingTheWindowAndConfirmingSwitchesThePcOff) {
   ASSERT_TRUE(child.Started());
   const std::string window = child.FocusWindow();
   ASSERT_FALSE(window.empty()) << "no window named Timbrist";
+  const auto closed = Clock::now();
+  ASSERT_TRUE(RequestClose(server.display(), window));
+  const int status = child.Wait(20);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_LT(Clock::now() - closed, std::chrono::seconds(5)) << "the notice was not waited out";
+}
+
+// Switching off from the close question ends the PC at once: the question
+// comes once the master volume has been changed in the master editor.
+TEST(WindowHost, ClosingTheWindowAndConfirmingSwitchesThePcOff) {
+  if (!HaveXvfbAndXdotool()) GTEST_SKIP() << "Xvfb and xdotool are not installed";
+  Xvfb server;
+  ASSERT_TRUE(server.Start()) << "Xvfb did not start";
+  pctest::ScratchDir dir;
+  std::filesystem::copy_file(std::filesystem::path(TIMBRIST_SOURCE_DIR) / "disk" / "INITBANK.BNK",
+                             dir.path() / "INITBANK.BNK");
+  WindowChild child(server, TimbristMain);
+  ASSERT_TRUE(child.Started());
+  const std::string window = child.FocusWindow();
+  ASSERT_FALSE(window.empty()) << "no window named Timbrist";
+  Pause(10300);
+  child.Xdotool("key Return");
+  Pause(10300);
+  child.Xdotool("key Return");
+  Pause(10000);
+  child.Xdotool("key i");
+  Pause(2000);
+  // The master editor: volume one down.
+  child.Xdotool("key Right sleep 0.3 key space sleep 0.5 key Down sleep 0.3 key Escape");
+  Pause(800);
   const std::string question = CloseWindow(server, window);
   ASSERT_FALSE(question.empty()) << "closing the window asked nothing";
   const auto asked = Clock::now();
-  child.Xdotool("windowfocus --sync " + question + " key Return");
-  const int status = child.Wait();
+  EXPECT_TRUE(Answer(child, server, question, "Return")) << "the question stayed";
+  const int status = child.Wait(20);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  EXPECT_LT(Clock::now() - asked, std::chrono::seconds(5)) << "the notice was not waited out";
+  EXPECT_LT(Clock::now() - asked, std::chrono::seconds(5)) << "switching off took its time";
 }
 
 }  // namespace

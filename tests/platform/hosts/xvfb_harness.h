@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "tests/platform/child_wait.h"
 
 extern char** environ;
 
@@ -85,7 +86,7 @@ class Xvfb {
   void Stop() {
     if (pid_ > 0) {
       ::kill(pid_, SIGTERM);
-      ::waitpid(pid_, nullptr, 0);
+      childwait::WaitOrKill(pid_, 10'000);
     }
     pid_ = -1;
   }
@@ -195,10 +196,7 @@ class WindowChild {
     xdotool_ = "DISPLAY=" + server.display() + " timeout 10 xdotool ";
   }
   ~WindowChild() {
-    if (pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) == 0) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
+    if (pid_ > 0) childwait::WaitOrKill(pid_, 0);
     if (out_ >= 0) ::close(out_);
   }
   bool Started() const { return pid_ > 0 && out_ >= 0; }
@@ -221,10 +219,11 @@ class WindowChild {
     if (!window.empty()) Xdotool("windowfocus --sync " + window);
     return window;
   }
-  // Waits for the child's end; its exit status as waitpid gives it.
-  int Wait() {
-    int status = -1;
-    if (::waitpid(pid_, &status, 0) == pid_) pid_ = -1;
+  // Waits up to `seconds` for the child's end; its exit status as waitpid
+  // gives it (killed by SIGKILL when it had not ended by then).
+  int Wait(int seconds = 60) {
+    const int status = childwait::WaitOrKill(pid_, seconds * 1000);
+    pid_ = -1;
     return status;
   }
 

@@ -1,0 +1,207 @@
+// The two histories of the editors' changes: a ring of the newest changes,
+// noted by the steps as they are made and put back or made again by
+// Ctrl+Z and Ctrl+Y.
+#include "editing/undo.h"
+
+#include "editing/field_engine.h"
+#include "midi/exclusive.h"
+#include "model/memory_image.h"
+
+UndoState undo;
+
+namespace {
+
+constexpr int kFirstReserveByte = 4;  // systemArea[4..12]: parts 1..8, then the rhythm part
+
+UndoEntry lastUndone;
+
+UndoRing& Ring(UndoHistory history) {
+  return history == UndoHistory::Timbre ? undo.Timbre : undo.SetUp;
+}
+
+UndoEntry& At(UndoRing& ring, int n) { return ring.Entries[(ring.First + n) % kUndoDepth]; }
+
+// Whether `next` continues the drag of `last`: the same drag, on the same bytes.
+bool SameDrag(const UndoEntry& last, const UndoEntry& next) {
+  if (next.Drag == 0 || last.Drag != next.Drag || last.Kind != next.Kind) return false;
+  if (next.Kind == ChangeKind::Program) return last.Part == next.Part;
+  if (next.Kind != ChangeKind::Bytes || last.Count != next.Count) return false;
+  for (int i = 0; i < next.Count; ++i)
+    if (last.Bytes[i].Byte != next.Bytes[i].Byte) return false;
+  return true;
+}
+
+bool Changes(const UndoEntry& entry) {
+  switch (entry.Kind) {
+    case ChangeKind::Program:
+      return entry.ProgramBefore != entry.ProgramAfter;
+    case ChangeKind::Reserves:
+      return entry.ReservesBefore != entry.ReservesAfter;
+    case ChangeKind::Bytes:
+      for (int i = 0; i < entry.Count; ++i)
+        if (entry.Bytes[i].Before != entry.Bytes[i].After) return true;
+      return false;
+  }
+  return false;
+}
+
+// A new change: what could be made again goes; the oldest goes when the
+// ring is full; a drag's further steps widen its change.
+void Push(UndoHistory history, UndoEntry entry) {
+  UndoRing& ring = Ring(history);
+  ring.Count = ring.Done;
+  entry.Drag = editing.DragMode ? undo.DragSerial : 0;
+  if (ring.Count > 0 && SameDrag(At(ring, ring.Count - 1), entry)) {
+    UndoEntry& last = At(ring, ring.Count - 1);
+    for (int i = 0; i < entry.Count; ++i) last.Bytes[i].After = entry.Bytes[i].After;
+    last.ProgramAfter = entry.ProgramAfter;
+    if (!Changes(last)) ring.Count = --ring.Done;  // dragged back to where it began
+    return;
+  }
+  if (!Changes(entry)) return;
+  if (ring.Count == kUndoDepth) {
+    ring.First = (ring.First + 1) % kUndoDepth;
+    --ring.Count;
+  }
+  At(ring, ring.Count) = entry;
+  ring.Done = ++ring.Count;
+}
+
+void Note(UndoHistory history, const UndoByte& byte, uint8_t key = 0) {
+  if (undo.GroupDepth > 0) {
+    UndoEntry& g = undo.Group;
+    if (g.Count < g.Bytes.size()) g.Bytes[g.Count++] = byte;
+    if (key) g.RhythmKey = key;
+    undo.GroupHistory = history;
+    return;
+  }
+  UndoEntry entry;
+  entry.Count = 1;
+  entry.Bytes[0] = byte;
+  entry.RhythmKey = key;
+  Push(history, entry);
+}
+
+void SendReserves() {
+  for (int i = 0; i < 9; ++i) model.SendBuffer[i] = model.image.systemArea[kFirstReserveByte + i];
+  SendDt1Block(MemoryAddress(ImageArea::SystemArea, 0, kFirstReserveByte), 8);
+}
+
+// The change's values of one side stored and sent as its step sent them.
+void Apply(const UndoEntry& entry, bool after) {
+  switch (entry.Kind) {
+    case ChangeKind::Bytes:
+      for (int i = 0; i < entry.Count; ++i) {
+        const UndoByte& b = entry.Bytes[i];
+        *b.Byte = after ? b.After : b.Before;
+        if (b.TimbreIndex >= 0) {
+          // The rhythm part has no timbre temporary area.
+          if (model.CurrentPart < 1 || model.CurrentPart > 8) continue;
+          SendDt1Byte(MemoryAddress(ImageArea::TimbreTemporary, model.CurrentPart,
+                                    static_cast<unsigned>(b.TimbreIndex)),
+                      *b.Byte);
+        } else {
+          SendDt1Byte(b.At, *b.Byte);
+        }
+      }
+      if (entry.RhythmKey) editing.CurrentRhythmKey = entry.RhythmKey;
+      break;
+    case ChangeKind::Program: {
+      // As a program step: the part takes the program's patch and keeps its
+      // level and pan, and the module does the same on the change.
+      const uint8_t program = after ? entry.ProgramAfter : entry.ProgramBefore;
+      const int p = entry.Part - 1;
+      model.image.partProgram[p] = program;
+      model.image.partSetup[p].patch = model.image.patchMemory[program % kProgramCount];
+      SendProgramChange(program, model.image.systemArea.midiChannel[p]);
+      break;
+    }
+    case ChangeKind::Reserves: {
+      const std::array<uint8_t, 9>& values = after ? entry.ReservesAfter : entry.ReservesBefore;
+      for (int i = 0; i < 9; ++i) model.image.systemArea[kFirstReserveByte + i] = values[i];
+      SendReserves();
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+void NoteSetUpByte(uint8_t& byte, uint8_t before, MtAddress at) {
+  Note(UndoHistory::SetUp, UndoByte{&byte, at, -1, before, byte});
+}
+
+void NoteRhythmByte(uint8_t& byte, uint8_t before, MtAddress at, uint8_t key) {
+  Note(UndoHistory::SetUp, UndoByte{&byte, at, -1, before, byte}, key);
+}
+
+void NoteTimbreByte(int16_t index, uint8_t before) {
+  uint8_t& byte = model.CurrentTimbre.timbre[index];
+  Note(UndoHistory::Timbre, UndoByte{&byte, {}, index, before, byte});
+}
+
+void NoteProgram(uint8_t part, uint8_t before, uint8_t after) {
+  UndoEntry entry;
+  entry.Kind = ChangeKind::Program;
+  entry.Part = part;
+  entry.ProgramBefore = before;
+  entry.ProgramAfter = after;
+  Push(UndoHistory::SetUp, entry);
+}
+
+void NoteReserves(const std::array<uint8_t, 9>& before) {
+  UndoEntry entry;
+  entry.Kind = ChangeKind::Reserves;
+  entry.ReservesBefore = before;
+  for (int i = 0; i < 9; ++i)
+    entry.ReservesAfter[i] = model.image.systemArea[kFirstReserveByte + i];
+  // A reserve change is one however it came about: never part of a drag.
+  const bool dragging = editing.DragMode;
+  editing.DragMode = false;
+  Push(UndoHistory::SetUp, entry);
+  editing.DragMode = dragging;
+}
+
+void BeginUndoGroup() {
+  if (undo.GroupDepth++ == 0) undo.Group = UndoEntry{};
+}
+
+void EndUndoGroup() {
+  if (undo.GroupDepth == 0 || --undo.GroupDepth > 0) return;
+  if (undo.Group.Count > 0) Push(undo.GroupHistory, undo.Group);
+}
+
+void NoteDragStart() { ++undo.DragSerial; }
+
+bool UndoStep(UndoHistory history, bool redo) {
+  UndoRing& ring = Ring(history);
+  if (redo ? ring.Done == ring.Count : ring.Done == 0) return false;
+  // The editor's own area is set again afterwards: a send sets its own.
+  const uint8_t area = exclusive.ExclusiveArea;
+  if (redo) {
+    lastUndone = At(ring, ring.Done++);
+    Apply(lastUndone, true);
+  } else {
+    lastUndone = At(ring, --ring.Done);
+    Apply(lastUndone, false);
+  }
+  exclusive.ExclusiveArea = area;
+  return true;
+}
+
+const UndoEntry& LastUndone() { return lastUndone; }
+
+const UndoEntry* NextUndo(UndoHistory history, bool redo) {
+  UndoRing& ring = Ring(history);
+  if (redo) return ring.Done == ring.Count ? nullptr : &At(ring, ring.Done);
+  return ring.Done == 0 ? nullptr : &At(ring, ring.Done - 1);
+}
+
+void ClearHistory(UndoHistory history) { Ring(history) = UndoRing{}; }
+
+int UndoCount(UndoHistory history) { return Ring(history).Done; }
+
+int RedoCount(UndoHistory history) {
+  const UndoRing& ring = Ring(history);
+  return ring.Count - ring.Done;
+}
