@@ -1,5 +1,6 @@
 // mt32sim: the simulated MT-32 as a program of its own, on MIDI ports that
-// other programs connect to (ALSA, or JACK where ALSA cannot be opened). It
+// other programs connect to (ALSA or JACK as --midi-api says; by default
+// ALSA, or JACK where ALSA cannot be opened). It
 // answers as the module inside the PC does: a request a few milliseconds
 // after it arrived, each reply message sent when its last byte would have
 // left a MIDI cable (320 µs a byte). It ends on SIGTERM or SIGINT, writing its
@@ -9,6 +10,7 @@
 #include <signal.h>
 #include <time.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -44,6 +46,9 @@ constexpr uint64_t kPollMicros = 250;  // how often the ports are looked at
 const char* kUsage =
     "usage: mt32sim [options]\n"
     "  --name NAME           client and port name (default mt32sim)\n"
+    "  --midi-api API        the MIDI system: alsa or jack (default: ALSA, or JACK\n"
+    "                        where ALSA cannot be opened)\n"
+    "  --verbose             the MIDI libraries' own messages on standard error\n"
     "  --module-state FILE   write the module's memory to FILE at the end\n"
     "  --module-init FILE    load the module's memory from FILE at the start\n"
     "                        (without it, timbre memory holds the starter bank)\n"
@@ -55,6 +60,8 @@ const char* kUsage =
 
 int main(int argc, char** argv) {
   std::string name = "mt32sim", statePath, initPath, faultName, arrivalsPath;
+  pc::MidiSystem system;
+  system.program = "mt32sim";
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&](std::string& into) {
@@ -68,12 +75,19 @@ int main(int argc, char** argv) {
     else if (arg == "--module-init") ok = value(initPath);
     else if (arg == "--module-fault") ok = value(faultName);
     else if (arg == "--arrivals") ok = value(arrivalsPath);
+    else if (arg == "--midi-api") ok = value(system.api);
+    else if (arg == "--verbose") system.verbose = true;
     else if (arg == "--help" || arg == "-h") return std::fputs(kUsage, stdout), 0;
     else ok = false;
     if (!ok) {
       std::fprintf(stderr, "mt32sim: bad option '%s'\n%s", arg.c_str(), kUsage);
       return 2;
     }
+  }
+  for (char& c : system.api) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (!system.api.empty() && system.api != "alsa" && system.api != "jack") {
+    std::fprintf(stderr, "mt32sim: unknown MIDI system '%s' for --midi-api (alsa or jack)\n", system.api.c_str());
+    return 2;
   }
   pc::SimFault fault = pc::SimFault::None;
   if (!pc::ParseSimFault(faultName, fault)) {
@@ -106,7 +120,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "mt32sim: cannot write %s\n", arrivalsPath.c_str());
     return 2;
   }
-  std::unique_ptr<pc::MidiLink> link = pc::OpenVirtualMidiPorts(name, error);
+  std::unique_ptr<pc::MidiLink> link = pc::OpenVirtualMidiPorts(name, error, system);
   if (!link) {
     std::fprintf(stderr, "mt32sim: %s\n", error.c_str());
     return 1;

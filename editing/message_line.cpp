@@ -1,7 +1,12 @@
 // The message line and its hot keys.
 #include "editing/message_line.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "frame/beep.h"
 #include "platform/bgi/bgi.h"
+#include "platform/pc.h"
 #include "toolkit/toolkit.h"
 
 MessageLineState messageLine;
@@ -12,6 +17,7 @@ constexpr int16_t kMessageColumn = 39;
 constexpr int16_t kMessageRow = 22;
 constexpr int kClearedCells = 38;
 constexpr int kHerculesShift = 4;  // columns the Hercules layout is moved right
+constexpr unsigned kNewsMs = 2000;  // as long as an error is shown
 }  // namespace
 
 void ShowMessage(std::string_view text) {
@@ -38,4 +44,44 @@ void ShowMessage(std::string_view text) {
     }
     bgi::OutText(std::string_view(&text[i], 1));
   }
+}
+
+void ShowNewsOnMessageLine(std::string_view text) {
+  const ToolkitState& t = toolkit;
+  if (!t.GraphicsActive) return;
+  // The cells ShowMessage clears: 8 pixel rows above the baseline, 38 cells
+  // and the pixel after them.
+  const int x = ScreenColumn(kMessageColumn) * t.CellWidth;
+  const int baseline = t.CellHeight * kMessageRow + t.BaselineOffset;
+  const int top = baseline - 8;
+  const int firstByte = x / 8;
+  const int bytes = std::min((x + kClearedCells * 8) / 8 + 1, (bgi::GetMaxX() + 1) / 8) - firstByte;
+  const int bpp = bgi::BitsPerPixel();
+  std::vector<uint8_t> under(static_cast<size_t>(8 * bytes * bpp));
+  for (int row = 0; row < 8; ++row)
+    bgi::ReadScreenBytes(top + row, firstByte, bytes, &under[static_cast<size_t>(row * bytes * bpp)]);
+  const auto hotKeys = messageLine.MessageHotKeys;
+  bgi::FillSettingsType fill;
+  bgi::GetFillSettings(fill);
+  uint8_t pattern[8];
+  bgi::GetFillPattern(pattern);
+  bgi::TextSettingsType textStyle;
+  bgi::GetTextSettings(textStyle);
+  const int penX = bgi::GetX(), penY = bgi::GetY(), color = bgi::GetColor();
+
+  Beep();
+  ShowMessage(text);
+  pc::Delay(kNewsMs);
+
+  for (int row = 0; row < 8; ++row)
+    bgi::WriteScreenBytes(top + row, firstByte, bytes, &under[static_cast<size_t>(row * bytes * bpp)]);
+  messageLine.MessageHotKeys = hotKeys;
+  if (fill.pattern == bgi::UserFill)
+    bgi::SetFillPattern(pattern, fill.color);
+  else
+    bgi::SetFillStyle(fill.pattern, fill.color);
+  bgi::SetTextStyle(textStyle.font, textStyle.direction, textStyle.charSize);
+  bgi::SetTextJustify(textStyle.horiz, textStyle.vert);
+  bgi::MoveTo(penX, penY);
+  bgi::SetColor(color);
 }

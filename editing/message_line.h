@@ -25,3 +25,10 @@ extern MessageLineState messageLine;
 // Clears the 38 cells of the message line and writes the text's first 80
 // characters there, recording a hot-key pair for each ">" (at most 11).
 void ShowMessage(std::string_view text);
+
+// Shows a piece of news (text of up to 38 characters) on the message line for
+// two seconds with a beep, then gives the line back as it was: its pixels
+// (the prompt, an entry and its cursor), its hot keys and the drawing
+// settings. Safe in the middle of any wait loop, since the news comes when
+// it comes (the MIDI port gone or back).
+void ShowNewsOnMessageLine(std::string_view text);

@@ -18,6 +18,7 @@
 #include "midi/exclusive.h"
 #include "midi/input_monitor.h"
 #include "midi/mpu_driver.h"
+#include "midi/port_watch.h"
 #include "model/memory_image.h"
 #include "model/unsaved_work.h"
 #include "platform/bgi/bgi.h"
@@ -43,6 +44,7 @@ void StartRunTimeUnits() {
   files = FilesState{};
   timbreEditor = TimbreEditorState{};
   envelopes = EnvelopeState{};
+  portWatch = PortWatchState{};
   undo = UndoState{};
   unsaved = UnsavedWorkState{};
   // A close of the PC's window asks only when it would lose something.
@@ -86,8 +88,10 @@ void TimbristMain() {
   BuildPages();
   // 13. The background over the whole screen.
   ClearWholeScreen();
-  // 14. The MPU-401 interrupt handler.
+  // 14. The MPU-401 interrupt handler; news of the MIDI cable behind the
+  //     card goes to the message line from now on.
   MpuInstall();
+  portWatch.TellUser = ShowNewsOnMessageLine;
   // 15. The menus; everything the user does happens in here.
   InitializeMenu();
 

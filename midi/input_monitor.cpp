@@ -14,6 +14,7 @@
 #include "frame/audition.h"
 #include "frame/mouse.h"
 #include "midi/mpu_driver.h"
+#include "midi/port_watch.h"
 #include "model/memory_image.h"
 #include "platform/pc.h"
 #include "toolkit/toolkit.h"
@@ -208,6 +209,7 @@ void HandleMessage(Stream& in, uint8_t first) {
 }  // namespace
 
 void MidiInputMonitor() {
+  WatchMidiPort();
   if (mouseState.MousePresent) MousePoll();
   if (editing.KeysEnabled && pc::KeyPressed()) {
     DispatchKey();

@@ -68,6 +68,9 @@ class Device {
   // Bytes arriving at the card's MIDI input from outside (a headless script's
   // `midi` line), as one burst at the present time.
   virtual void MidiInput(const std::vector<uint8_t>& bytes) { (void)bytes; }
+  // The MIDI cable behind the card pulled out or plugged in again (a
+  // headless script's unplug and plug).
+  virtual void MidiCable(bool plugged) { (void)plugged; }
 };
 
 // The 8259 interrupt controller as far as the program uses it.
@@ -207,8 +210,9 @@ int Run(const std::vector<std::string>& args, const std::function<void()>& progr
 // With a recorder, what comes in through the card's link is recorded.
 std::unique_ptr<Device> MakeCard(const Options& options, std::string& error,
                                  Recorder* recorder = nullptr);
-// --list-midi: the MIDI ports, one a line, on standard output.
-void ListMidiPorts();
+// --list-midi: the MIDI ports of the MIDI system the options choose, one a
+// line, on standard output.
+void ListMidiPorts(const Options& options);
 
 // Parts for Run, supplied by the host files.
 std::unique_ptr<Host> MakeHeadlessHost(const Options& options, std::string& error);

@@ -111,6 +111,15 @@ void SetIntVec(uint8_t vector, InterruptHandler handler);  // DOS function 25h
 uint8_t PortIn(uint16_t port);
 void PortOut(uint16_t port, uint8_t value);
 
+// ---- The MIDI cable behind the MPU-401 ----------------------------------------
+
+// The MIDI ports behind the card are all there: false from the moment one the
+// PC was given has gone (its program ended, its interface was unplugged, its
+// server stopped) until the PC has found it again, which it tries about once
+// a second while time passes. The card stays present meanwhile: what it
+// sends goes nowhere and no reply comes. True without a card.
+bool MidiCablePlugged();
+
 // ---- Files with 128-byte records -----------------------------------------------
 
 inline constexpr uint16_t kRecordBytes = 128;

@@ -90,7 +90,7 @@ int Run(const std::vector<std::string>& args, const std::function<void()>& progr
     return 0;
   }
   if (options->listMidi) {
-    ListMidiPorts();
+    ListMidiPorts(*options);
     return 0;
   }
   Machine fresh;

@@ -63,6 +63,11 @@ void SetColor(int color);
 void SetLineStyle(int style, uint16_t pattern, int thickness);
 void SetFillStyle(int pattern, int color);
 void SetFillPattern(const uint8_t pattern[8], int color);
+struct FillSettingsType {
+  int pattern = 0, color = 0;
+};
+void GetFillSettings(FillSettingsType& info);
+void GetFillPattern(uint8_t pattern[8]);
 void Bar(int x1, int y1, int x2, int y2);
 void Rectangle(int x1, int y1, int x2, int y2);
 void Line(int x1, int y1, int x2, int y2);
@@ -77,6 +82,10 @@ void OutTextXY(int x, int y, std::string_view text);
 void SetTextStyle(int font, int direction, int size);
 void SetUserCharSize(int multX, int divX, int multY, int divY);
 void SetTextJustify(int horizontal, int vertical);
+struct TextSettingsType {
+  int font = 0, direction = 0, charSize = 0, horiz = 0, vert = 0;
+};
+void GetTextSettings(TextSettingsType& info);
 int TextWidth(std::string_view text);
 int TextHeight(std::string_view text);
 

@@ -135,6 +135,13 @@ void SetFillPattern(const uint8_t pattern[8], int color) {
   graph.fillColor = color;
 }
 
+void GetFillSettings(FillSettingsType& info) {
+  info.pattern = graph.fillStyle;
+  info.color = graph.fillColor;
+}
+
+void GetFillPattern(uint8_t pattern[8]) { std::copy(graph.userFill.begin(), graph.userFill.end(), pattern); }
+
 void Bar(int x1, int y1, int x2, int y2) {
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);

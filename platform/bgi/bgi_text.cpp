@@ -62,6 +62,14 @@ void SetTextStyle(int font, int direction, int size) {
   if (font == DefaultFont && graph.charSize == UserCharSize) graph.charSize = 1;
 }
 
+void GetTextSettings(TextSettingsType& info) {
+  info.font = graph.font;
+  info.direction = graph.direction;
+  info.charSize = graph.charSize;
+  info.horiz = graph.justH;
+  info.vert = graph.justV;
+}
+
 void SetUserCharSize(int multX, int divX, int multY, int divY) {
   if (multX <= 0 || divX <= 0 || multY <= 0 || divY <= 0) {
     graph.result = grError;

@@ -99,6 +99,9 @@ class HeadlessHost final : public Host {
       case ScriptEvent::Midi:
         if (m.card) m.card->MidiInput(event.bytes);
         break;
+      case ScriptEvent::Cable:
+        if (m.card) m.card->MidiCable(event.plugged);
+        break;
       case ScriptEvent::Screenshot:
         Screenshot(event.name);
         break;

@@ -45,6 +45,16 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.headless = true;
     } else if (arg == "--list-midi") {
       o.listMidi = true;
+    } else if (arg == "--verbose") {
+      o.verbose = true;
+    } else if (arg == "--midi-api") {
+      if (!value(o.midiApi)) return std::nullopt;
+      std::transform(o.midiApi.begin(), o.midiApi.end(), o.midiApi.begin(),
+                     [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+      if (o.midiApi != "alsa" && o.midiApi != "jack") {
+        error = "unknown MIDI system '" + o.midiApi + "' for --midi-api (alsa or jack)";
+        return std::nullopt;
+      }
     } else if (arg == "--no-notice") {
       o.noNotice = true;
     } else if (arg == "--no-config") {
@@ -181,6 +191,9 @@ std::string OptionsHelp() {
       "                        its name (none given: no card, the program runs in DEMO mode)\n"
       "  --midi-in NAME        MIDI input port, by number or part of its name\n"
       "  --list-midi           list the MIDI ports and end\n"
+      "  --midi-api API        the MIDI system: alsa or jack (default: ALSA, or JACK\n"
+      "                        where ALSA cannot be opened)\n"
+      "  --verbose             the MIDI libraries' own messages on standard error\n"
       "  --module sim          a simulated MT-32 behind the card\n"
       "  --module-state FILE   with sim: write its memory to FILE at the end\n"
       "  --module-init FILE    with sim: load its memory from FILE at the start\n"

@@ -13,6 +13,8 @@ struct Options {
   std::string midiOut;          // a port by number or by part of its name; empty: none
   std::string midiIn;
   bool listMidi = false;
+  std::string midiApi;          // "alsa" or "jack"; empty: ALSA, or JACK where ALSA cannot be opened
+  bool verbose = false;         // the MIDI libraries' own messages on standard error
   std::string module;           // "sim": the simulated module behind the card
   std::string moduleState;      // with sim: its memory written here at the end
   std::string moduleInit;       // with sim: its memory loaded from here at the start

@@ -169,6 +169,9 @@ class RecordedLink final : public MidiLink {
   bool DeliversWhole() const override { return inner_->DeliversWhole(); }
 
   uint64_t NextArrival() const override { return inner_->NextArrival(); }
+  bool Connected() const override { return inner_->Connected(); }
+  void Watch(uint64_t now) override { inner_->Watch(now); }
+  void Plug(bool plugged) override { inner_->Plug(plugged); }
   bool Lost() const override { return inner_->Lost(); }
   void Shutdown() override { inner_->Shutdown(); }
 

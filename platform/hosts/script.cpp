@@ -159,6 +159,11 @@ bool ParseScript(std::string_view text, Script& script, std::string& error) {
         event.bytes.push_back(static_cast<uint8_t>(value));
       }
       script.events.push_back(event);
+    } else if (verb == "unplug" || verb == "plug") {
+      if (args != 0) return fail(std::string(verb) + " takes nothing");
+      event.kind = ScriptEvent::Cable;
+      event.plugged = verb == "plug";
+      script.events.push_back(event);
     } else if (verb == "screenshot") {
       if (args != 1 || !ValidScreenshotName(words[1]))
         return fail("screenshot takes a name of letters, digits, '-', '_' and '.'");

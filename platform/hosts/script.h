@@ -10,6 +10,8 @@
 //   mouse X Y          the pointer to pixel (X, Y) of the emulated screen
 //   down left|right|both, up   the mouse buttons
 //   midi HEX ...       bytes arriving at the card's MIDI input
+//   unplug, plug       the MIDI cable behind the card pulled out, plugged in
+//                      again (the simulated module's; --module sim)
 //   screenshot NAME    the monitor's picture to DIR/NAME.png
 //
 // '#' starts a comment at the start of a line or after a blank (except in
@@ -24,7 +26,7 @@
 namespace pc {
 
 struct ScriptEvent {
-  enum Kind { Keys, Mouse, Buttons, Midi, Screenshot };
+  enum Kind { Keys, Mouse, Buttons, Midi, Screenshot, Cable };
   Kind kind = Keys;
   uint64_t timeMicros = 0;     // the script's time of its line, in µs
   int line = 0;                // 1-based, for messages
@@ -32,6 +34,7 @@ struct ScriptEvent {
   int x = 0, y = 0;            // Mouse
   uint16_t buttons = 0;        // Buttons: bit 0 left, bit 1 right
   std::string name;            // Screenshot
+  bool plugged = false;        // Cable: plugged in (true) or pulled out
 };
 
 struct Script {

@@ -66,17 +66,8 @@ void JackWatch::OnPortRegistration(uint32_t, int registered, void* self) {
   if (!registered) static_cast<JackWatch*>(self)->portsLeft_.store(true);
 }
 
-void JackWatch::Follow(const std::string& fullName) {
-  followed_ = fullName;
-  followedGone_ = false;
-  portsLeft_.store(true);  // it may have left before it was followed
-}
-
-bool JackWatch::FollowedPortGone() const {
-  if (followed_.empty()) return false;
-  if (!followedGone_ && portsLeft_.load(std::memory_order_relaxed) && portsLeft_.exchange(false))
-    followedGone_ = !PortExists(followed_);
-  return followedGone_;
+bool JackWatch::TakePortsLeft() {
+  return portsLeft_.load(std::memory_order_relaxed) && portsLeft_.exchange(false);
 }
 
 bool JackWatch::PortExists(const std::string& fullName) const {

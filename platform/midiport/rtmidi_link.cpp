@@ -2,49 +2,94 @@
 // system's own thread (JACK's realtime thread): it only queues the bytes under
 // a mutex; the card takes them on the PC's thread, where SysEx that came in
 // pieces is joined again.
+//
+// A port that goes away is a pulled cable: the link closes its side, drops
+// what the card sends meanwhile, and looks for the port again by its name
+// about once a second; when it is back, that side is opened again.
 #include <RtMidi.h>
 
 #include <algorithm>
-#include <cctype>
 #include <atomic>
+#include <cctype>
+#include <cstdio>
 #include <mutex>
 
 #include "platform/machine.h"
 #include "platform/midiport/jack_watch.h"
+#include "platform/midiport/library_messages.h"
 #include "platform/midiport/midi_port.h"
 
 namespace pc {
 
 namespace {
 
-constexpr const char* kClientName = "Timbrist";
-
-struct Apis {
-  RtMidi::Api api = RtMidi::UNSPECIFIED;
-  std::unique_ptr<RtMidiOut> out;
-  std::unique_ptr<RtMidiIn> in;
-  std::string why;
-};
+constexpr uint64_t kLookAgainMicros = 1'000'000;  // how often a missing port is looked for
+constexpr const char* kOutPortName = "MPU-401 out";
+constexpr const char* kInPortName = "MPU-401 in";
 
 const char* ApiName(RtMidi::Api api) { return api == RtMidi::LINUX_ALSA ? "ALSA" : "JACK"; }
 
-// ALSA first; JACK when ALSA cannot be opened. RtMidi does not fall back by itself.
-Apis OpenApis(const std::string& clientName = kClientName) {
-  Apis apis;
-  for (RtMidi::Api api : {RtMidi::LINUX_ALSA, RtMidi::UNIX_JACK}) {
-    try {
-      auto out = std::make_unique<RtMidiOut>(api, clientName);
-      auto in = std::make_unique<RtMidiIn>(api, clientName);
-      apis.api = api;
-      apis.out = std::move(out);
-      apis.in = std::move(in);
-      return apis;
-    } catch (const RtMidiError& e) {
-      if (!apis.why.empty()) apis.why += "; ";
-      apis.why += std::string(ApiName(api)) + ": " + e.getMessage();
+// RtMidi reports what goes wrong after a port object is made only here (a
+// failed send or open comes as a warning, and nothing is thrown once this is
+// set): the text goes to the libraries' messages, the flag to the caller.
+struct ErrorSink {
+  bool failed = false;
+  std::string last;
+  static void OnError(RtMidiError::Type, const std::string& text, void* self) {
+    auto* sink = static_cast<ErrorSink*>(self);
+    sink->failed = true;
+    sink->last = text;
+    MidiLibraryMessage("RtMidi", text);
+  }
+};
+
+struct Ports {
+  RtMidi::Api api = RtMidi::UNSPECIFIED;
+  std::unique_ptr<RtMidiOut> out;
+  std::unique_ptr<RtMidiIn> in;
+};
+
+// The port objects of one MIDI system, or none; what RtMidi says while making
+// them goes to the libraries' messages.
+Ports MakePorts(RtMidi::Api api, const std::string& clientName) {
+  Ports ports;
+  HoldCerr hold;
+  try {
+    auto out = std::make_unique<RtMidiOut>(api, clientName);
+    auto in = std::make_unique<RtMidiIn>(api, clientName);
+    ports.api = api;
+    ports.out = std::move(out);
+    ports.in = std::move(in);
+  } catch (const RtMidiError&) {
+  }
+  return ports;
+}
+
+// The MIDI system the user chose, or ALSA and then JACK (RtMidi does not fall
+// back by itself). JACK counts only with a server running, which `watch`
+// then watches. `why` says in one line what could not be opened.
+Ports OpenSystem(const MidiSystem& system, std::unique_ptr<JackWatch>& watch, std::string& why) {
+  RouteMidiLibraryMessages(system.program, system.verbose);
+  const bool alsa = system.api.empty() || system.api == "alsa";
+  const bool jack = system.api.empty() || system.api == "jack";
+  if (alsa) {
+    Ports ports = MakePorts(RtMidi::LINUX_ALSA, system.clientName);
+    if (ports.out) return ports;
+  }
+  if (jack) {
+    auto w = std::make_unique<JackWatch>();
+    if (w->Open(system.clientName + "-watch")) {
+      Ports ports = MakePorts(RtMidi::UNIX_JACK, system.clientName);
+      if (ports.out) {
+        watch = std::move(w);
+        return ports;
+      }
     }
   }
-  return apis;
+  if (alsa && jack) why = "ALSA cannot be opened and no JACK server is running";
+  else if (alsa) why = "the ALSA sequencer cannot be opened";
+  else why = "no JACK server is running";
+  return {};
 }
 
 std::string Lower(std::string text) {
@@ -52,13 +97,26 @@ std::string Lower(std::string text) {
   return text;
 }
 
+bool IsNumber(const std::string& name) {
+  return !name.empty() && std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+}
+
+// ALSA's names end in the client's and the port's numbers ("mt32sim:MIDI in
+// 129:0"), which a program started again does not keep: the name without them.
+std::string WithoutAlsaNumbers(const std::string& name) {
+  const size_t space = name.rfind(' ');
+  if (space == std::string::npos) return name;
+  const std::string tail = name.substr(space + 1);
+  const size_t colon = tail.find(':');
+  if (colon == std::string::npos || colon == 0 || colon + 1 == tail.size()) return name;
+  const bool digits = std::all_of(tail.begin(), tail.end(), [](unsigned char c) { return std::isdigit(c) || c == ':'; });
+  return digits ? name.substr(0, space) : name;
+}
+
 // A port by its number in the list or by part of its name (letter case aside).
-template <typename Port>
-bool FindPort(Port& port, const std::string& name, unsigned& index, std::string& fullName) {
+bool FindPort(RtMidi& port, const std::string& name, unsigned& index, std::string& fullName) {
   const unsigned count = port.getPortCount();
-  const bool number = !name.empty() && std::all_of(name.begin(), name.end(), [](unsigned char c) {
-    return std::isdigit(c) != 0;
-  });
+  const bool number = IsNumber(name);
   for (unsigned i = 0; i < count; ++i) {
     const std::string portName = port.getPortName(i);
     if (number ? std::to_string(i) == name : Lower(portName).find(Lower(name)) != std::string::npos) {
@@ -66,6 +124,38 @@ bool FindPort(Port& port, const std::string& name, unsigned& index, std::string&
       fullName = portName;
       return true;
     }
+  }
+  return false;
+}
+
+bool FindExact(RtMidi& port, const std::string& fullName, unsigned& index) {
+  const unsigned count = port.getPortCount();
+  for (unsigned i = 0; i < count; ++i)
+    if (port.getPortName(i) == fullName) return index = i, true;
+  return false;
+}
+
+// A port that has gone, found again: by its full name, by that name without
+// ALSA's numbers, or by the part of its name the user gave (a number given
+// could stand for another port by now, so it is not used).
+// Our own ports ("Timbrist:MPU-401 out", JACK's "Timbrist-01:...") are not
+// taken for the one that has gone.
+bool FindAgain(RtMidi& port, const std::string& fullName, const std::string& given, const std::string& own,
+               unsigned& index, std::string& found) {
+  if (FindExact(port, fullName, index)) return found = fullName, true;
+  const std::string bare = WithoutAlsaNumbers(fullName);
+  const unsigned count = port.getPortCount();
+  auto ours = [&](const std::string& name) {
+    return name.rfind(own + ":", 0) == 0 || name.rfind(own + "-", 0) == 0;
+  };
+  for (unsigned i = 0; i < count; ++i) {
+    const std::string name = port.getPortName(i);
+    if (!ours(name) && WithoutAlsaNumbers(name) == bare) return index = i, found = name, true;
+  }
+  if (IsNumber(given)) return false;
+  for (unsigned i = 0; i < count; ++i) {
+    const std::string name = port.getPortName(i);
+    if (!ours(name) && Lower(name).find(Lower(given)) != std::string::npos) return index = i, found = name, true;
   }
   return false;
 }
@@ -94,67 +184,55 @@ std::string PortListOf(RtMidi::Api api, RtMidiOut& out, RtMidiIn& in) {
   return text;
 }
 
-template <typename Port>
-bool FindExact(Port& port, const std::string& fullName, unsigned& index) {
-  const unsigned count = port.getPortCount();
-  for (unsigned i = 0; i < count; ++i)
-    if (port.getPortName(i) == fullName) return index = i, true;
-  return false;
+// Objects that belong to a JACK server that has gone are never closed or
+// destroyed (RtMidi and JACK would wait for the server): kept aside until the
+// process ends.
+template <typename T>
+void KeepAside(std::unique_ptr<T>& object) {
+  static auto* aside = new std::vector<void*>;
+  if (object) aside->push_back(object.release());
 }
 
 class RtMidiLink final : public MidiLink {
  public:
-  explicit RtMidiLink(Apis apis) : api_(apis.api), out_(std::move(apis.out)), in_(std::move(apis.in)) {
-    out_->setErrorCallback(&RtMidiLink::OnError, this);
-    in_->setErrorCallback(&RtMidiLink::OnError, this);
+  RtMidiLink(MidiSystem system, Ports ports, std::unique_ptr<JackWatch> watch)
+      : system_(std::move(system)), api_(ports.api), watch_(std::move(watch)) {
+    TakePorts(std::move(ports));
   }
   ~RtMidiLink() override {
-    // A server that has gone is not asked to close the ports: RtMidi would
-    // wait for it. They are kept aside, never destroyed, until the process ends.
-    if (api_ == RtMidi::UNIX_JACK && !watch_.ServerAlive()) {
-      static auto* orphans = new std::vector<RtMidi*>;
-      orphans->push_back(out_.release());
-      orphans->push_back(in_.release());
+    if (ServerGone()) {
+      KeepAside(out_);
+      KeepAside(in_);
+      return;
     }
+    // The MIDI system's threads call into this link (the input callback, the
+    // error callback) until its port objects are gone: they go first, before
+    // the inbox and the error sink they use.
+    in_->cancelCallback();
+    in_.reset();
+    out_.reset();
   }
 
   bool Open(const std::string& outName, const std::string& inName, std::string& why) {
-    std::string inFull;
+    outSide_.given = outName;
+    inSide_.given = inName;
     unsigned outIndex = 0, inIndex = 0;
-    if (api_ == RtMidi::UNIX_JACK && !watch_.Open(std::string(kClientName) + "-watch")) {
-      why = PortsNamed(outName, inName) + ": ALSA cannot be opened and no JACK server is running";
+    if (!outName.empty() && !FindPort(*out_, outName, outIndex, outSide_.full)) {
+      why = std::string("no ") + ApiName(api_) + " MIDI output port '" + outName + "'\n" + PortList();
       return false;
     }
-    if (!outName.empty() && !FindPort(*out_, outName, outIndex, outPort_)) {
-      why = std::string("no ") + ApiName(api_) + " MIDI output port '" + outName + "'\n" +
-            PortList();
-      return false;
-    }
-    if (!inName.empty() && !FindPort(*in_, inName, inIndex, inFull)) {
+    if (!inName.empty() && !FindPort(*in_, inName, inIndex, inSide_.full)) {
       why = std::string("no ") + ApiName(api_) + " MIDI input port '" + inName + "'\n" + PortList();
       return false;
     }
-    if (!outName.empty()) {
-      out_->openPort(outIndex, "MPU-401 out");
-      if (!out_->isPortOpen() || failed_) {
-        why = "cannot open MIDI output port '" + outPort_ + "': " + lastError_;
-        return false;
-      }
-      if (api_ == RtMidi::UNIX_JACK) watch_.Follow(outPort_);
+    if (!outName.empty() && !OpenSide(outSide_, outIndex)) {
+      why = "cannot open MIDI output port '" + outSide_.full + "': " + errors_.last;
+      return false;
     }
-    if (!inName.empty()) {
-      // Our own output port is in the list now: find the input port again by name.
-      if (!FindExact(*in_, inFull, inIndex)) {
-        why = "MIDI input port '" + inFull + "' went away";
-        return false;
-      }
-      in_->ignoreTypes(false, true, true);  // keep SysEx; drop MIDI timing and active sensing
-      in_->setCallback(&RtMidiLink::OnInput, this);
-      in_->openPort(inIndex, "MPU-401 in");
-      if (!in_->isPortOpen() || failed_) {
-        why = "cannot open MIDI input port '" + inFull + "': " + lastError_;
-        return false;
-      }
+    // Our own output port is in the list now: the input port is found again by name.
+    if (!inName.empty() && (!FindExact(*in_, inSide_.full, inIndex) || !OpenSide(inSide_, inIndex))) {
+      why = "cannot open MIDI input port '" + inSide_.full + "'" + (errors_.last.empty() ? "" : ": " + errors_.last);
+      return false;
     }
     return true;
   }
@@ -162,38 +240,34 @@ class RtMidiLink final : public MidiLink {
   std::string PortList() const { return PortListOf(api_, *out_, *in_); }
 
   // Ports of our own, for others to connect to.
-  bool OpenVirtual(const std::string& clientName, std::string& why) {
-    if (api_ == RtMidi::UNIX_JACK && !watch_.Open(clientName + "-watch")) {
-      why = "the JACK server cannot be reached";
-      return false;
-    }
+  bool OpenVirtual(std::string& why) {
     virtual_ = true;
+    errors_.failed = false;
     out_->openVirtualPort("MIDI out");
-    in_->ignoreTypes(false, true, true);
-    in_->setCallback(&RtMidiLink::OnInput, this);
     in_->openVirtualPort("MIDI in");
-    if (failed_) {
-      why = "cannot open the MIDI ports: " + lastError_;
+    if (errors_.failed) {
+      why = "cannot open the MIDI ports: " + errors_.last;
       return false;
     }
     return true;
   }
 
   bool Send(const MidiMessage& message, uint64_t) override {
-    if (lost_) return false;
-    if (outPort_.empty() && !virtual_) return true;  // no output port: what the card sends goes nowhere
-    // Only an open port on a running server is sent to: RtMidi's JACK output
-    // would wait for ever on a server that has gone.
-    const bool open = virtual_ || out_->isPortOpen();
-    if (!open || (api_ == RtMidi::UNIX_JACK &&
-                  (!watch_.ServerAlive() || (!virtual_ && !watch_.PortExists(outPort_))))) {
-      lost_ = true;
-      return false;
+    if (virtual_) {
+      if (ServerGone()) return false;
+    } else {
+      if (outSide_.given.empty()) return true;  // no output port: what the card sends goes nowhere
+      // Only an open port on a running server is sent to: RtMidi's JACK
+      // output would wait for ever on a server that has gone.
+      if (!outSide_.open) return false;
+      if (ServerGone()) {
+        LoseServer();
+        return false;
+      }
     }
-    failed_ = false;
+    errors_.failed = false;
     out_->sendMessage(&message);
-    if (failed_) lost_ = true;
-    return !lost_;
+    return !errors_.failed;
   }
 
   void Receive(uint64_t, std::vector<MidiMessage>& into) override {
@@ -208,19 +282,123 @@ class RtMidiLink final : public MidiLink {
     taken_.clear();
   }
 
-  // The server gone, or the port sent to: the module's program ended.
-  bool Lost() const override {
-    return lost_ || (api_ == RtMidi::UNIX_JACK && (!watch_.ServerAlive() || watch_.FollowedPortGone()));
+  bool Connected() const override {
+    return (outSide_.given.empty() || outSide_.open) && (inSide_.given.empty() || inSide_.open);
   }
 
-  void Shutdown() override {
-    if (!Lost()) {
-      if (in_->isPortOpen()) in_->closePort();
-      if (out_->isPortOpen()) out_->closePort();
+  void Watch(uint64_t now) override {
+    if (virtual_) return;
+    if (api_ == RtMidi::UNIX_JACK && (outSide_.open || inSide_.open)) {
+      // JACK tells of a server that ends and of ports that leave it.
+      if (ServerGone()) {
+        LoseServer();
+      } else if (watch_->TakePortsLeft()) {
+        for (Side* side : {&outSide_, &inSide_})
+          if (side->open && !watch_->PortExists(side->full)) CloseSide(*side);
+      }
     }
+    if (now < nextLook_) return;
+    nextLook_ = now + kLookAgainMicros;
+    if (api_ == RtMidi::LINUX_ALSA) {
+      // ALSA is asked: a port whose client has ended is no longer listed.
+      unsigned index = 0;
+      if (outSide_.open && !FindExact(*out_, outSide_.full, index)) CloseSide(outSide_);
+      if (inSide_.open && !FindExact(*in_, inSide_.full, index)) CloseSide(inSide_);
+    }
+    if (!Connected()) LookAgain();
+  }
+
+  // mt32sim's own ports: the server under them has gone.
+  bool Lost() const override { return virtual_ && ServerGone(); }
+
+  void Shutdown() override {
+    if (ServerGone()) return;
+    if (in_->isPortOpen()) in_->closePort();
+    if (out_->isPortOpen()) out_->closePort();
   }
 
  private:
+  struct Side {
+    bool output = true;
+    std::string given;  // as the options name it; empty: no port on this side
+    std::string full;   // the port's full name when it was last open
+    bool open = false;
+  };
+
+  bool ServerGone() const { return api_ == RtMidi::UNIX_JACK && (!watch_ || !watch_->ServerAlive()); }
+
+  void TakePorts(Ports ports) {
+    out_ = std::move(ports.out);
+    in_ = std::move(ports.in);
+    out_->setErrorCallback(&ErrorSink::OnError, &errors_);
+    in_->setErrorCallback(&ErrorSink::OnError, &errors_);
+    in_->ignoreTypes(false, true, true);  // keep SysEx; drop MIDI timing and active sensing
+    in_->setCallback(&RtMidiLink::OnInput, this);
+  }
+
+  RtMidi& PortsOf(const Side& side) { return side.output ? static_cast<RtMidi&>(*out_) : *in_; }
+
+  bool OpenSide(Side& side, unsigned index) {
+    errors_.failed = false;
+    errors_.last.clear();
+    RtMidi& port = PortsOf(side);
+    port.openPort(index, side.output ? kOutPortName : kInPortName);
+    side.open = port.isPortOpen() && !errors_.failed;
+    if (!side.open && port.isPortOpen()) port.closePort();
+    if (side.open && !side.output) parser_ = MidiStreamParser{};
+    return side.open;
+  }
+
+  // The port on this side has gone: ours is closed (with the server still
+  // running), so that nothing is sent into it.
+  void CloseSide(Side& side) {
+    side.open = false;
+    if (!ServerGone()) {
+      RtMidi& port = PortsOf(side);
+      if (port.isPortOpen()) port.closePort();
+    }
+    errors_.failed = false;
+    Tell(side, "has gone; looking for it again");
+  }
+
+  // The JACK server has gone, and with it every port.
+  void LoseServer() {
+    for (Side* side : {&outSide_, &inSide_})
+      if (side->open) {
+        side->open = false;
+        Tell(*side, "has gone with the JACK server; looking for it again");
+      }
+  }
+
+  // Looks for the ports that have gone, on a server that has come back if it
+  // was the server that went.
+  void LookAgain() {
+    if (ServerGone()) {
+      auto w = std::make_unique<JackWatch>();
+      if (!w->Open(system_.clientName + "-watch")) return;
+      Ports ports = MakePorts(RtMidi::UNIX_JACK, system_.clientName);
+      if (!ports.out) return;
+      KeepAside(out_);
+      KeepAside(in_);
+      KeepAside(watch_);
+      watch_ = std::move(w);
+      TakePorts(std::move(ports));
+    }
+    for (Side* side : {&outSide_, &inSide_}) {
+      if (side->given.empty() || side->open) continue;
+      unsigned index = 0;
+      std::string found;
+      if (!FindAgain(PortsOf(*side), side->full, side->given, system_.clientName, index, found)) continue;
+      side->full = found;
+      if (OpenSide(*side, index)) Tell(*side, "is back");
+    }
+  }
+
+  void Tell(const Side& side, const char* what) {
+    std::fprintf(stderr, "%s: MIDI %s port '%s' %s\n", system_.program, side.output ? "output" : "input",
+                 side.full.c_str(), what);
+  }
+
   static void OnInput(double, std::vector<unsigned char>* message, void* self) {
     auto* link = static_cast<RtMidiLink*>(self);
     {
@@ -229,23 +407,17 @@ class RtMidiLink final : public MidiLink {
     }
     if (Host* host = link->waker_.load()) host->Wake();  // a sleeping window host takes it at once
   }
-  // RtMidi reports a failed send or open only here (as a warning), and throws
-  // nothing once this is set.
-  static void OnError(RtMidiError::Type, const std::string& text, void* self) {
-    auto* link = static_cast<RtMidiLink*>(self);
-    link->failed_ = true;
-    link->lastError_ = text;
-  }
 
+  MidiSystem system_;
   RtMidi::Api api_;
   std::unique_ptr<RtMidiOut> out_;
   std::unique_ptr<RtMidiIn> in_;
-  JackWatch watch_;
-  std::string outPort_;
+  std::unique_ptr<JackWatch> watch_;
+  ErrorSink errors_;
+  Side outSide_{true, {}, {}, false};
+  Side inSide_{false, {}, {}, false};
   bool virtual_ = false;
-  bool lost_ = false;
-  bool failed_ = false;
-  std::string lastError_;
+  uint64_t nextLook_ = 0;
   std::atomic<Host*> waker_{nullptr};
   std::mutex inboxMutex_;
   std::vector<uint8_t> inbox_, taken_;
@@ -255,39 +427,43 @@ class RtMidiLink final : public MidiLink {
 }  // namespace
 
 std::unique_ptr<MidiLink> OpenMidiPorts(const std::string& outName, const std::string& inName,
-                                        std::string& why) {
-  Apis apis = OpenApis();
-  if (!apis.out) {
-    why = PortsNamed(outName, inName) + ": no MIDI system (" + apis.why + ")";
+                                        std::string& why, const MidiSystem& system) {
+  std::unique_ptr<JackWatch> watch;
+  Ports ports = OpenSystem(system, watch, why);
+  if (!ports.out) {
+    why = PortsNamed(outName, inName) + ": " + why;
     return nullptr;
   }
-  auto link = std::make_unique<RtMidiLink>(std::move(apis));
+  auto link = std::make_unique<RtMidiLink>(system, std::move(ports), std::move(watch));
   if (!link->Open(outName, inName, why)) return nullptr;
   return link;
 }
 
-std::unique_ptr<MidiLink> OpenVirtualMidiPorts(const std::string& clientName, std::string& why) {
-  Apis apis = OpenApis(clientName);
-  if (!apis.out) {
-    why = "no MIDI system (" + apis.why + ")";
+std::unique_ptr<MidiLink> OpenVirtualMidiPorts(const std::string& clientName, std::string& why,
+                                               MidiSystem system) {
+  system.clientName = clientName;
+  std::unique_ptr<JackWatch> watch;
+  Ports ports = OpenSystem(system, watch, why);
+  if (!ports.out) {
+    why = "no MIDI system: " + why;
     return nullptr;
   }
-  auto link = std::make_unique<RtMidiLink>(std::move(apis));
-  if (!link->OpenVirtual(clientName, why)) return nullptr;
+  auto link = std::make_unique<RtMidiLink>(system, std::move(ports), std::move(watch));
+  if (!link->OpenVirtual(why)) return nullptr;
   return link;
 }
 
-void ListMidiPortsOn(std::FILE* to) {
-  Apis apis = OpenApis();
-  if (!apis.out) {
-    std::fprintf(to, "no MIDI system (%s)\n", apis.why.c_str());
+void ListMidiPortsOn(std::FILE* to, const MidiSystem& system) {
+  std::unique_ptr<JackWatch> watch;
+  std::string why;
+  MidiSystem lister = system;
+  lister.clientName += "-list";
+  Ports ports = OpenSystem(lister, watch, why);
+  if (!ports.out) {
+    std::fprintf(to, "no MIDI system (%s)\n", why.c_str());
     return;
   }
-  if (apis.api == RtMidi::UNIX_JACK && !JackWatch().Open(std::string(kClientName) + "-list")) {
-    std::fprintf(to, "no MIDI system (ALSA cannot be opened and no JACK server is running)\n");
-    return;
-  }
-  std::fputs(PortListOf(apis.api, *apis.out, *apis.in).c_str(), to);
+  std::fputs(PortListOf(ports.api, *ports.out, *ports.in).c_str(), to);
 }
 
 }  // namespace pc

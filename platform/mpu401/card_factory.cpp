@@ -12,6 +12,13 @@ namespace pc {
 
 namespace {
 
+MidiSystem MidiSystemOf(const Options& options) {
+  MidiSystem system;
+  system.api = options.midiApi;
+  system.verbose = options.verbose;
+  return system;
+}
+
 std::unique_ptr<MidiLink> Recorded(std::unique_ptr<MidiLink> link, Recorder* recorder) {
   return recorder && link ? RecordingLink(std::move(link), *recorder) : std::move(link);
 }
@@ -40,10 +47,15 @@ std::unique_ptr<Device> MakeCard(const Options& options, std::string& error, Rec
   }
   if (options.midiOut.empty() && options.midiIn.empty()) return nullptr;
   // A user who named a port wants to hear that it is not there.
-  std::unique_ptr<MidiLink> link = OpenMidiPorts(options.midiOut, options.midiIn, error);
+  std::unique_ptr<MidiLink> link = OpenMidiPorts(options.midiOut, options.midiIn, error, MidiSystemOf(options));
   return link ? std::make_unique<Mpu401Card>(Recorded(std::move(link), recorder)) : nullptr;
 }
 
-void ListMidiPorts() { ListMidiPortsOn(stdout); }
+void ListMidiPorts(const Options& options) { ListMidiPortsOn(stdout, MidiSystemOf(options)); }
+
+bool MidiCablePlugged() {
+  const auto* card = dynamic_cast<const Mpu401Card*>(TheMachine().card.get());
+  return !card || card->cableIn();
+}
 
 }  // namespace pc

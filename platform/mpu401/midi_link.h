@@ -15,7 +15,8 @@ class MidiLink {
  public:
   virtual ~MidiLink() = default;
   // One whole message has left the card's MIDI out at time `now` (µs of the
-  // PC's clock). False when the other side has gone away: the card is lost.
+  // PC's clock). False when it went nowhere: no port is plugged in on that
+  // side now (the card itself does not care: so goes a byte into a pulled cable).
   virtual bool Send(const MidiMessage& message, uint64_t now) = 0;
   // Appends the messages that have reached the card's MIDI in by `now`, whole
   // (SysEx joined) and in order, without MIDI timing or active sensing.
@@ -27,7 +28,18 @@ class MidiLink {
   // When Receive will next have something; UINT64_MAX when that is not known
   // ahead (a real port) or nothing is coming.
   virtual uint64_t NextArrival() const { return UINT64_MAX; }
-  // The other side has gone away (a MIDI server that ended).
+  // Every port this link was given is there and open: the MIDI cables are
+  // plugged in. A port that went away (its program ended, its interface was
+  // unplugged, its server stopped) makes it false until the port is back.
+  virtual bool Connected() const { return true; }
+  // Time has reached `now`: the link notices a port that has gone and, while
+  // one is missing, looks for it again by its name about once a second.
+  // Cheap when nothing is due: the card calls it whenever time passes.
+  virtual void Watch(uint64_t now) { (void)now; }
+  // The cable pulled out (false) or plugged in again (true) by hand: a
+  // headless script's unplug and plug, for a link that can stand for that.
+  virtual void Plug(bool plugged) { (void)plugged; }
+  // Ports of our own (mt32sim's): the MIDI system under them has gone for good.
   virtual bool Lost() const { return false; }
   // The PC is switched off.
   virtual void Shutdown() {}

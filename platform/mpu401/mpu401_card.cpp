@@ -41,7 +41,6 @@ uint64_t Mpu401Card::Now() const {
 bool Mpu401Card::Claims(uint16_t port) const { return port == kMpuData || port == kMpuCommandStatus; }
 
 uint8_t Mpu401Card::In(uint16_t port) {
-  if (lost_) return 0xFF;  // as an empty slot reads: busy, nothing to read
   if (port == kMpuData) {
     presented_ = false;
     return dataRegister_;
@@ -55,8 +54,8 @@ uint8_t Mpu401Card::In(uint16_t port) {
 void Mpu401Card::Out(uint16_t port, uint8_t value) {
   if (port == kMpuCommandStatus) {
     if (Host* host = TheMachine().host.get()) host->Log("mpu-cmd", Hex2(value));
-    if (!lost_) Command(value);
-  } else if (!lost_) {
+    Command(value);
+  } else {
     DataByte(value);
   }
 }
@@ -265,22 +264,16 @@ void Mpu401Card::Deliver(uint64_t now) {
   RaiseIrq(kMpuIrq);
 }
 
-void Mpu401Card::Lose() {
-  if (lost_) return;
-  lost_ = true;
-  std::fprintf(stderr, "timbrist: the MIDI port behind the MPU-401 has gone away\n");
-}
-
 void Mpu401Card::Advance(uint64_t now) {
-  if (lost_) return;
+  // A message whose port has gone leaves the card all the same and is lost
+  // on the way, as on a pulled cable.
   while (!wire_.empty() && wire_.front().leavesAt <= now) {
     if (Host* host = TheMachine().host.get()) host->Log("midi-out", HexBytes(wire_.front().bytes));
-    const bool sent = link_->Send(wire_.front().bytes, now);
+    link_->Send(wire_.front().bytes, now);
     wire_.pop_front();
-    if (!sent) return Lose();
   }
   while (!departures_.empty() && departures_.front() <= now) departures_.pop_front();
-  if (link_->Lost()) return Lose();
+  link_->Watch(now);
   link_->Receive(now, arrived_);
   for (MidiMessage& message : arrived_) TakeIn(std::move(message), link_->DeliversWhole());
   arrived_.clear();
@@ -293,7 +286,6 @@ void Mpu401Card::Advance(uint64_t now) {
 }
 
 uint64_t Mpu401Card::NextEventTime() const {
-  if (lost_) return UINT64_MAX;
   uint64_t next = link_->NextArrival();
   if (!wire_.empty()) next = std::min(next, wire_.front().leavesAt);
   if (!input_.empty()) next = std::min(next, input_.front().at);
@@ -303,11 +295,12 @@ uint64_t Mpu401Card::NextEventTime() const {
 }
 
 void Mpu401Card::MidiInput(const std::vector<uint8_t>& bytes) {
-  if (lost_) return;
   MidiMessage message;
   for (uint8_t byte : bytes)
     if (scriptParser_.Feed(byte, message)) TakeIn(std::move(message), false);
 }
+
+void Mpu401Card::MidiCable(bool plugged) { link_->Plug(plugged); }
 
 void Mpu401Card::Shutdown() { link_->Shutdown(); }
 

@@ -67,10 +67,13 @@ class Mpu401Card final : public Device {
   void Advance(uint64_t now) override;
   uint64_t NextEventTime() const override;
   void MidiInput(const std::vector<uint8_t>& bytes) override;
+  void MidiCable(bool plugged) override;
   void Shutdown() override;
 
-  // The link went away: the card now reads as absent.
-  bool lost() const { return lost_; }
+  // The ports behind the card are plugged in. A port that has gone is a
+  // pulled MIDI cable: the card stays present and answers its commands, what
+  // it sends goes nowhere and nothing comes in, until the port is back.
+  bool cableIn() const { return link_->Connected(); }
   MidiLink& link() { return *link_; }
 
  private:
@@ -111,10 +114,8 @@ class Mpu401Card final : public Device {
   bool Busy(uint64_t now) const;
   uint64_t NextDelivery() const;  // when the next byte for the program may be presented
   void Deliver(uint64_t now);
-  void Lose();
 
   std::unique_ptr<MidiLink> link_;
-  bool lost_ = false;
 
   // Modes, as a reset leaves them.
   bool thru_ = true;            // 89h on, 88h/33h off: echo incoming channel messages

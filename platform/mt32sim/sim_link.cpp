@@ -13,6 +13,7 @@ SimLink::SimLink(SimModule module, std::string statePath)
     : module_(std::move(module)), statePath_(std::move(statePath)) {}
 
 bool SimLink::Send(const MidiMessage& message, uint64_t now) {
+  if (!connected_) return false;  // into a pulled cable
   uint64_t at = std::max(now + kSimReplyDelayMicros, outputFreeAt_);
   for (MidiMessage& reply : module_.Receive(message)) {
     const uint64_t wire = reply.size() * kMidiByteMicros;
@@ -24,6 +25,7 @@ bool SimLink::Send(const MidiMessage& message, uint64_t now) {
 }
 
 void SimLink::Receive(uint64_t now, std::vector<MidiMessage>& into) {
+  if (!connected_) replies_.clear();  // what the module sends goes nowhere
   while (!replies_.empty() && replies_.front().at <= now) {
     into.push_back(std::move(replies_.front().message));
     replies_.pop_front();
@@ -31,6 +33,18 @@ void SimLink::Receive(uint64_t now, std::vector<MidiMessage>& into) {
 }
 
 uint64_t SimLink::NextArrival() const { return replies_.empty() ? UINT64_MAX : replies_.front().at; }
+
+void SimLink::Watch(uint64_t now) {
+  if (connected_ == plugged_) return;
+  if (!plugged_) {
+    connected_ = false;
+    nextLook_ = now + 1'000'000;
+  } else if (now >= nextLook_) {
+    connected_ = true;
+  }
+}
+
+void SimLink::Plug(bool plugged) { plugged_ = plugged; }
 
 void SimLink::Shutdown() {
   if (statePath_.empty()) return;

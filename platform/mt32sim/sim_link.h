@@ -21,6 +21,11 @@ class SimLink final : public MidiLink {
   void Receive(uint64_t now, std::vector<MidiMessage>& into) override;
   uint64_t NextArrival() const override;
   bool DeliversWhole() const override { return false; }
+  // A pulled cable is seen at once; plugged in again, it is found at the PC's
+  // next look for it (once a second).
+  bool Connected() const override { return connected_; }
+  void Watch(uint64_t now) override;
+  void Plug(bool plugged) override;
   void Shutdown() override;
 
   SimModule& module() { return module_; }
@@ -34,6 +39,9 @@ class SimLink final : public MidiLink {
   std::string statePath_;
   std::deque<Arrival> replies_;
   uint64_t outputFreeAt_ = 0;  // the module's own MIDI out: one reply after the other
+  bool plugged_ = true;         // the cable between card and module
+  bool connected_ = true;       // and the PC has seen it so
+  uint64_t nextLook_ = 0;
 };
 
 }  // namespace pc

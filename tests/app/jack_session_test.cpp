@@ -38,17 +38,29 @@ void SleepUntil(uint64_t start, int ms) {
   if (at > now) SleepMs(static_cast<int>((at - now) / 1000));
 }
 
-// The module's process killed in the SYSTEM menu: the program goes on waiting
-// until a key makes it talk to the card, then ends on "MPU-401 not found" and,
-// after one more key, with exit code 0.
-TEST(JackSession, TheModuleKilledInTheSystemMenuEndsOnMpuNotFound) {
+// The module's requests for its timbre memory (RQ1 to area 08) in what
+// mt32sim noted as received.
+int TimbreRequestsReceived(const std::string& arrivals) {
+  std::ifstream in(arrivals);
+  int count = 0;
+  for (std::string line; std::getline(in, line);)
+    if (line.find(" F0 41 10 16 11 08 ") != std::string::npos) ++count;
+  return count;
+}
+
+// The module's process killed in the SYSTEM menu is a pulled MIDI cable: the
+// program goes on (a key that talks to the card changes nothing of that); the
+// module started again is found by the port's name, and G in the TIMBRE menu
+// receives its bank, which S saves on the disk as the module holds it.
+TEST(JackSession, TheModuleKilledInTheSystemMenuAndStartedAgainGivesItsBank) {
   jacktest::JackRig rig;
   if (!rig.Installed()) GTEST_SKIP() << "jackd is not installed (Debian: jackd2)";
   if (!xvfbtest::HaveXvfbAndXdotool()) GTEST_SKIP() << "Xvfb and xdotool are not installed";
   session::Session s;
   s.UseShippedDisk();
-  const std::string arrivals = s.File("arrivals.txt").string();
-  ASSERT_TRUE(rig.Start({"--arrivals", arrivals})) << "JACK and mt32sim up";
+  const std::string arrivals = s.File("arrivals.txt").string(), init = s.File("init.txt").string();
+  std::ofstream(init) << "08 0000: 50 41 44 53 2D 56 31 2D 30 31\n";  // slot 1: PADS-V1-01
+  ASSERT_TRUE(rig.Start({"--arrivals", arrivals, "--module-init", init})) << "JACK and mt32sim up";
   xvfbtest::Xvfb x;
   ASSERT_TRUE(x.Start()) << "Xvfb did not start";
   const std::string xdotool = "DISPLAY=" + x.display() + " timeout 10 xdotool ";
@@ -73,16 +85,20 @@ TEST(JackSession, TheModuleKilledInTheSystemMenuEndsOnMpuNotFound) {
   ASSERT_FALSE(window.empty()) << "no window named Timbrist";
   const uint64_t shown = Monotonic();
   xvfbtest::Shell(xdotool + "windowfocus --sync " + window);
+  auto key = [&](const std::string& name, int thenMs) {
+    xvfbtest::Shell(xdotool + "key " + name);
+    SleepMs(thenMs);
+  };
 
   // The notice's two pages, 10 s each, then the information screen's 4 s
   // (the key waits in the keyboard buffer meanwhile), then I: the built-in
   // set-up, sent to the module.
   SleepUntil(shown, 10'200);
-  xvfbtest::Shell(xdotool + "key Return");
+  key("Return", 0);
   SleepUntil(shown, 20'400);
-  xvfbtest::Shell(xdotool + "key Return");
+  key("Return", 0);
   SleepUntil(shown, 24'500);
-  xvfbtest::Shell(xdotool + "key i");
+  key("i", 0);
   for (int i = 0; i < 200 && ProgramChangesReceived(arrivals) < 8; ++i) SleepMs(50);
   ASSERT_EQ(ProgramChangesReceived(arrivals), 8) << "the set-up sent, the SYSTEM menu waits";
 
@@ -90,19 +106,44 @@ TEST(JackSession, TheModuleKilledInTheSystemMenuEndsOnMpuNotFound) {
   for (int i = 0; i < 100 && rig.Ports().find("mt32sim:") != std::string::npos; ++i) SleepMs(20);
   ASSERT_EQ(rig.Ports().find("mt32sim:"), std::string::npos)
       << "the module's ports have left the server";
-  SleepMs(200);
-  ASSERT_TRUE(program.Running()) << "the program goes on until it talks to the card";
+  // "MIDI PORT LOST !" for 2 s; Down then sends all-notes-off into the pulled cable.
+  SleepMs(2'500);
+  key("Down", 1'500);
+  ASSERT_TRUE(program.Running()) << "the program goes on with the port gone";
 
-  // Down: the part cursor sends all-notes-off to the lost card; after the
-  // driver's 1 s bound the program waits for a key on the text screen.
-  xvfbtest::Shell(xdotool + "key Down");
-  SleepMs(1'500);
-  ASSERT_TRUE(program.Running()) << "MpuNotFound waits for a key";
-  xvfbtest::Shell(xdotool + "key space");
+  // The module again, with its memory as before; the program finds its
+  // ports within about a second and says so for 2 s.
+  ASSERT_TRUE(rig.RestartModule()) << "mt32sim up again";
+  for (int i = 0; i < 100 && rig.Ports().find("Timbrist:MPU-401 out") == std::string::npos; ++i) SleepMs(50);
+  SleepMs(2'500);
+  key("t", 1'000);
+  key("Right", 300);
+  key("g", 0);
+  for (int i = 0; i < 300 && TimbreRequestsReceived(arrivals) < 64; ++i) SleepMs(50);
+  EXPECT_EQ(TimbreRequestsReceived(arrivals), 64) << "the whole bank asked for";
+  SleepMs(1'000);
+  // S, S, a name, Enter: bank 2 saved.
+  key("s", 300);
+  key("s", 300);
+  key("G", 100);
+  key("O", 100);
+  key("T", 100);
+  key("Return", 0);
+  for (int i = 0; i < 100 && !s.HasDiskFile("GOT.BNK"); ++i) SleepMs(50);
+  SleepMs(500);
+  const std::string bank = s.DiskFile("GOT.BNK");
+  ASSERT_EQ(bank.size(), 16384u) << "bank 2 saved";
+  EXPECT_EQ(bank.substr(0, 10), "PADS-V1-01") << "slot 1 as the module holds it";
+  EXPECT_EQ(bank.substr(10, 236), std::string(236, '\0'));
+  EXPECT_EQ(bank.substr(256 * 63, 246), std::string(246, '\0')) << "slot 64";
+
+  // Esc, Q, Y: an orderly end.
+  SleepMs(2'500);
+  key("Escape", 500);
+  key("q", 300);
+  key("y", 0);
   EXPECT_EQ(program.Wait(5'000), 0);
-  EXPECT_NE(program.Output().find("**  MPU-401 not found  **    ( press any key to exit ) \n"),
-            std::string::npos)
-      << program.Output();
+  EXPECT_EQ(program.Output().find("MPU-401 not found"), std::string::npos) << program.Output();
 }
 
 }  // namespace

@@ -196,6 +196,57 @@ TEST(Session, ReceivingABankFromAFaultyModule) {
   }
 }
 
+// The MIDI cable to the module pulled out in the SYSTEM menu: the message
+// line says so once, for two seconds, and gives the prompt back; the card
+// stays present, so G in the TIMBRE menu asks and gets no reply; the cable
+// plugged in again is found within about a second and said once, and G then
+// receives the module's bank.
+TEST(Session, APulledMidiCableIsToldOnceAndTheBankComesOnceItIsBack) {
+  Session s;
+  s.UseShippedDisk();
+  std::ofstream(s.File("init.txt")) << "08 0000: 50 41 44 53 2D 56 31 2D 30 31\n";  // slot 1: PADS-V1-01
+  const Outcome run = s.Run(std::string(kPassNotice) +
+                                "key I\nwait 3000\n"
+                                "unplug\nwait 500\nscreenshot lost\nwait 2000\nscreenshot prompt\n"
+                                "wait 5000\nscreenshot later\n"
+                                "key T\nwait 1000\nkey Right\nwait 200\nkey G\nwait 1000\nscreenshot noreply\nwait 3000\n"
+                                "plug\nwait 1500\nscreenshot back\nwait 2000\nscreenshot timbre\n"
+                                "key G\nwait 8000\nkey Down\nwait 300\nscreenshot received\nkey Up\nwait 300\n"
+                                "key S\nwait 300\nkey S\nwait 300\ntype GOT\nkey Enter\nwait 3000\n"
+                                "key Esc\nwait 500\nkey Q\nwait 200\nkey Y\n",
+                            {"--module", "sim", "--module-init", s.File("init.txt").string()});
+  ASSERT_EQ(run.code, 0) << run.Text();
+  const char* kSystem = "SYSTEM : <L>oad,<S>ave,<T>imbre,<Q>uit";
+  const char* kTimbre = "TIMBRE : <L>oad, <S>ave, <Esc>, <Rtn>";
+  struct Shot {
+    const char* name;
+    const char* line;
+  };
+  for (const Shot& shot : {Shot{"lost", "MIDI PORT LOST !"}, Shot{"prompt", kSystem}, Shot{"later", kSystem},
+                           Shot{"noreply", "NO RESPONSE FROM TARGET !"}, Shot{"back", "MIDI PORT BACK !"},
+                           Shot{"timbre", kTimbre}})
+    EXPECT_EQ(Screen(s.File(std::string(shot.name) + ".png")).MessageLine(), shot.line) << shot.name;
+  EXPECT_EQ(Screen(s.File("received.png")).TextAt(65, 3, 10), "PADS-V1-01") << "bank 2 slot 1 from the module";
+  // Bank 2 saved: the module's timbres, slot 1 named, the rest as the module
+  // keeps them after a reset.
+  const std::string bank = s.DiskFile("GOT.BNK");
+  ASSERT_EQ(bank.size(), 16384u);
+  EXPECT_EQ(bank.substr(0, 10), "PADS-V1-01");
+  EXPECT_EQ(bank.substr(10, 236), std::string(236, '\0'));
+  EXPECT_EQ(bank.substr(256 * 63, 246), std::string(246, '\0')) << "slot 64";
+  // One beep (two tones) for each of the three messages, none repeated.
+  std::vector<uint64_t> beeps = run.Times("beep");
+  beeps.erase(std::unique(beeps.begin(), beeps.end(), [](uint64_t a, uint64_t b) { return b - a < 100; }),
+              beeps.end());
+  EXPECT_EQ(beeps.size(), 3u) << run.Text();
+  // The requests: the one that got no reply, then the whole bank.
+  size_t requests = 0;
+  for (const std::string& line : run.Lines("midi-out"))
+    if (line.rfind("F0 41 10 16 11 08", 0) == 0) ++requests;
+  EXPECT_EQ(requests, 1u + 64u);
+  EXPECT_EQ(run.Text().find("MPU-401 not found"), std::string::npos);
+}
+
 // F7 and F8 step the unit number, stopping at device IDs 0 and 31; the
 // module's messages are addressed to it from then on (here the master
 // editor's volume step).

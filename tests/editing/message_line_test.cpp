@@ -1,7 +1,12 @@
 // The message line and its hot keys.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "editing/message_line.h"
+#include "platform/bgi/bgi.h"
+#include "platform/pc.h"
+#include "toolkit/toolkit.h"
 #include "toolkit/toolkit_harness.h"
 
 namespace {
@@ -72,6 +77,68 @@ TEST(MessageLine, TheLineSitsAtColumn39OfRow22) {
     expected = tktest::Pixels();
   });
   EXPECT_TRUE(shown == expected);
+}
+
+}  // namespace
+
+namespace {
+
+// News on the message line (the MIDI port gone or back) comes in the middle
+// of whatever the program is doing: the line's pixels (a prompt, and an entry
+// cursor inverted on it), its hot keys and the drawing settings are as they
+// were once the news has been shown for its two seconds with a beep.
+TEST(MessageLine, NewsGivesTheLineBackAsItWas) {
+  for (const char* adapter : {"vga", "cga", "herc"}) {
+    std::vector<uint8_t> before, after;
+    MessageLineState keysBefore, keysAfter;
+    bgi::FillSettingsType fill;
+    bgi::TextSettingsType text;
+    uint8_t pattern[8] = {};
+    int x = 0, y = 0, color = 0;
+    uint64_t took = 0;
+    const uint8_t kPattern[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    auto run = tktest::Run(adapter, "", [&] {
+      tktest::StartGraphics();
+      ShowMessage("Insert  : <Ins>,  <Esc>");
+      const int baseline = toolkit.CellHeight * 22 + toolkit.BaselineOffset;
+      for (int row = baseline - 8; row < baseline; ++row) bgi::InvertScreenBytes(row, 70, 3);  // a cursor
+      bgi::SetFillPattern(kPattern, 1);
+      bgi::SetTextStyle(bgi::SmallFont, bgi::VertDir, 4);
+      bgi::SetTextJustify(bgi::CenterText, bgi::TopText);
+      bgi::MoveTo(123, 45);
+      bgi::SetColor(0);
+      before = tktest::Pixels();
+      keysBefore = messageLine;
+      const uint64_t start = pc::Micros();
+      ShowNewsOnMessageLine("MIDI PORT LOST !");
+      took = pc::Micros() - start;
+      after = tktest::Pixels();
+      keysAfter = messageLine;
+      bgi::GetFillSettings(fill);
+      bgi::GetFillPattern(pattern);
+      bgi::GetTextSettings(text);
+      x = bgi::GetX(), y = bgi::GetY(), color = bgi::GetColor();
+    });
+    SCOPED_TRACE(adapter);
+    EXPECT_TRUE(before == after) << "the screen as it was";
+    for (int k = 0; k < kHotKeyPairs; ++k) {
+      EXPECT_EQ(keysAfter.MessageHotKeys[k].Column, keysBefore.MessageHotKeys[k].Column) << "pair " << k;
+      EXPECT_EQ(keysAfter.MessageHotKeys[k].Letter, keysBefore.MessageHotKeys[k].Letter) << "pair " << k;
+    }
+    EXPECT_EQ(fill.pattern, bgi::UserFill);
+    EXPECT_EQ(fill.color, 1);
+    EXPECT_TRUE(std::equal(pattern, pattern + 8, kPattern));
+    EXPECT_EQ(text.font, bgi::SmallFont);
+    EXPECT_EQ(text.direction, bgi::VertDir);
+    EXPECT_EQ(text.charSize, 4);
+    EXPECT_EQ(text.horiz, bgi::CenterText);
+    EXPECT_EQ(text.vert, bgi::TopText);
+    EXPECT_EQ(x, 123);
+    EXPECT_EQ(y, 45);
+    EXPECT_EQ(color, 0);
+    EXPECT_GE(took, 2'000'000u) << "shown for two seconds";
+    EXPECT_FALSE(run.Times("beep").empty());
+  }
 }
 
 }  // namespace

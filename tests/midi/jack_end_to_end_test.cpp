@@ -63,6 +63,15 @@ class StampedLink final : public pc::MidiLink {
   std::vector<uint64_t>& leaves_;
 };
 
+namespace session_text {
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+}  // namespace session_text
+
 uint64_t Median(std::vector<uint64_t> v) {
   std::sort(v.begin(), v.end());
   return v.empty() ? 0 : v[v.size() / 2];
@@ -223,63 +232,161 @@ TEST(JackEndToEnd, AFreshModuleGivesTheStarterBank) {
   std::filesystem::remove_all(dir, ignored);
 }
 
-TEST(JackEndToEnd, TheModulesPortsAreListed) {
+// --list-midi lists the ports of the MIDI system chosen: JACK's with a
+// server running; ALSA, chosen where it cannot be opened, is not replaced by
+// JACK.
+TEST(JackEndToEnd, TheModulesPortsAreListedOnTheSystemChosen) {
   JackRig rig;
   if (!rig.Installed()) GTEST_SKIP() << "jackd is not installed (Debian: jackd2)";
   ASSERT_TRUE(rig.Start());
-  std::FILE* list = std::tmpfile();
-  pc::ListMidiPortsOn(list);
-  std::rewind(list);
-  std::string text;
-  for (int c; (c = std::fgetc(list)) != EOF;) text += static_cast<char>(c);
-  std::fclose(list);
-  EXPECT_NE(text.find("MIDI system: JACK"), std::string::npos) << text;
-  EXPECT_NE(text.find("  0  mt32sim"), std::string::npos) << text;
-  EXPECT_NE(text.find("input ports (--midi-in):\n  0  mt32sim"), std::string::npos) << text;
+  struct Case {
+    const char* api;
+    bool listed;  // JACK's ports, mt32sim's among them
+  };
+  std::vector<Case> cases = {{"jack", true}};
+  if (!std::filesystem::exists("/dev/snd/seq")) cases.push_back({"", true}), cases.push_back({"alsa", false});
+  for (const Case& c : cases) {
+    pc::MidiSystem system;
+    system.api = c.api;
+    std::FILE* list = std::tmpfile();
+    pc::ListMidiPortsOn(list, system);
+    std::rewind(list);
+    std::string text;
+    for (int ch; (ch = std::fgetc(list)) != EOF;) text += static_cast<char>(ch);
+    std::fclose(list);
+    SCOPED_TRACE(std::string("--midi-api '") + c.api + "'");
+    if (c.listed) {
+      EXPECT_NE(text.find("MIDI system: JACK"), std::string::npos) << text;
+      EXPECT_NE(text.find("  0  mt32sim"), std::string::npos) << text;
+      EXPECT_NE(text.find("input ports (--midi-in):\n  0  mt32sim"), std::string::npos) << text;
+    } else {
+      EXPECT_EQ(text, "no MIDI system (the ALSA sequencer cannot be opened)\n");
+    }
+  }
 }
 
 // The server ending or the module's process killed (its ports leave the
-// server with it) is the card's MIDI connection gone, as an unplugged MIDI
-// interface: the card reads as lost while the program waits, without a
-// message sent, and the program's next talk to it ends on MpuNotFound.
-TEST(JackEndToEnd, AServerOrModuleThatGoesAwayIsALostCardNotAHang) {
+// server with it) is the card's MIDI cable pulled: the card stays present, a
+// message sent meanwhile goes nowhere without blocking, a request gets no
+// reply; with the module (and the server) started again, the link finds the
+// ports by their names within about a second and a request is answered.
+TEST(JackEndToEnd, AServerOrModuleThatGoesAwayIsAPulledCableThatComesBack) {
   struct Case {
     const char* gone;
     bool killModule;
   };
-  for (const Case c : {Case{"the server stopped", false}, Case{"the module's process killed", true}}) {
+  for (const Case c : {Case{"the module's process killed", true}, Case{"the server stopped", false}}) {
     JackRig rig;
     if (!rig.Installed()) GTEST_SKIP() << "jackd is not installed (Debian: jackd2)";
-    ASSERT_TRUE(rig.Start()) << c.gone;
-    bool present = false, lostWaiting = false, sentOn = false;
-    uint64_t gone = 0, ended = 0;
-    const int code = pc::Run({"--midi-out", "mt32sim", "--midi-in", "mt32sim"}, [&] {
+    // A name of this test's own: a server name given up for a moment may be
+    // taken by another run's server, whose module must not pass for ours.
+    const std::string name = "mt32sim-" + std::to_string(::getpid());
+    const auto dir = tktest::RunDir();
+    const std::string blank = (dir / "blank-state.txt").string();
+    std::ofstream(blank) << "# the module as it powers on\n";
+    ASSERT_TRUE(rig.Start({"--name", name, "--module-init", blank})) << c.gone;
+    bool present = false, goneSeen = false, sentOn = false, backSeen = false;
+    uint8_t errorWhileGone = 0, errorBack = 9, stillPresent = 0;
+    uint64_t sendTook = 0, backAfter = 0;
+    Bytes reply;
+    const int code = pc::Run({"--midi-out", name, "--midi-in", name}, [&] {
       miditest::FreshProgramState();
       miditest::StartDriver();
       present = mpu.MpuPresent;
-      pc::PushKeyCodes({0x0D});  // the key that MpuNotFound waits for
-      struct Stamp {
-        uint64_t& at;
-        ~Stamp() { at = Monotonic(); }
-      } stamp{ended};
-      c.killModule ? rig.module.Stop(SIGKILL) : rig.jack.Stop();
-      gone = Monotonic();
       auto& card = static_cast<pc::Mpu401Card&>(*pc::TheMachine().card);
-      for (int i = 0; i < 200 && !card.lost(); ++i) pc::Delay(10);
-      lostWaiting = card.lost();
+      c.killModule ? rig.module.Stop(SIGKILL) : rig.jack.Stop();
+      for (int i = 0; i < 200 && card.cableIn(); ++i) pc::Delay(10);
+      goneSeen = !card.cableIn();
       exclusive.ExclusiveArea = kAreaSystem;
-      SendDt1Byte(22, 64);
+      const uint64_t before = Monotonic();
+      for (int i = 0; i < 100; ++i) SendDt1Byte(22, 64);  // more than RtMidi's buffer holds undrained
+      sendTook = Monotonic() - before;
       sentOn = true;
+      exclusive.ExclusiveArea = 0x08;
+      exclusive.TransferError = 0;
+      RequestRq1(0, 246);
+      errorWhileGone = exclusive.TransferError;
+      // The module back (on a server of its own again).
+      const bool started = c.killModule ? rig.RestartModule() : rig.RestartServer();
+      if (rig.nameTaken) return;  // another run's server took the name while ours was stopped
+      ASSERT_TRUE(started) << c.gone << ": the rig up again";
+      const uint64_t up = Monotonic();
+      for (int i = 0; i < 400 && !card.cableIn(); ++i) pc::Delay(10);
+      backSeen = card.cableIn();
+      backAfter = Monotonic() - up;
+      exclusive.TransferError = 0;
+      RequestRq1(0, 246);
+      errorBack = exclusive.TransferError;
+      reply.assign(model.ReplyBuffer + 1, model.ReplyBuffer + 257);
+      stillPresent = mpu.MpuPresent;
     });
-    EXPECT_TRUE(present) << c.gone;
-    EXPECT_TRUE(lostWaiting) << c.gone << ": the card lost within 2 s, nothing sent";
+    // JACK's registry of server names is the machine's: a run beside this one
+    // may take the name in the moment it is free. Then this case cannot be
+    // tried here (it is not a fault of the program's).
+    if (rig.nameTaken) GTEST_SKIP() << c.gone << ": the server's name " << rig.server
+                                    << " was taken by another run while it was stopped; run the test alone";
+    std::printf("%s: 100 messages into the pulled cable %.1f ms; the ports found again %.0f ms after they were there\n",
+                c.gone, sendTook / 1000.0, backAfter / 1000.0);
     EXPECT_EQ(code, 0) << c.gone;
-    EXPECT_FALSE(sentOn) << c.gone << ": the first message after the loss ends the program (MpuNotFound)";
-    EXPECT_LT(ended - gone, 4'000'000u) << c.gone << ": the loss seen and the driver's 1 s bound, with room";
-    if (!c.killModule) {
-      EXPECT_EQ(rig.module.Stop(), 1) << "mt32sim ends too: its MIDI system has gone";
-    }
+    EXPECT_TRUE(present) << c.gone;
+    EXPECT_TRUE(goneSeen) << c.gone << ": the loss seen within 2 s";
+    EXPECT_TRUE(sentOn) << c.gone;
+    EXPECT_LT(sendTook, 2'000'000u) << c.gone << ": 100 messages at the wire's pace (3.5 ms each), never blocked";
+    EXPECT_EQ(errorWhileGone, 1) << c.gone << ": no reply from a pulled cable";
+    EXPECT_TRUE(backSeen) << c.gone << ": the ports found again";
+    EXPECT_LT(backAfter, 2'500'000u) << c.gone << ": about a second after they are there";
+    EXPECT_EQ(errorBack, 0) << c.gone;
+    EXPECT_EQ(stillPresent, 1) << c.gone;
+    EXPECT_EQ(reply, miditest::Dt1Message(0x08, 0, Bytes(246, 0))) << c.gone << ": the module's reply";
+    EXPECT_EQ(rig.module.Stop(), 0) << c.gone;
   }
+}
+
+// A keyboard unplugged (its program's ports gone) leaves the way to the
+// module as it was: what the program sends still arrives. Plugged in again,
+// it is found by its name and what it plays is passed on again.
+TEST(JackEndToEnd, AKeyboardUnpluggedAndPluggedInAgainPlaysThroughAgain) {
+  JackRig rig;
+  if (!rig.Installed()) GTEST_SKIP() << "jackd is not installed (Debian: jackd2)";
+  const auto dir = tktest::RunDir();
+  const std::string arrivals = (dir / "arrivals.txt").string();
+  ASSERT_TRUE(rig.Start({"--arrivals", arrivals})) << "JACK and mt32sim up";
+  std::string why;
+  std::unique_ptr<pc::MidiLink> keyboard = pc::OpenVirtualMidiPorts("keyboard", why);
+  ASSERT_TRUE(keyboard) << why;
+  bool goneSeen = false, backSeen = false;
+  const int code = pc::Run({"--midi-out", "mt32sim", "--midi-in", "keyboard"}, [&] {
+    miditest::FreshProgramState();
+    miditest::StartDriver();
+    mpu.CurrentChannel = 5;
+    auto& card = static_cast<pc::Mpu401Card&>(*pc::TheMachine().card);
+    keyboard.reset();
+    for (int i = 0; i < 200 && card.cableIn(); ++i) pc::Delay(10);
+    goneSeen = !card.cableIn();
+    exclusive.ExclusiveArea = kAreaSystem;
+    SendDt1Byte(22, 64);  // to the module, whose port is still there
+    keyboard = pc::OpenVirtualMidiPorts("keyboard", why);
+    if (!keyboard) return;
+    for (int i = 0; i < 300 && !card.cableIn(); ++i) pc::Delay(10);
+    backSeen = card.cableIn();
+    keyboard->Send({0x91, 0x40, 0x64}, 0);
+    for (int i = 0; i < 500; ++i) {
+      MidiInputMonitor();
+      pc::Delay(1);
+    }
+  });
+  ASSERT_TRUE(keyboard) << why;
+  keyboard.reset();
+  EXPECT_EQ(rig.module.Stop(), 0);
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(goneSeen) << "the keyboard's going seen within 2 s";
+  EXPECT_TRUE(backSeen) << "and its coming back within 3 s";
+  const std::string received = session_text::ReadAll(arrivals);
+  EXPECT_NE(received.find(" F0 41 10 16 12 10 00 16 40 1A F7\n"), std::string::npos)
+      << "sent while the keyboard was gone:\n" << received;
+  EXPECT_NE(received.find(" 95 40 64\n"), std::string::npos) << "the note on the selected part's channel:\n" << received;
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
 }
 
 // A keyboard of our own on the JACK server plays notes into the program's

@@ -168,6 +168,7 @@ struct JackRig {
   ScopedEnv video{"SDL_VIDEODRIVER", "dummy"};
   ScopedEnv audio{"SDL_AUDIODRIVER", "dummy"};
   Child jack, module;
+  bool nameTaken = false;  // RestartServer found its server's name taken by another run's server
 
   bool Installed() const { return !jackd.empty() && !lsp.empty(); }
   // A server answers under this name.
@@ -188,7 +189,34 @@ struct JackRig {
   bool Start(std::vector<std::string> simArgs = {}, const std::string& period = "256") {
     if (!StartServer(period)) return false;
     simArgs.insert(simArgs.begin(), std::string(TIMBRIST_BINARY_DIR) + "/mt32sim");
+    simArgs_ = simArgs;
     return module.Start(simArgs) && module.WaitFor("mt32sim: ready", 5000);
+  }
+  // The server again under its name (it was stopped), then mt32sim on it
+  // again.
+  bool RestartServer(const std::string& period = "256") {
+    jack.Stop();
+    module.Stop();
+    if (!jack.Start({jackd, "-n", server, "-d", "dummy", "-r", "48000", "-p", period})) return false;
+    // As in StartServer: ours when it answers and still runs 100 ms later
+    // (another run may have taken the name while it was free).
+    bool up = false;
+    for (int i = 0; i < 100 && jack.Running() && !up; ++i) {
+      up = Answers(server);
+      if (!up) SleepMs(50);
+    }
+    if (up) SleepMs(100);
+    if (!up || !jack.Running()) {
+      nameTaken = !jack.Running() && Answers(server);
+      return false;
+    }
+    return module.Start(simArgs_) && module.WaitFor("mt32sim: ready", 5000);
+  }
+  // mt32sim again, with the arguments it was first started with (its last
+  // run ended).
+  bool RestartModule() {
+    module.Stop();
+    return module.Start(simArgs_) && module.WaitFor("mt32sim: ready", 5000);
   }
 
  private:
@@ -215,6 +243,7 @@ struct JackRig {
     }
     return false;
   }
+  std::vector<std::string> simArgs_;
 };
 
 }  // namespace jacktest

@@ -34,31 +34,40 @@ inline std::string HexText(const Bytes& bytes) { return pc::HexBytes(bytes); }
 
 // What a test link saw and what it has to give; shared with the test body.
 struct LinkScript {
-  std::vector<std::pair<uint64_t, Bytes>> sent;      // (time, message) the card sent
+  std::vector<std::pair<uint64_t, Bytes>> sent;      // (time, message) that reached the port
   std::deque<std::pair<uint64_t, Bytes>> arriving;   // (time, message) for the card's MIDI in
-  bool lost = false;
+  bool lost = false;             // the port has gone: sends go nowhere, nothing arrives
   uint64_t lostAt = UINT64_MAX;  // the port goes away at this time
+  uint64_t backAt = UINT64_MAX;  // and is back at this time (after lostAt)
 };
 
 class ScriptedLink final : public pc::MidiLink {
  public:
   explicit ScriptedLink(std::shared_ptr<LinkScript> script) : s_(std::move(script)) {}
   bool Send(const pc::MidiMessage& m, uint64_t now) override {
+    if (s_->lost) return false;
     s_->sent.push_back({now, m});
-    return !s_->lost;
+    return true;
   }
   void Receive(uint64_t now, std::vector<pc::MidiMessage>& into) override {
-    if (now >= s_->lostAt) s_->lost = true;
     while (!s_->arriving.empty() && s_->arriving.front().first <= now) {
-      into.push_back(s_->arriving.front().second);
+      if (!s_->lost) into.push_back(s_->arriving.front().second);
       s_->arriving.pop_front();
     }
   }
   uint64_t NextArrival() const override {
     const uint64_t next = s_->arriving.empty() ? UINT64_MAX : s_->arriving.front().first;
-    return s_->lost ? UINT64_MAX : std::min(next, s_->lostAt);
+    return std::min({next, s_->lost ? UINT64_MAX : s_->lostAt, s_->lost ? s_->backAt : UINT64_MAX});
   }
-  bool Lost() const override { return s_->lost; }
+  bool Connected() const override { return !s_->lost; }
+  void Watch(uint64_t now) override {
+    if (now >= s_->backAt) {
+      s_->lost = false;
+      s_->lostAt = s_->backAt = UINT64_MAX;
+    } else if (now >= s_->lostAt) {
+      s_->lost = true;
+    }
+  }
 
  private:
   std::shared_ptr<LinkScript> s_;

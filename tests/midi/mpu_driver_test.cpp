@@ -261,27 +261,45 @@ TEST(MpuDriver, ACardThatGoesSilentEndsTheProgramWithinTheBound) {
   }
 }
 
-TEST(MpuDriver, APortThatGoesAwayMidReplyIsALostCard) {
-  uint64_t start = 0, end = 0;
-  auto run = miditest::RunPc([&] {
-    miditest::FreshProgramState();
-    auto link = miditest::PlugScriptedCard();
-    miditest::StartDriver();
-    pc::PushKeyCodes({0x00, 0x3B});  // an extended key: both codes are read
-    const uint64_t now = pc::Micros();
-    link->arriving.push_back({now + 5000, Hex("F0 41 10 16 12 08 00 00 01 02 03")});
-    link->lostAt = now + 6000;  // before the message could have ended
-    start = now;
-    struct Stamp {
-      uint64_t& at;
-      ~Stamp() { at = pc::Micros(); }
-    } stamp{end};
-    exclusive.ExclusiveArea = 0x08;
-    RequestRq1(0, 246);
-  });
-  EXPECT_EQ(run.code, 0);
-  EXPECT_LT(end - start, 1'500'000u);
-  EXPECT_NE(run.LogText().find("MPU-401 not found"), std::string::npos) << run.LogText();
+// The port behind the card gone is a pulled cable, not a lost card: a request
+// gets no reply and says so, the program goes on with the card as it was, and
+// once the port is back a request is answered again.
+TEST(MpuDriver, APortThatGoesAwayIsAPulledCableNotALostCard) {
+  struct Case {
+    const char* name;
+    uint64_t backAfter;  // µs after the loss; UINT64_MAX: not back
+    uint8_t transferError;
+    bool reported;  // with a beep (NO RESPONSE FROM TARGET !)
+  };
+  const Case cases[] = {
+      {"gone", UINT64_MAX, 1, true},
+      {"gone and back", 500'000, 0, false},
+  };
+  for (const Case& c : cases) {
+    uint8_t error = 9, present = 0;
+    auto run = miditest::RunPc([&] {
+      miditest::FreshProgramState();
+      auto link = miditest::PlugScriptedCard();
+      miditest::StartDriver();
+      const uint64_t now = pc::Micros();
+      link->lostAt = now;
+      if (c.backAfter != UINT64_MAX) link->backAt = now + c.backAfter;
+      pc::Delay(1000);
+      // The module's answer, 5 ms after the request.
+      link->arriving.push_back({pc::Micros() + 5000, miditest::Dt1Message(0x08, 0, Bytes(246, 0))});
+      exclusive.ExclusiveArea = 0x08;
+      exclusive.TransferError = 0;
+      RequestRq1(0, 246);
+      error = exclusive.TransferError;
+      MpuCommand(0x33);  // the card still takes commands
+      present = mpu.MpuPresent;
+    });
+    EXPECT_EQ(run.code, 0) << c.name << "\n" << run.LogText();
+    EXPECT_EQ(error, c.transferError) << c.name;
+    EXPECT_EQ(present, 1) << c.name;
+    EXPECT_EQ(miditest::Beeped(run), c.reported) << c.name;
+    EXPECT_EQ(run.LogText().find("MPU-401 not found"), std::string::npos) << c.name << "\n" << run.LogText();
+  }
 }
 
 TEST(MpuDriver, AScriptsMidiLineReachesTheRingThroughTheCard) {

@@ -38,6 +38,8 @@ TEST(Script, LinesItCannotReadNameTheirLine) {
       {"midi\n", "line 1: midi takes bytes in hex"},
       {"screenshot ../x\n", "line 1: screenshot takes a name"},
       {"type\n", "line 1: type takes a text"},
+      {"unplug now\n", "line 1: unplug takes nothing"},
+      {"plug 1\n", "line 1: plug takes nothing"},
       {"type caf\xc3\xa9\n", "line 1: type: character 195 is not a key"},
   };
   for (const Case& c : cases) {
@@ -289,6 +291,9 @@ TEST(PcOptions, BadInputEndsWithCode2AndAMessage) {
       {{"--disk", "nowhere"}, "--disk: 'nowhere' is not a folder"},
       {{"--disk", "bad.txt"}, "--disk: 'bad.txt' is not a folder"},
       {{"--adapter", "VGA\xC9"}, "unknown adapter 'vga\xC9'"},  // bytes of 80h on as they stand
+      {{"--midi-api", "coreaudio"}, "unknown MIDI system 'coreaudio' for --midi-api (alsa or jack)"},
+      {{"--midi-api", "Pipewire"}, "unknown MIDI system 'pipewire' for --midi-api (alsa or jack)"},
+      {{"--list-midi", "--midi-api"}, "option --midi-api needs a value"},
       {{"--headless", "--script", "."}, "cannot read the script .: Is a directory"},
       {{"--headless", "--script", "/dev/zero"}, "cannot read the script /dev/zero: larger than"},
       {{"--headless", "--log", "."}, "cannot write the log ."},

@@ -326,19 +326,44 @@ TEST(Mpu401Card, HoldsOutputFor300msAfterAModuleReset) {
   EXPECT_LT(link->sent[1].first - link->sent[0].first, 300000u + 13 * 320u);
 }
 
-TEST(Mpu401Card, IsAbsentWithoutAPortAndOnceItsPortHasGone) {
-  uint8_t noCard = 0, present = 0, gone = 0;
+// A port that goes away is a pulled cable: the card stays present and takes
+// its commands and bytes at the wire's pace, what it sends goes nowhere and
+// what was coming in is lost, and once the port is back both directions work
+// again. Without a port at all the slot is empty.
+TEST(Mpu401Card, IsAbsentWithoutAPortAndStaysPresentWhileItsPortIsGone) {
+  uint8_t noCard = 0, whileGone = 0xFF;
+  bool cableWhileGone = true, cableBack = false;
+  std::shared_ptr<miditest::LinkScript> link;
   miditest::RunPc([&] {
     noCard = pc::PortIn(0x331);
-    auto link = miditest::PlugScriptedCard();
-    present = pc::PortIn(0x331);
-    link->lost = true;
-    pc::Delay(1);
-    gone = pc::PortIn(0x331);
+    link = miditest::PlugScriptedCard();
+    HookIrq2();
+    const uint64_t start = pc::Micros();
+    link->lostAt = start + 1000;
+    link->backAt = start + 400'000;
+    link->arriving.push_back({start + 200'000, Hex("90 3C 64")});  // played into the pulled cable
+    link->arriving.push_back({start + 500'000, Hex("80 3C 00")});  // after it is back
+    pc::Delay(2);
+    whileGone = pc::PortIn(0x331);
+    cableWhileGone = static_cast<pc::Mpu401Card&>(*pc::TheMachine().card).cableIn();
+    Command(0x33);  // no echo
+    Command(0x8B);  // channel messages to the program
+    Command(0xDF);
+    Data(Hex("F0 41 10 16 12 10 00 16 00 5A F7"));
+    pc::Delay(500);
+    cableBack = static_cast<pc::Mpu401Card&>(*pc::TheMachine().card).cableIn();
+    Command(0xDF);
+    Data(Hex("F0 41 10 16 12 10 00 16 01 59 F7"));
+    pc::Delay(20);
   });
-  EXPECT_EQ(noCard, 0xFF);
-  EXPECT_EQ(present & 0x40, 0);
-  EXPECT_EQ(gone, 0xFF);
+  EXPECT_EQ(noCard, 0xFF) << "an empty slot reads busy with nothing to read";
+  EXPECT_EQ(whileGone & 0x40, 0) << "ready for a command while the port is gone";
+  EXPECT_FALSE(cableWhileGone);
+  EXPECT_TRUE(cableBack);
+  EXPECT_EQ(HexText(received.bytes), "FE FE FE 80 3C 00 FE")
+      << "every command acknowledged; only the note that came after the port was back";
+  ASSERT_EQ(link->sent.size(), 1u) << "the message sent into the pulled cable went nowhere";
+  EXPECT_EQ(HexText(link->sent[0].second), "F0 41 10 16 12 10 00 16 01 59 F7");
 }
 
 // A byte stream cut into messages: the same stream whole, byte by byte and in pairs.

@@ -1,0 +1,16 @@
+// The MIDI cable behind the card, told to the user once per change.
+#include "midi/port_watch.h"
+
+#include "midi/mpu_driver.h"
+#include "platform/pc.h"
+
+PortWatchState portWatch;
+
+void WatchMidiPort() {
+  PortWatchState& w = portWatch;
+  if (!mpu.MpuPresent || !w.TellUser) return;
+  const bool plugged = pc::MidiCablePlugged();
+  if (plugged == !w.PortLostTold) return;
+  w.PortLostTold = plugged ? 0 : 1;
+  w.TellUser(plugged ? kMidiPortBackText : kMidiPortLostText);
+}
