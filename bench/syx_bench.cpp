@@ -1,7 +1,10 @@
-// Importing a .syx of 64 timbres into .BNK bytes (the file read, the messages
-// played into the module's memory, the image filled and laid out) against
-// reading the same file, measured in the same run; once with a message per
-// timbre (16 KB), once with a message per parameter (173 KB).
+// Importing a .syx of 64 timbres into .BNK bytes against reading the same
+// file, measured in the same run; once with a message per timbre (16 KB), once
+// with a message per parameter (173 KB). The import is what `timbrist-syx
+// import` does up to its output: the file read, told from a MIDI file, its
+// messages played into the module's memory, the image filled and the .BNK
+// bytes laid out. Writing them to disk (and the one line of summary) is left
+// out: that is the file system's time, not the import's.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -59,7 +62,10 @@ void Read(const std::string& path, Bytes& bytes) {
 
 size_t Import(const std::string& path, Bytes& bytes) {
   Read(path, bytes);
-  return ImportSyx(bytes.data(), bytes.size(), {SyxFileKind::Bank}).file.size();
+  SyxOutcome result;
+  std::string error;
+  if (!ImportInput(path, bytes, {SyxFileKind::Bank}, result, error)) std::abort();
+  return result.file.size() + result.notes.size();
 }
 
 void BM_ReadSyxFile(benchmark::State& state) {

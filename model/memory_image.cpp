@@ -1,6 +1,7 @@
 // The image records' byte access, the timbre store and its slots.
 #include "model/memory_image.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -168,17 +169,20 @@ uint8_t SystemImage::SystemAreaByte(int i) const { return const_cast<SystemImage
 // ---- Whole records ---------------------------------------------------------------
 // The fields of a timbre's records and of a slot in byte order: the same order
 // as the byte maps above (a test holds them to it). A visitor takes each field,
-// a byte or an array of bytes; the copies compile to straight runs of moves.
+// a byte or an array of bytes. The walks are inlined into each copy, so that
+// the visitor's position stays in a register, and the bytes pass through a
+// buffer on the stack, which no field can share memory with: the compiler is
+// free to join neighbouring fields' moves into wide ones.
 
 namespace {
 
 template <class Common, class F>
-void ForEachCommonField(Common& c, F& f) {
+[[gnu::always_inline]] inline void ForEachCommonField(Common& c, F& f) {
   f(c.name), f(c.structure12), f(c.structure34), f(c.partialMute), f(c.envMode);
 }
 
 template <class Partial, class F>
-void ForEachPartialField(Partial& p, F& f) {
+[[gnu::always_inline]] inline void ForEachPartialField(Partial& p, F& f) {
   f(p.wgPitchCoarse), f(p.wgPitchFine), f(p.wgPitchKeyFollow), f(p.wgPitchBenderSwitch);
   f(p.wgWaveform), f(p.wgPcmWave), f(p.wgPulseWidth), f(p.wgPulseWidthVeloSens);
   f(p.pitchEnvDepth), f(p.pitchEnvVeloSens), f(p.pitchEnvTimeKeyFollow), f(p.pitchEnvTime);
@@ -193,13 +197,13 @@ void ForEachPartialField(Partial& p, F& f) {
 }
 
 template <class Timbre, class F>
-void ForEachTimbreField(Timbre& t, F& f) {
+[[gnu::always_inline]] inline void ForEachTimbreField(Timbre& t, F& f) {
   ForEachCommonField(t.common, f);
   for (auto& partial : t.partial) ForEachPartialField(partial, f);
 }
 
 template <class Slot, class F>
-void ForEachSlotField(Slot& s, F& f) {
+[[gnu::always_inline]] inline void ForEachSlotField(Slot& s, F& f) {
   f(s.exclusiveStart), f(s.maker), f(s.deviceId), f(s.modelId), f(s.command), f(s.address);
   ForEachTimbreField(s.timbre, f);
   f(s.checksum), f(s.exclusiveEnd);
@@ -228,23 +232,31 @@ struct ToBytes {
 }  // namespace
 
 void CopyFromBytes(TimbreRecord& to, std::span<const uint8_t, kTimbreBytes> from) {
-  FromBytes f{from.data()};
+  uint8_t staged[kTimbreBytes];
+  std::copy_n(from.data(), kTimbreBytes, staged);
+  FromBytes f{staged};
   ForEachTimbreField(to, f);
 }
 
 void CopyToBytes(const TimbreRecord& from, std::span<uint8_t, kTimbreBytes> to) {
-  ToBytes f{to.data()};
+  uint8_t staged[kTimbreBytes];
+  ToBytes f{staged};
   ForEachTimbreField(from, f);
+  std::copy_n(staged, kTimbreBytes, to.data());
 }
 
 void CopyFromBytes(TimbreSlot& to, std::span<const uint8_t, 256> from) {
-  FromBytes f{from.data()};
+  uint8_t staged[256];
+  std::copy_n(from.data(), 256, staged);
+  FromBytes f{staged};
   ForEachSlotField(to, f);
 }
 
 void CopyToBytes(const TimbreSlot& from, std::span<uint8_t, 256> to) {
-  ToBytes f{to.data()};
+  uint8_t staged[256];
+  ToBytes f{staged};
   ForEachSlotField(from, f);
+  std::copy_n(staged, 256, to.data());
 }
 
 // ---- Base names ---------------------------------------------------------------------

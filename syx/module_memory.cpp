@@ -4,15 +4,7 @@
 #include <algorithm>
 
 #include "model/memory_image.h"
-
-const ModuleRegion kModuleRegions[6] = {
-    {ImageArea::PartSetup, 1, kPartCount, sizeof(PartSetup)},
-    {ImageArea::RhythmKey, kFirstRhythmKey, kRhythmKeyCount, sizeof(RhythmKey)},
-    {ImageArea::TimbreTemporary, 1, 8, kTimbreBytes},
-    {ImageArea::PatchMemory, 0, kProgramCount, sizeof(PatchRecord)},
-    {ImageArea::MemoryTimbre, 1, kSlotsPerBank, kTimbreBytes},
-    {ImageArea::SystemArea, 0, 1, sizeof(SystemArea)},
-};
+#include "syx/byte_runs.h"
 
 namespace {
 
@@ -72,11 +64,9 @@ int RegionOf(ImageArea item) {
 
 }  // namespace
 
-ModuleMemory::ModuleMemory()
-    : value_(TheLayout().bytes),
-      written_(TheLayout().bytes),
-      writtenBytes_(TheLayout().records),
-      firstWriter_(TheLayout().records, kNoWriter) {}
+ModuleMemory::ModuleMemory() {
+  firstWriter_.fill(kNoWriter);
+}
 
 void ModuleMemory::Clear() {
   std::fill(written_.begin(), written_.end(), 0);
@@ -85,39 +75,18 @@ void ModuleMemory::Clear() {
   anyWritten_ = false;
 }
 
-// The bytes of one record a data set writes: kept, marked, counted.
-size_t ModuleMemory::Keep(size_t first, size_t record, const uint8_t* data, size_t n,
-                          size_t writer) {
+void ModuleMemory::KeepRun(size_t first, size_t record, const uint8_t* data, size_t n) {
   uint8_t* value = value_.data() + first;
   uint8_t* written = written_.data() + first;
-  unsigned fresh = 0;
-  if (n == 1) {  // a message a parameter
-    value[0] = data[0];
-    fresh = !written[0];
-    written[0] = 1;
-  } else {
-    std::copy_n(data, n, value);
-    fresh = static_cast<unsigned>(std::count(written, written + n, uint8_t{0}));
-    std::fill_n(written, n, uint8_t{1});
-  }
+  std::copy_n(data, n, value);
+  const unsigned fresh = static_cast<unsigned>(n - syxscan::SumOfBytes(written, n));  // marks 0 and 1
+  std::fill_n(written, n, uint8_t{1});
   writtenBytes_[record] += fresh;
-  if (writer < firstWriter_[record]) firstWriter_[record] = writer;
-  return n;
 }
 
-ModuleMemory::Written ModuleMemory::Write(const uint8_t address[3], const uint8_t* data,
-                                          size_t count, size_t writer) {
+ModuleMemory::Written ModuleMemory::WriteAnywhere(uint32_t at, const uint8_t* data, size_t count,
+                                                  size_t writer) {
   Written w;
-  uint32_t at = (uint32_t{address[0]} << 14) | (uint32_t{address[1]} << 7) | address[2];
-  // A stream of a message a parameter writes one record after the other: a
-  // message inside the record the last one wrote to needs no search.
-  if (at >= recent_.start && at - recent_.start < recent_.bytes &&
-      count <= recent_.bytes - (at - recent_.start)) {
-    w.stored = Keep(recent_.byteBase + (at - recent_.start), recent_.record, data, count, writer);
-    w.setUp = recent_.setUp;
-    anyWritten_ = anyWritten_ || w.stored;
-    return w;
-  }
   const Layout& l = TheLayout();
   size_t i = 0;
   while (i < count) {

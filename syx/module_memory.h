@@ -11,10 +11,11 @@
 #pragma once
 
 #include <cstddef>
+#include <array>
 #include <cstdint>
-#include <vector>
 
 #include "model/addresses.h"
+#include "model/memory_image.h"
 
 // One run of equal records in the address space.
 struct ModuleRegion {
@@ -25,7 +26,26 @@ struct ModuleRegion {
 };
 
 // The module's regions, in address order.
-extern const ModuleRegion kModuleRegions[6];
+inline constexpr ModuleRegion kModuleRegions[6] = {
+    {ImageArea::PartSetup, 1, kPartCount, sizeof(PartSetup)},
+    {ImageArea::RhythmKey, kFirstRhythmKey, kRhythmKeyCount, sizeof(RhythmKey)},
+    {ImageArea::TimbreTemporary, 1, 8, kTimbreBytes},
+    {ImageArea::PatchMemory, 0, kProgramCount, sizeof(PatchRecord)},
+    {ImageArea::MemoryTimbre, 1, kSlotsPerBank, kTimbreBytes},
+    {ImageArea::SystemArea, 0, 1, sizeof(SystemArea)},
+};
+
+// Records and bytes of all regions.
+inline constexpr size_t kModuleRecords = [] {
+  size_t n = 0;
+  for (const ModuleRegion& r : kModuleRegions) n += r.count;
+  return n;
+}();
+inline constexpr size_t kModuleBytes = [] {
+  size_t n = 0;
+  for (const ModuleRegion& r : kModuleRegions) n += size_t{r.count} * r.bytes;
+  return n;
+}();
 
 class ModuleMemory {
  public:
@@ -39,7 +59,19 @@ class ModuleMemory {
 
   // The data bytes of one data set, the first at `address` (three 7-bit
   // bytes, high first); `writer` is its place in the file.
-  Written Write(const uint8_t address[3], const uint8_t* data, size_t count, size_t writer);
+  Written Write(const uint8_t address[3], const uint8_t* data, size_t count, size_t writer) {
+    const uint32_t at = (uint32_t{address[0]} << 14) | (uint32_t{address[1]} << 7) | address[2];
+    // A stream of a message a parameter writes one record after the other: a
+    // message inside the record the last one wrote to needs no search.
+    if (at - recent_.start < recent_.bytes && count <= recent_.bytes - (at - recent_.start)) {
+      Written w;
+      w.stored = Keep(recent_.byteBase + (at - recent_.start), recent_.record, data, count, writer);
+      w.setUp = recent_.setUp;
+      anyWritten_ = anyWritten_ || w.stored;
+      return w;
+    }
+    return WriteAnywhere(at, data, count, writer);
+  }
   // Nothing written any more, as after the module's reset.
   void Clear();
 
@@ -57,12 +89,27 @@ class ModuleMemory {
 
  private:
   size_t RecordIndex(ImageArea item, unsigned number) const;
-  size_t Keep(size_t first, size_t record, const uint8_t* data, size_t n, size_t writer);
+  Written WriteAnywhere(uint32_t at, const uint8_t* data, size_t count, size_t writer);
+  // The bytes of one record a data set writes: kept, marked, counted.
+  size_t Keep(size_t first, size_t record, const uint8_t* data, size_t n, size_t writer) {
+    if (n == 1) {  // a message a parameter
+      value_[first] = data[0];
+      writtenBytes_[record] += !written_[first];
+      written_[first] = 1;
+    } else {
+      KeepRun(first, record, data, n);
+    }
+    if (writer < firstWriter_[record]) firstWriter_[record] = writer;
+    return n;
+  }
+  void KeepRun(size_t first, size_t record, const uint8_t* data, size_t n);
   size_t ByteIndex(ImageArea item, unsigned number, unsigned index) const;
 
-  std::vector<uint8_t> value_, written_;  // a byte each of every record, regions in order
-  std::vector<unsigned> writtenBytes_;    // a count each record
-  std::vector<size_t> firstWriter_;       // a file offset each record
+  // Held in the object, not behind pointers, so that storing a byte leaves
+  // the compiler nothing to load again.
+  std::array<uint8_t, kModuleBytes> value_{}, written_{};  // a byte each of every record
+  std::array<unsigned, kModuleRecords> writtenBytes_{};    // a count each record
+  std::array<size_t, kModuleRecords> firstWriter_;         // a file offset each record
   bool anyWritten_ = false;
   // The record written last: its linear address, kept bytes, first byte and
   // number in the arrays, and whether it is of the set-up.

@@ -222,6 +222,13 @@ bool ImportMidiFile(const std::vector<uint8_t>& input, const SyxImportOptions& o
 
 }  // namespace
 
+bool ImportInput(const std::string& path, const std::vector<uint8_t>& input,
+                 const SyxImportOptions& options, SyxOutcome& result, std::string& error) {
+  if (ReadsAsMidiFile(path, input)) return ImportMidiFile(input, options, result, error);
+  result = ImportSyx(input.data(), input.size(), options);
+  return true;
+}
+
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) return error = "is a directory", false;
@@ -247,9 +254,7 @@ int SyxMain(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   SyxOutcome result;
   if (!c.import) {
     result = ExportSyx(input.data(), input.size(), c.kind);
-  } else if (!ReadsAsMidiFile(c.in, input)) {
-    result = ImportSyx(input.data(), input.size(), {c.kind, c.slot});
-  } else if (!ImportMidiFile(input, {c.kind, c.slot}, result, error)) {
+  } else if (!ImportInput(c.in, input, {c.kind, c.slot}, result, error)) {
     return Fail(err, c.in + ": " + error);
   }
   // A file of another instrument's messages would give a line for each.

@@ -2,6 +2,7 @@
 #include "syx/syx_import.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "files/file_layouts.h"
 #include "syx/module_memory.h"
@@ -41,15 +42,28 @@ class Importer final : public SyxSink {
  public:
   explicit Importer(SyxFileKind into) : into_(into) {}
 
-  void DataSet(const SyxDataSet& m) override {
-    auto where = [&] { return AddressText(m.address[0], m.address[1], m.address[2]); };
-    if (m.address[0] == kAreaReset) {
-      if (memory.AnyWritten())
-        Note(m.offset, "a reset of all parameters: what came before it is undone", false);
-      memory.Clear();
-      return;
+  // Most messages of a file write only records of the kind the file keeps:
+  // those take no note and no count.
+  [[gnu::always_inline]] void DataSet(const SyxDataSet& m) override {
+    if (m.address[0] != kAreaReset) {
+      const ModuleMemory::Written w = memory.Write(m.address, m.data, m.count, m.offset);
+      if (w.stored && !w.outside && !(w.setUp && into_ == SyxFileKind::Bank)) return;
+      return Written(m, w);
     }
-    const ModuleMemory::Written w = memory.Write(m.address, m.data, m.count, m.offset);
+    Reset(m);
+  }
+
+  // By value, so that the data set of the common path needs no place in
+  // memory.
+  [[gnu::noinline]] void Reset(SyxDataSet m) {
+    if (memory.AnyWritten())
+      Note(m.offset, "a reset of all parameters: what came before it is undone", false);
+    memory.Clear();
+  }
+
+  // The notes and counts of a data set the memory has taken.
+  [[gnu::noinline]] void Written(SyxDataSet m, ModuleMemory::Written w) {
+    auto where = [&] { return AddressText(m.address[0], m.address[1], m.address[2]); };
     if (!w.stored) {
       Note(m.offset,
            "address " + where() +
@@ -186,8 +200,10 @@ void ChoosePartPrograms(Importer& in) {
 }  // namespace
 
 SyxOutcome ImportSyx(const uint8_t* bytes, size_t size, const SyxImportOptions& options) {
-  Importer in(options.into);
-  ScanSyx(bytes, size, in);
+  // The module's memory is some 40 KB: on the heap, not the stack.
+  const auto importer = std::make_unique<Importer>(options.into);
+  Importer& in = *importer;
+  ScanSyxInto(bytes, size, in);
   if (options.into == SyxFileKind::Bank) in.NoteSetUpWithoutPlace();
 
   // The module as it starts: the built-in set-up, no timbre in memory.

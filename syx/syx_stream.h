@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "syx/byte_runs.h"
+
 // What a stretch of the file was, when it was not a data set for the module.
 enum class SyxFault : uint8_t {
   StrayBytes,    // bytes outside any exclusive message (channel messages, noise)
@@ -52,3 +54,123 @@ class SyxSink {
 // problems follow each other without a gap: every byte of the stream is in
 // exactly one.
 void ScanSyx(const uint8_t* bytes, size_t size, SyxSink& sink);
+
+// The same for a sink whose calls the compiler can see (a final class), as
+// the importer's: the scan is made for it, with no call through a table.
+template <class Sink>
+void ScanSyxInto(const uint8_t* bytes, size_t size, Sink& sink);
+
+// ---- The scan ------------------------------------------------------------------
+
+namespace syxscan {
+
+inline constexpr uint8_t kExclusiveStart = 0xF0, kExclusiveEnd = 0xF7, kFirstRealTime = 0xF8;
+
+// F0 41 dev 16 12 A M L, at least one data byte, the checksum, F7.
+inline constexpr size_t kDataSetHeader = 8;
+inline constexpr size_t kShortestDataSet = kDataSetHeader + 3;
+inline constexpr uint8_t kRoland = 0x41, kMt32 = 0x16, kDataSet = 0x12;
+
+// What a message that is no data set for the MT-32 with its checksum right
+// is, in `problem` (its fault, the byte found, the checksum expected).
+void ClassifyOther(const uint8_t* m, size_t n, SyxProblem& problem);
+
+// The checks of a data set for the MT-32, and its fields: true when it is
+// one with its checksum right.
+inline bool TakeDataSet(const uint8_t* m, size_t n, SyxDataSet& set) {
+  if (n >= kShortestDataSet && m[1] == kRoland && m[3] == kMt32 && m[4] == kDataSet) {
+    const size_t sumAt = n - 2;
+    const unsigned total = SumOfBytes(m + 5, sumAt - 5);  // the address and data
+    if (m[sumAt] == ((128 - total % 128) % 128)) {
+      set.deviceId = m[2];
+      set.address[0] = m[5];
+      set.address[1] = m[6];
+      set.address[2] = m[7];
+      set.data = m + kDataSetHeader;
+      set.count = sumAt - kDataSetHeader;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace syxscan
+
+template <class Sink>
+void ScanSyxInto(const uint8_t* bytes, size_t size, Sink& sink) {
+  using namespace syxscan;
+  std::vector<uint8_t> message;  // a message interrupted by real-time bytes, gathered
+  bool inMessage = false;
+  size_t start = 0;  // of the message being gathered
+  size_t strayStart = 0, strayCount = 0;
+
+  // One whole message, F0 to F7, from `start`; `length` is its stretch of
+  // the file.
+  auto sort = [&](const uint8_t* m, size_t n, size_t length) __attribute__((always_inline)) {
+    SyxDataSet set;
+    if (TakeDataSet(m, n, set)) {
+      set.offset = start;
+      set.length = length;
+      sink.DataSet(set);
+    } else {
+      SyxProblem problem;
+      ClassifyOther(m, n, problem);
+      problem.offset = start;
+      problem.length = length;
+      sink.Problem(problem);
+    }
+  };
+  auto endStray = [&] {
+    if (strayCount) sink.Problem({strayStart, SyxFault::StrayBytes, strayCount});
+    strayCount = 0;
+  };
+  auto cutOff = [&](size_t at) {
+    sink.Problem({start, SyxFault::Truncated, at - start});
+    inMessage = false;
+  };
+
+  for (size_t at = 0; at < size; ++at) {
+    if (!inMessage && bytes[at] == kExclusiveStart) {
+      // Most messages have nothing inside them but their data bytes: such a
+      // message is sorted where it lies in the file.
+      endStray();
+      const size_t end = NextStatus(bytes, at + 1, size);
+      if (end < size && bytes[end] == kExclusiveEnd) {
+        start = at;
+        sort(bytes + at, end + 1 - at, end + 1 - at);
+        at = end;
+        continue;
+      }
+    }
+    if (inMessage) {
+      // A message with real-time bytes in it is gathered, without them.
+      const size_t run = NextStatus(bytes, at, size);
+      if (message.empty()) message.assign(bytes + start, bytes + at);
+      message.insert(message.end(), bytes + at, bytes + run);
+      if (run == size) break;
+      at = run;
+    }
+    const uint8_t byte = bytes[at];
+    if (inMessage) {
+      if (byte >= kFirstRealTime) continue;  // a clock or sensing byte between two of the message's
+      if (byte == kExclusiveEnd) {
+        message.push_back(byte);
+        sort(message.data(), message.size(), at + 1 - start);
+        inMessage = false;
+        continue;
+      }
+      cutOff(at);  // the byte begins something new, below
+    }
+    if (byte == kExclusiveStart) {
+      endStray();
+      inMessage = true;
+      start = at;
+      message.clear();
+    } else {
+      if (!strayCount) strayStart = at;
+      ++strayCount;
+    }
+  }
+  if (inMessage) cutOff(size);
+  endStray();
+}

@@ -3,6 +3,7 @@
 
 #include "midi/exclusive.h"
 #include "midi/mpu_driver.h"
+#include "syx/byte_runs.h"
 
 namespace {
 
@@ -61,8 +62,7 @@ void FillSlotAsModuleSends(uint8_t slot, const uint8_t* timbre) {
   s.address[0] = a.area;
   s.address[1] = a.middle();
   s.address[2] = a.low();
-  unsigned total = a.area + a.middle() + a.low();
-  for (int i = 0; i < kTimbreBytes; ++i) total += timbre[i];
+  const unsigned total = a.area + a.middle() + a.low() + syxscan::SumOfBytes(timbre, kTimbreBytes);
   CopyFromBytes(s.timbre, std::span<const uint8_t, kTimbreBytes>(timbre, kTimbreBytes));
   s.checksum = RolandChecksumOf(total);
   s.exclusiveEnd = 0xF7;

@@ -185,3 +185,58 @@ TEST(SyxStream, RandomStreamsAreTiledWithoutACrash) {
 }
 
 }  // namespace
+
+// A data set is found and checked eight bytes at a time: at every alignment
+// in the file, for lengths on either side of a word and of the sum's 256-byte
+// turns, with every data byte 7Fh (the largest sums) or varied, it is taken
+// whole, its checksum judged right or wrong exactly, a clock byte inside it
+// left out, and one cut off by the file's end reported as cut off.
+TEST(SyxStream, EveryLengthAndAlignmentIsCutAndCheckedAlike) {
+  const size_t lengths[] = {1,   2,   3,   4,   5,   6,   7,   8,   9,   15,  16,  17,   24,
+                            247, 248, 249, 250, 255, 256, 257, 263, 264, 505, 512, 2049};
+  enum Variant { kGood, kBadSum, kClockInside, kCutByEnd };
+  for (size_t count : lengths)
+    for (bool allHigh : {true, false})
+      for (size_t lead = 0; lead < 8; ++lead)
+        for (Variant v : {kGood, kBadSum, kClockInside, kCutByEnd}) {
+          Bytes data(count);
+          for (size_t i = 0; i < count; ++i)
+            data[i] = allHigh ? 0x7F : uint8_t((i * 37 + count) % 128);
+          const Bytes good = Dt1Message(0x08, 0x100, data);
+          Bytes m = good;
+          if (v == kBadSum) m[m.size() - 2] ^= 0x40;
+          if (v == kClockInside) m.insert(m.begin() + 5 + long(count % 7), 0xF8);
+          if (v == kCutByEnd) m.pop_back();
+          Bytes stream(lead, 0x01);  // stray data bytes ahead of it
+          stream += m;
+          const auto seen = Scan(stream);
+          const std::string where = "data bytes " + std::to_string(count) +
+                                    (allHigh ? " of 7Fh" : " varied") + ", " +
+                                    std::to_string(lead) + " bytes ahead, variant " +
+                                    std::to_string(int(v));
+          ASSERT_EQ(seen.size(), lead ? 2u : 1u) << where;
+          if (lead) {
+            EXPECT_EQ(seen[0].fault, SyxFault::StrayBytes) << where;
+          }
+          const Stretch& s = seen.back();
+          EXPECT_EQ(s.offset, lead) << where;
+          EXPECT_EQ(s.length, m.size()) << where;
+          switch (v) {
+            case kGood:
+            case kClockInside:
+              ASSERT_TRUE(s.dataSet) << where;
+              EXPECT_EQ(s.data, data) << where;
+              break;
+            case kBadSum:
+              ASSERT_FALSE(s.dataSet) << where;
+              EXPECT_EQ(s.fault, SyxFault::Checksum) << where;
+              EXPECT_EQ(s.found, m[m.size() - 2]) << where;
+              EXPECT_EQ(s.expected, good[good.size() - 2]) << where;
+              break;
+            case kCutByEnd:
+              ASSERT_FALSE(s.dataSet) << where;
+              EXPECT_EQ(s.fault, SyxFault::Truncated) << where;
+              break;
+          }
+        }
+}
