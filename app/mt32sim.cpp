@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/hosts/options.h"
+#include "platform/options.h"
 #include "platform/midiport/midi_port.h"
 #include "platform/mpu401/mpu401_card.h"
 #include "platform/mt32sim/sim_link.h"

@@ -5,7 +5,7 @@
 
 #include "editing/pages.h"
 #include "editing/panels.h"
-#include "editing/saved_areas.h"
+#include "editing/screen/saved_areas.h"
 #include "frame/page_build.h"
 #include "frame/screen_regions.h"
 #include "model/memory_image.h"
@@ -18,10 +18,10 @@ namespace bench {
 inline void BuildPagesOn(const char* adapter) {
   pc::TheMachine().options.adapter = adapter;
   pc::TheMachine().heap = pc::Heap{};
-  toolkit = ToolkitState{};
-  panels = PanelState{};
-  pageBuild = PageBuildState{};
-  model = MemoryImageState{};
+  toolkitState = ToolkitState{};
+  panelState = PanelState{};
+  pageBuildState = PageBuildState{};
+  modelState = MemoryImageState{};
   InitGraphics();
   TitleBarsOn();
   bgi::SetTextJustify(bgi::LeftText, bgi::BottomText);

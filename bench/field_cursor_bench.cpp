@@ -8,8 +8,8 @@
 #include <string>
 
 #include "editing/field_engine.h"
-#include "editing/saved_areas.h"
-#include "frame/mouse.h"
+#include "editing/screen/saved_areas.h"
+#include "frame/mouse/mouse.h"
 #include "platform/bgi/display.h"
 #include "platform/machine.h"
 #include "toolkit/toolkit.h"
@@ -23,13 +23,13 @@ const char* const kAdapters[] = {"vga", "cga", "herc"};
 void StartOn(const char* adapter, bool mouse) {
   pc::TheMachine().options.adapter = adapter;
   pc::TheMachine().heap = pc::Heap{};
-  toolkit = ToolkitState{};
-  editing = EditingState{};
+  toolkitState = ToolkitState{};
+  editingState = EditingState{};
   mouseState = MouseState{};
   InitGraphics();
   if (mouse) MouseDetect();
   for (size_t i = 0; i < pc::TheDisplay().pixels.size(); ++i)
-    pc::TheDisplay().pixels[i] = static_cast<uint8_t>((i * 7 + i / 640) % (toolkit.MaxColor + 1));
+    pc::TheDisplay().pixels[i] = static_cast<uint8_t>((i * 7 + i / 640) % (toolkitState.MaxColor + 1));
 }
 
 // Two fields of the master editor's row: the cursor goes back and forth.

@@ -23,14 +23,14 @@ constexpr int16_t kTvfTime1Field = 32;
 // DEMO mode: the step's send goes nowhere.
 void ShowPartialOn(const char* adapter) {
   BuildPagesOn(adapter);
-  mpu = MpuDriverState{};
-  mpu.MpuPresent = 0;
-  editing = EditingState{};
-  envelopes = EnvelopeState{};
-  timbreEditor = TimbreEditorState{};
-  timbreEditor.PartialPageActive = true;
+  mpuState = MpuDriverState{};
+  mpuState.MpuPresent = 0;
+  editingState = EditingState{};
+  envelopeState = EnvelopeState{};
+  timbreEditorState = TimbreEditorState{};
+  timbreEditorState.PartialPageActive = true;
   for (int p = 0; p < kPartialCount; ++p) {
-    PartialParams& q = model.CurrentTimbre.timbre.partial[p];
+    PartialParams& q = modelState.CurrentTimbre.timbre.partial[p];
     for (int i = 0; i < kPartialBytes; ++i) q[i] = static_cast<uint8_t>(40 + (3 * i) % 50);
   }
   ShowPartialPage();
@@ -39,7 +39,7 @@ void ShowPartialOn(const char* adapter) {
 
 // Up and Down in turn, so that the value and its graph change every time.
 void StepTvfTime1(bool up) {
-  editing.PendingStep = up ? 1 : -1;
+  editingState.PendingStep = up ? 1 : -1;
   StepPartialField(kTvfTime1Field);
 }
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "editing/saved_areas.h"
+#include "editing/screen/saved_areas.h"
 #include "platform/bgi/display.h"
 #include "platform/machine.h"
 #include "toolkit/toolkit.h"
@@ -17,10 +17,10 @@ namespace {
 void StartOn(const char* adapter) {
   pc::TheMachine().options.adapter = adapter;
   pc::TheMachine().heap = pc::Heap{};
-  toolkit = ToolkitState{};
+  toolkitState = ToolkitState{};
   InitGraphics();
   for (size_t i = 0; i < pc::TheDisplay().pixels.size(); ++i)
-    pc::TheDisplay().pixels[i] = static_cast<uint8_t>((i * 7 + i / 640) % (toolkit.MaxColor + 1));
+    pc::TheDisplay().pixels[i] = static_cast<uint8_t>((i * 7 + i / 640) % (toolkitState.MaxColor + 1));
 }
 
 const char* const kAdapters[] = {"vga", "cga", "herc"};
@@ -28,7 +28,7 @@ const char* const kAdapters[] = {"vga", "cga", "herc"};
 // SaveUnder and RestoreUnder of the whole screen (window 1: every column).
 void BM_SaveRestoreWholeScreen(benchmark::State& state) {
   StartOn(kAdapters[state.range(0)]);
-  PlaceWindow(1, 0, 0, static_cast<int16_t>((toolkit.ScreenMaxX + 1) / 8 - 1), static_cast<int16_t>(toolkit.ScreenMaxY));
+  PlaceWindow(1, 0, 0, static_cast<int16_t>((toolkitState.ScreenMaxX + 1) / 8 - 1), static_cast<int16_t>(toolkitState.ScreenMaxY));
   for (auto _ : state) {
     SaveUnder(1);
     RestoreUnder(1, 0, 0);
@@ -64,8 +64,8 @@ BENCHMARK(BM_MemcpyWholeScreenOutAndBack)->DenseRange(0, 2);
 // the title bar two rows above it.
 void SelectCursorWindow() {
   const int16_t column = 40, row = 11, width = 5;
-  DefineWindow(21, column - 1, static_cast<int16_t>(toolkit.CellHeight * (row - 2) + 1), column + width - 1,
-               static_cast<int16_t>(toolkit.CellHeight * (row - 2) + toolkit.TitleBarHeight - 2));
+  DefineWindow(21, column - 1, static_cast<int16_t>(toolkitState.CellHeight * (row - 2) + 1), column + width - 1,
+               static_cast<int16_t>(toolkitState.CellHeight * (row - 2) + toolkitState.TitleBarHeight - 2));
   SelectWindow(21);
 }
 
@@ -84,10 +84,10 @@ void BM_InvertFieldCursorPlainLoop(benchmark::State& state) {
   StartOn("vga");
   SelectCursorWindow();
   pc::Display& display = pc::TheDisplay();
-  const int x1 = 8 * toolkit.WinLeft, x2 = 8 * toolkit.WinRight + 7;
-  const uint8_t mask = toolkit.MaxColor;
+  const int x1 = 8 * toolkitState.WinLeft, x2 = 8 * toolkitState.WinRight + 7;
+  const uint8_t mask = toolkitState.MaxColor;
   for (auto _ : state) {
-    for (int y = toolkit.WinTop; y <= toolkit.WinBottom; ++y) {
+    for (int y = toolkitState.WinTop; y <= toolkitState.WinBottom; ++y) {
       uint8_t* row = display.Row(y);
       for (int x = x1; x <= x2; ++x) row[x] ^= mask;
     }

@@ -4,90 +4,20 @@
 // it to the module at once, and the field loop in which every editor runs.
 //
 // Only one editor runs at a time, so all of them share the one EditingState.
-// The part whose set-up the part-level kinds change is model.CurrentPart
+// The part whose set-up the part-level kinds change is modelState.CurrentPart
 // (model/memory_image.h); the area byte of the one-byte send is
-// exclusive.ExclusiveArea (midi/exclusive.h).
+// exclusiveState.ExclusiveArea (midi/exclusive.h).
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <string_view>
 
+#include "editing/state/editing_state.h"
+#include "editing/screen/field_cursor.h"
 #include "editing/undo.h"
 #include "model/tables.h"
 
-struct EditingState {
-  int16_t CurrentField = 0;   // the field under the field cursor
-  int16_t FirstField = 0;     // the range the cursor keys move CurrentField in;
-  int16_t LastField = 0;      //   the editor sets both before every wait
-  int16_t ShownField = 100;   // where the cursor was last drawn; 100 = nowhere yet
-  // The change asked for: +1 Up, -1 Down, +10 PgUp, -10 PgDn, or the pixels
-  // the mouse moved up while dragging (negative: down). 0 = nothing pending;
-  // whoever applies it sets it back to 0.
-  int16_t PendingStep = 0;
-  bool ExitRequest = false;   // Esc or Backspace, or both mouse buttons
-  bool SpaceRequest = false;  // the Space bar, or the right mouse button
-  // Ctrl+Z (-1) or Ctrl+Y (+1) asked to take back or make again the last
-  // change; the field loop carries it out. 0 = nothing asked.
-  int8_t UndoRequest = 0;
-  bool KeysEnabled = false;   // the key dispatcher may run (the menus set and clear it)
-  bool RedrawAll = false;     // the editor is drawing the values of all its fields
-  bool CursorShown = false;   // the cursor's rectangle is inverted on the screen now
-  int16_t BlinkCount = 0;     // BlinkFieldCursor calls since the last toggle
-  int16_t WorkValue = 0;      // the value being stepped
-  uint16_t AddressBase = 0;   // added to a field's byte index to form the address offset
-  // Set by the mouse poll on a left click that is not a drag: the text cell
-  // of the pointer (column already without the Hercules shift).
-  bool MouseClick = false;
-  int16_t ClickColumn = 0;
-  int16_t ClickRow = 0;
-  // Set when a click hit a field; while it is set and the left button stays
-  // down the mouse poll turns vertical movement into PendingStep.
-  bool DragMode = false;
-  // The field the RedrawAll walk of the field loop returns to; the loop sets
-  // it to the entry field, editors set it before they ask for a full redraw.
-  int16_t RedrawReturnField = 0;
-
-  // ---- The system editors and the part cursor (editing/system_editors.h) ----
-  // The SYSTEM menu's selection: the master section instead of a part. The
-  // part cursor (MarkPart) shows it.
-  uint8_t MasterSelected = 0;
-  // The part editor's: during the redraw after a program change fields 1 to 4
-  // are not drawn; a channel step asks for the status panel with field 1.
-  uint8_t SkipPartFields = 0;
-  uint8_t StatusRedrawDue = 0;
-  uint8_t EditedPart = 1;     // the part (1..8) EditPart edits
-  uint8_t EditedProgram = 0;  // its program (0..127), read again on every pass
-  int16_t PartRow = 3;        // 2 x part + 1: the row of its line in the parts list
-  // The reserve editor's: the system area byte whose reserve was stepped
-  // (3 + part, 12 for the rhythm part) and the compensation, the opposite
-  // of that first change.
-  int16_t ReserveIndex = 4;
-  int16_t ReserveDirection = -1;
-  // The rhythm key (24..87) the rhythm editor shows; kept between its runs.
-  uint8_t CurrentRhythmKey = 24;
-};
-extern EditingState editing;
-
-// The field cursor's window slot.
-inline constexpr int16_t kFieldCursorWindow = 21;
-// ShownField when no cursor has been placed yet.
-inline constexpr int16_t kNoFieldShown = 100;
-// BlinkFieldCursor calls (1 ms each) after which the cursor toggles.
-inline constexpr int16_t kBlinkCalls = 150;
-
-// ---- The field cursor ------------------------------------------------------------------
-
-// Inverts the heading of the field whose value starts at (column, row): the
-// title-bar band of the panel whose top edge lies on row - 2, columns
-// column - 1 to column + width - 1, `lift` pixels lower. The old cursor is
-// hidden first; the new one ends shown, in window 21.
-void PlaceFieldCursor(int16_t column, int16_t row, int16_t width, int16_t lift);
-// Takes the cursor of `window` off the screen if it is shown.
-void HideFieldCursor(int16_t window);
-// One tick of the blink: waits 1 ms; every 151st call toggles the cursor of
-// `window`.
-void BlinkFieldCursor(int16_t window);
 
 // ---- Field layouts and the mouse hit test ------------------------------------------------
 
@@ -118,6 +48,14 @@ void HitTestFields(const FieldLayout& layout);
 // function keys. A key while an audition note sounds only stops the note.
 // Never waits.
 void DispatchKey();
+// The keys of the editor above this layer that act from inside any editor
+// (the timbre editor's: "*", Q W E R, Alt+N, F1 to F4, F9, F10), installed by
+// the start-up (InstallHooks, frame/subsystems.cpp). `key` is the upper-cased
+// ordinary key, or the scan code when `extended`.
+struct EditingHooks {
+  void (*editorKey)(uint8_t key, bool extended) = nullptr;
+};
+extern EditingHooks editingHooks;
 // F5 and F6, the same in the editors and the menus: channel thru or full
 // thru, shown on the status panel. False for any other scan code.
 bool ThruModeKey(uint8_t scan);

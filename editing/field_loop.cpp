@@ -2,13 +2,13 @@
 // The cursor moves without any value being redrawn; only a step redraws, and
 // only the stepped field.
 #include "editing/field_engine.h"
-#include "editing/message_line.h"
+#include "editing/screen/message_line.h"
 #include "editing/pages.h"
 #include "editing/system_editors.h"
-#include "frame/beep.h"
-#include "frame/mouse.h"
+#include "frame/sound/beep.h"
+#include "frame/mouse/mouse.h"
 #include "midi/exclusive.h"
-#include "midi/input_monitor.h"
+#include "midi/monitor/input_monitor.h"
 #include "midi/mpu_driver.h"
 #include "model/memory_image.h"
 #include "platform/pc.h"
@@ -28,7 +28,7 @@ int16_t FieldLayout::Row(int16_t field) const {
 }
 
 void HitTestFields(const FieldLayout& layout) {
-  EditingState& e = editing;
+  EditingState& e = editingState;
   for (int16_t i = 0; i < layout.Count(); ++i) {
     // A value of row r fills the pixel band of mouse row r - 1.
     const int16_t column = layout.Column(i);
@@ -46,7 +46,7 @@ namespace {
 // the editor's walk, and then the cursor goes back to the remembered field.
 // True when it was the whole walk.
 bool DrawValues(const FieldEditor& ed) {
-  EditingState& e = editing;
+  EditingState& e = editingState;
   const bool wholeWalk = e.RedrawAll;
   for (;;) {
     if (ed.DrawValue) ed.DrawValue(e.CurrentField);
@@ -65,7 +65,7 @@ bool DrawValues(const FieldEditor& ed) {
 enum class WaitEnd { Step, Undo, NewPass, Exit };
 
 WaitEnd Wait(const FieldEditor& ed) {
-  EditingState& e = editing;
+  EditingState& e = editingState;
   for (;;) {
     if (!(ed.HoldExitRequest && e.ExitRequest)) MidiInputMonitor();
     if (e.UndoRequest != 0) return WaitEnd::Undo;
@@ -92,8 +92,8 @@ WaitEnd Wait(const FieldEditor& ed) {
 }  // namespace
 
 void RunUndoKey(const FieldEditor& ed, bool redo) {
-  EditingState& e = editing;
-  if (undo.Comparing || !UndoStep(ed.History, redo)) {
+  EditingState& e = editingState;
+  if (undoState.Comparing || !UndoStep(ed.History, redo)) {
     Beep();
     return;
   }
@@ -102,8 +102,8 @@ void RunUndoKey(const FieldEditor& ed, bool redo) {
   if (ed.History == UndoHistory::SetUp) {
     // The parts list and the status panel show the set-up beside every
     // system editor; audition and thru follow the part's channel.
-    if (model.CurrentPart >= 1 && model.CurrentPart <= kPartCount)
-      mpu.CurrentChannel = model.image.systemArea.midiChannel[model.CurrentPart - 1];
+    if (modelState.CurrentPart >= 1 && modelState.CurrentPart <= kPartCount)
+      mpuState.CurrentChannel = modelState.image.systemArea.midiChannel[modelState.CurrentPart - 1];
     ShowAllPartLines();
     ShowStatusPanel();
   }
@@ -114,13 +114,13 @@ void RunUndoKey(const FieldEditor& ed, bool redo) {
 }
 
 void RunFieldLoop(const FieldEditor& ed) {
-  EditingState& e = editing;
+  EditingState& e = editingState;
   if (ed.ShowPage) ed.ShowPage();
   if (!ed.Prompt.empty()) ShowMessage(ed.Prompt);
   e.CurrentField = ed.EntryField;
   e.RedrawReturnField = ed.EntryField;
   e.ShownField = kNoFieldShown;
-  exclusive.ExclusiveArea = ed.ExclusiveArea;
+  exclusiveState.ExclusiveArea = ed.ExclusiveArea;
   e.AddressBase = ed.AddressBase;
   if (ed.RedrawAllOnEntry) e.RedrawAll = true;
   for (;;) {
@@ -142,7 +142,7 @@ void RunFieldLoop(const FieldEditor& ed) {
       } else {
         RunUndoKey(ed, redo);
       }
-    } else if (end == WaitEnd::Step && undo.Comparing) {
+    } else if (end == WaitEnd::Step && undoState.Comparing) {
       // The timbre editor compares with the original: nothing is changed.
       Beep();
       e.PendingStep = 0;

@@ -15,6 +15,22 @@
 #include <cstdint>
 #include <string_view>
 
+// The page cache's start-up pass (BuildPages, frame/page_build.h).
+struct PageBuildState {
+  // 1 only during the start-up pass: the page builders draw their frames and
+  // labels and save the screen under their windows instead of restoring it.
+  uint8_t BuildingPages = 0;
+};
+extern PageBuildState pageBuildState;
+
+// What the pages ask of the librarian above them: installed by the start-up
+// (InstallHooks, frame/subsystems.cpp).
+struct PageHooks {
+  // A timbre is held by the librarian's copy (the system title's "Copied").
+  bool (*timbreCopied)() = nullptr;
+};
+extern PageHooks pageHooks;
+
 // ---- Window slots of the pages ---------------------------------------------------
 
 inline constexpr int16_t kEnvelopeTvfSlot = 11;       // TVF envelope graph, partial page
@@ -48,7 +64,7 @@ struct PageState {
   // shown by the timbre editor in its partial titles. Blank until then.
   std::array<std::string_view, 4> PartialKindLabel = {"    ", "    ", "    ", "    "};
 };
-extern PageState pages;
+extern PageState pageState;
 
 // ---- The system screen ----------------------------------------------------------------
 

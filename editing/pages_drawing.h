@@ -7,8 +7,7 @@
 
 #include "editing/pages.h"
 #include "editing/panels.h"
-#include "editing/saved_areas.h"
-#include "frame/page_build.h"
+#include "editing/screen/saved_areas.h"
 #include "platform/bgi/bgi.h"
 #include "toolkit/toolkit.h"
 
@@ -20,9 +19,9 @@ inline int16_t HalfRow(int16_t r) { return RowY(r, 2); }
 // The pixel row dy pixels below y (above it for a negative dy).
 inline int16_t PixelsBelow(int16_t y, int dy) { return static_cast<int16_t>(y + dy); }
 // Where the drop shadow of an edge at pixel row y lies: a quarter cell lower.
-inline int16_t ShadowBelow(int16_t y) { return PixelsBelow(y, toolkit.QuarterCell); }
+inline int16_t ShadowBelow(int16_t y) { return PixelsBelow(y, toolkitState.QuarterCell); }
 
-inline bool Building() { return pageBuild.BuildingPages != 0; }
+inline bool Building() { return pageBuildState.BuildingPages != 0; }
 
 // A page's saved image back in place, its slot selected in world 1 for the
 // titles written over it.

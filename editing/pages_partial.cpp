@@ -3,7 +3,7 @@
 // Every panel has its value row two rows below its top edge, on rows 4, 6,
 // 10, 12, 14, 18, 20 and 22, where the field cursor expects them.
 #include "editing/pages_drawing.h"
-#include "editing/saved_areas.h"
+#include "editing/screen/saved_areas.h"
 
 using namespace page_drawing;
 
@@ -49,8 +49,8 @@ void ShowPartialPage() {
     return;
   }
   SelectWorld(1);
-  panels.ShadowsOn = true;  // and left on
-  DefineWindow(kPartialPageSlot, 0, 0, 79, static_cast<int16_t>(toolkit.ScreenMaxY));
+  panelState.ShadowsOn = true;  // and left on
+  DefineWindow(kPartialPageSlot, 0, 0, 79, static_cast<int16_t>(toolkitState.ScreenMaxY));
   SelectWindow(kPartialPageSlot);
   FillWindow(bgi::InterleaveFill);
 

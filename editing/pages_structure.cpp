@@ -39,7 +39,7 @@ constexpr Structure kStructures[kStructureCount] = {
 // A partial's box at pixel row t, patterned, lettered top to bottom with its
 // kind; the kind is recorded for the partial at this box position.
 void DrawPartialBox(Kind kind, int16_t t) {
-  const ToolkitState& tk = toolkit;
+  const ToolkitState& tk = toolkitState;
   DefineWindow(kPageScratchSlot, 40, t, 42, PixelsBelow(t, RowY(3) + tk.CellHeight / 2));
   OpenFrame(kPageScratchSlot, bgi::InterleaveFill);
   if (kind == Kind::Pcm) {
@@ -54,12 +54,12 @@ void DrawPartialBox(Kind kind, int16_t t) {
   }
   // Boxes start on rows 2, 6, 11 1/2 and 15 1/2: partials 1 to 4.
   const int index = t / (4 * tk.CellHeight);
-  if (index >= 0 && index < 4) pages.PartialKindLabel[index] = kind == Kind::Pcm ? kPcmKindLabel : kWaveKindLabel;
+  if (index >= 0 && index < 4) pageState.PartialKindLabel[index] = kind == Kind::Pcm ? kPcmKindLabel : kWaveKindLabel;
 }
 
 // DrawCellLine's line in the background colour: erases one drawn before.
 void EraseCellLine(int16_t col1, int16_t row1, int16_t col2, int16_t row2) {
-  const ToolkitState& t = toolkit;
+  const ToolkitState& t = toolkitState;
   bgi::SetColor(0);
   bgi::Line(ScreenColumn(col1) * t.CellWidth, t.CellHeight * row1 - t.CellHeight / 2,
             ScreenColumn(col2) * t.CellWidth, t.CellHeight * row2 - t.CellHeight / 2);
@@ -109,8 +109,8 @@ void DrawCut(int16_t g) {
 }  // namespace
 
 void DrawStructure(uint8_t code, int16_t top) {
-  const ToolkitState& t = toolkit;
-  panels.ShadowsOn = false;
+  const ToolkitState& t = toolkitState;
+  panelState.ShadowsOn = false;
   bgi::SetColor(t.BackColor);
   ThickLines();
   if (code >= kStructureCount) return;  // no such structure: nothing drawn

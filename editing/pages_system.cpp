@@ -4,16 +4,13 @@
 #include <string>
 
 #include "editing/pages_drawing.h"
-#include "editing/saved_areas.h"
+#include "editing/screen/saved_areas.h"
 #include "editing/undo.h"
-#include "frame/librarian.h"
 #include "midi/exclusive.h"
 #include "midi/mpu_driver.h"
 #include "model/memory_image.h"
 
 using namespace page_drawing;
-
-PageState pages;
 
 namespace {
 
@@ -22,15 +19,15 @@ constexpr int kPartRows = 9;  // parts 1..8 and the rhythm part
 // The top pixel row of part p's band in the parts list: the band is centred
 // on text row 2p + 1.
 int16_t PartBandTop(int p) {
-  return static_cast<int16_t>(Row(static_cast<int16_t>(2 * p)) - toolkit.CellHeight / 2);
+  return static_cast<int16_t>(Row(static_cast<int16_t>(2 * p)) - toolkitState.CellHeight / 2);
 }
 
 // The parts list and the bus lines that lead from each part to the master
 // section; drawn with shadows, then the bars, number frames and number keys.
 void BuildPartsList() {
-  const ToolkitState& t = toolkit;
+  const ToolkitState& t = toolkitState;
   const int16_t band = static_cast<int16_t>(2 * t.CellHeight);
-  panels.ShadowsOn = true;
+  panelState.ShadowsOn = true;
   ScratchShadow(2, ShadowBelow(Row(1)), 35, PixelsBelow(ShadowBelow(Row(20)), 1));
 
   ThickLines();
@@ -40,7 +37,7 @@ void BuildPartsList() {
   DrawCellLine(37, 3, 37, 19);   // the bus
   DrawCellLine(37, 11, 40, 11);  // the feed into the master section
 
-  panels.ShadowsOn = false;
+  panelState.ShadowsOn = false;
   for (int p = 1; p <= kPartRows; ++p) {
     const int16_t y = PartBandTop(p);
     if (p == 1) {
@@ -72,7 +69,7 @@ void BuildPartsList() {
 // The right half: master section, unit and system panels, command line and
 // the plate that carries the page's title.
 void BuildSystemPage() {
-  panels.ShadowsOn = true;
+  panelState.ShadowsOn = true;
   DrawDoublePanel(40, 9, 62, 11, "MODE     TIME    LEVEL ", "REVERB");
   DrawDoublePanel(63, 9, 77, 11, "  TUNE     VOLUME", "MASTER");
   ThickLines();
@@ -90,7 +87,7 @@ void BuildSystemPage() {
 }  // namespace
 
 void ShowSystemScreen() {
-  const ToolkitState& t = toolkit;
+  const ToolkitState& t = toolkitState;
   const int16_t maxY = static_cast<int16_t>(t.ScreenMaxY);
   if (!Building()) {
     RestoreUnder(kPartsListSlot, 0, 0);
@@ -112,7 +109,7 @@ void ShowSystemScreen() {
   SaveUnder(kPartsListSlot);
   SaveUnder(kSystemPageSlot);
   ShowStatusPanel();  // built with the shadows still on
-  panels.ShadowsOn = false;
+  panelState.ShadowsOn = false;
 }
 
 void ShowSystemTitle() {
@@ -122,7 +119,7 @@ void ShowSystemTitle() {
 }
 
 void ShowStatusPanel() {
-  const ToolkitState& t = toolkit;
+  const ToolkitState& t = toolkitState;
   if (Building()) {
     DefineWindow(kStatusPanelSlot, 1, Row(21), 35, ShadowBelow(Row(24)));
     DrawDoublePanel(1, 21, 34, 23, "STATUS", "THRU          PARTIAL         TIMBRE");
@@ -137,23 +134,24 @@ void ShowStatusPanel() {
   bgi::SetColor(t.InkColor);
   // The restored panel is clean: the texts are drawn without erasing.
   std::string thru;
-  if (mpu.FullThruOn) {
+  if (mpuState.FullThruOn) {
     thru = "  On   ";
-  } else if (mpu.CurrentChannel == 16) {
+  } else if (mpuState.CurrentChannel == 16) {
     thru = "Ch:OFF";
   } else {
-    thru = "Ch: " + NumberText(static_cast<int16_t>(mpu.CurrentChannel + 1), 2);
+    thru = "Ch: " + NumberText(static_cast<int16_t>(mpuState.CurrentChannel + 1), 2);
   }
   bgi::OutTextXY(ScreenColumn(3) * 8, y, thru);
   // The PARTIAL column stays empty.
   // While the timbre editor compares, the part plays the copy's original.
-  const char* timbre = !librarian.TimbreCopied ? "      " : undo.Comparing ? "Compare" : "Copied";
+  const bool copied = pageHooks.timbreCopied && pageHooks.timbreCopied();
+  const char* timbre = !copied ? "      " : undoState.Comparing ? "Compare" : "Copied";
   bgi::OutTextXY(ScreenColumn(26) * 8, y, timbre);
 }
 
-void ShowUnitNumber() { PutNumber(46, 3, 0, static_cast<int16_t>(exclusive.DeviceId + 1)); }
+void ShowUnitNumber() { PutNumber(46, 3, 0, static_cast<int16_t>(exclusiveState.DeviceId + 1)); }
 
 void ShowSystemName() {
   PutText(62, 3, 0, "          ");
-  PutText(62, 3, 0, model.image.systemFileName.text());
+  PutText(62, 3, 0, modelState.image.systemFileName.text());
 }

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "editing/pages_drawing.h"
-#include "editing/saved_areas.h"
+#include "editing/screen/saved_areas.h"
 #include "model/memory_image.h"
 
 using namespace page_drawing;
@@ -33,7 +33,7 @@ void ShowPartBoards(const PartBoardsPage& page, const std::string& partLabel) {
     return;
   }
   SelectWorld(1);
-  panels.ShadowsOn = false;
+  panelState.ShadowsOn = false;
   DefineWindow(page.slot, 38, Row(1), 78, ShadowBelow(Row(19)));
   ScratchShadow(39, ShadowBelow(Row(1)), 78, ShadowBelow(Row(19)));
   ScratchFrame(38, Row(1), 77, Row(9), 12);  // the upper board
@@ -54,7 +54,7 @@ void ShowMasterPage() {
     return;
   }
   SelectWorld(1);
-  panels.ShadowsOn = false;  // the panels lie on the board: no shadows
+  panelState.ShadowsOn = false;  // the panels lie on the board: no shadows
   DefineWindow(kMasterPageSlot, 40, HalfRow(6), 78, ShadowBelow(HalfRow(14)));
   Board(40, HalfRow(6), 77, HalfRow(14));
   // Spaced differently from the system page's master section.
@@ -67,7 +67,7 @@ void ShowProgramMapPage() {
   ShowPartBoards({kProgramMapSlot, " PROGRAM MAP", 62, "PROGRAM    CHANNEL    RESERVE", "LEVEL      PAN ",
                   "BANK          NUMBER                 TIMBRE   ",
                   "KEYSHIFT  FINE TUNE  BENDRANGE     ASSIGN     REVERB"},
-                 "  PART " + std::string(1, static_cast<char>('0' + model.CurrentPart)) + "  ");
+                 "  PART " + std::string(1, static_cast<char>('0' + modelState.CurrentPart)) + "  ");
 }
 
 void ShowRhythmSetupPage() {
@@ -82,7 +82,7 @@ void ShowReservePage() {
     RestoreUnder(kReservePageSlot, 0, 0);  // the reserve editor writes the nine values
     return;
   }
-  panels.ShadowsOn = false;
+  panelState.ShadowsOn = false;
   DefineWindow(kReservePageSlot, 38, Row(8), 77, Row(11));
   DrawDoublePanel(38, 8, 77, 10, "PT1  PT2  PT3  PT4  PT5  PT6  PT7  PT8    PT R", "PARTIAL   RESERVES");
   SaveUnder(kReservePageSlot);

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "editing/pages_drawing.h"
-#include "editing/saved_areas.h"
+#include "editing/screen/saved_areas.h"
 #include "model/memory_image.h"
 
 using namespace page_drawing;
@@ -52,16 +52,16 @@ void ShowTimbresPage() {
   if (!Building()) {
     RestorePage(kTimbresPageSlot);
     WorldLabel(38, 191, 5, " MT-32 TIMBRES ");
-    const uint8_t current = model.CurrentBank;
+    const uint8_t current = modelState.CurrentBank;
     for (uint8_t bank = 1; bank <= kBankCount; ++bank) {
-      model.CurrentBank = bank;
+      modelState.CurrentBank = bank;
       ShowBankName();
     }
-    model.CurrentBank = current;
+    modelState.CurrentBank = current;
     return;
   }
   SelectWorld(1);
-  panels.ShadowsOn = false;
+  panelState.ShadowsOn = false;
   DefineWindow(kTimbresPageSlot, 38, 2, 78, ShadowBelow(Row(24)));
   ScratchShadow(39, ShadowBelow(2), 78, ShadowBelow(Row(24)));
   ScratchFrame(38, 2, 77, Row(24), 12);
@@ -78,8 +78,8 @@ void ShowTimbresPage() {
 void ShowBankName() {
   SelectWorld(1);
   SelectWindow(1);
-  const uint8_t bank = model.CurrentBank;
-  const std::string_view name = model.image.bankFileName[bank - 1].text();
+  const uint8_t bank = modelState.CurrentBank;
+  const std::string_view name = modelState.image.bankFileName[bank - 1].text();
   if (name.empty()) return;  // the plate stays as built
   const double x = 165.0 * bank + 173.0;
   WorldLabel(x, 155, 5, "           ");
@@ -94,13 +94,13 @@ void ShowCommonPage() {
     return;
   }
   SelectWorld(1);
-  panels.ShadowsOn = false;
+  panelState.ShadowsOn = false;
   DefineWindow(kCommonPageSlot, 37, 2, 78, Row(22));
   ScratchShadow(38, ShadowBelow(2), 78, Row(24));
   ScratchFrame(37, 2, 77, Row(22), 12);
   ScratchFrame(37, HalfRow(1), 77, Row(20), 0);  // the diagram area
   DrawPanel(37, 20, 77, 22, "NAME           STRUCTURE 1  STRUCTURE 2   ENV MODE");
-  panels.ShadowsOn = false;
+  panelState.ShadowsOn = false;
   BuildStructureLines();
   BuildStructureBoxes();
   SaveUnder(kCommonPageSlot);
@@ -109,7 +109,7 @@ void ShowCommonPage() {
 void ShowPartialSwitches() {
   if (!Building()) {
     RestoreUnder(kPartialHeadingsSlot, 0, 0);
-    const uint8_t mute = model.CurrentTimbre.timbre.common.partialMute;
+    const uint8_t mute = modelState.CurrentTimbre.timbre.common.partialMute;
     const int16_t columns[kPartialCount] = {40, 50, 61, 71};
     for (int p = 0; p < kPartialCount; ++p) {
       PutText(columns[p], 24, 0, (mute >> p) & 1 ? " ON" : "OFF");
@@ -117,8 +117,8 @@ void ShowPartialSwitches() {
     return;
   }
   DefineWindow(kPartialHeadingsSlot, 37, Row(22), 78, ShadowBelow(Row(24)));
-  panels.ShadowsOn = true;
+  panelState.ShadowsOn = true;
   DrawPanel(37, 22, 77, 24, "PARTIAL 1     PARTIAL 2      PARTIAL 3     PARTIAL 4");
-  panels.ShadowsOn = false;
+  panelState.ShadowsOn = false;
   SaveUnder(kPartialHeadingsSlot);
 }

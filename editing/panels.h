@@ -10,7 +10,7 @@
 struct PanelState {
   bool ShadowsOn = false;  // the page builders set it while they draw
 };
-extern PanelState panels;
+extern PanelState panelState;
 
 inline constexpr int16_t kPanelWindow = 50;
 

@@ -6,10 +6,10 @@
 
 #include "editing/field_engine.h"
 #include "editing/pages.h"
-#include "editing/saved_areas.h"
+#include "editing/screen/saved_areas.h"
 #include "editing/system_editors.h"
 #include "midi/exclusive.h"
-#include "midi/input_monitor.h"
+#include "midi/monitor/input_monitor.h"
 #include "midi/mpu_driver.h"
 #include "model/addresses.h"
 #include "model/memory_image.h"
@@ -41,10 +41,10 @@ constexpr uint8_t kLastProgram = 127;
 constexpr int16_t kPatchKinds[] = {8, 12, 11, 13, 10, 14, 7};
 
 PartSetup& Part() {
-  return model.image.partSetup[editing.EditedPart - 1];
+  return modelState.image.partSetup[editingState.EditedPart - 1];
 }
 PatchRecord& Patch() {
-  return model.image.patchMemory[editing.EditedProgram % kProgramCount];
+  return modelState.image.patchMemory[editingState.EditedProgram % kProgramCount];
 }
 
 int16_t Column(int16_t field) {
@@ -55,24 +55,24 @@ int16_t Row(int16_t field) {
 }
 
 void ShowPage() {
-  EditingState& e = editing;
+  EditingState& e = editingState;
   SaveUnder(kSystemPageSlot);
   ShowProgramMapPage();
-  monitor.PartEditorOpen = 1;
+  monitorState.PartEditorOpen = 1;
   e.PartRow = static_cast<int16_t>(2 * e.EditedPart + 1);
 }
 
 void BeginPass() {
-  EditingState& e = editing;
-  exclusive.ExclusiveArea = kAreaPatchTemporary;
-  e.EditedProgram = model.image.partProgram[e.EditedPart - 1];
+  EditingState& e = editingState;
+  exclusiveState.ExclusiveArea = kAreaPatchTemporary;
+  e.EditedProgram = modelState.image.partProgram[e.EditedPart - 1];
   // Audition and thru follow the edited part's channel.
-  mpu.CurrentChannel = model.image.systemArea.midiChannel[e.EditedPart - 1];
+  mpuState.CurrentChannel = modelState.image.systemArea.midiChannel[e.EditedPart - 1];
 }
 
 // The program, the timbre it chooses and the part's line in the parts list.
 void DrawProgram() {
-  const EditingState& e = editing;
+  const EditingState& e = editingState;
   const PatchRecord& patch = Patch();
   const int16_t shown = static_cast<int16_t>(e.EditedProgram + 1);
   PutNumber(Column(kProgram), Row(kProgram), 0, shown);
@@ -84,8 +84,8 @@ void DrawProgram() {
 }
 
 void DrawPartField(int16_t field) {
-  EditingState& e = editing;
-  const SystemArea& sys = model.image.systemArea;
+  EditingState& e = editingState;
+  const SystemArea& sys = modelState.image.systemArea;
   const int16_t column = Column(field), row = Row(field);
   switch (field) {
     case kChannel:
@@ -127,7 +127,7 @@ void DrawValue(int16_t field) {
     case kPan:
       // Not during the redraw that follows a program change: these are the
       // part's own and did not change.
-      if (!editing.SkipPartFields) DrawPartField(field);
+      if (!editingState.SkipPartFields) DrawPartField(field);
       break;
     default:
       if (field >= kKeyShift && field <= kLastField)
@@ -142,16 +142,16 @@ int16_t NextRedrawField(int16_t field) {
 }
 
 void AfterRedraw(bool) {
-  editing.SkipPartFields = 0;
+  editingState.SkipPartFields = 0;
 }
 
 // A program change for this part received from outside: everything again.
 bool AfterInput() {
-  EditingState& e = editing;
-  if (!monitor.PartProgramChanged) return false;
+  EditingState& e = editingState;
+  if (!monitorState.PartProgramChanged) return false;
   e.RedrawReturnField = e.CurrentField;
   e.CurrentField = kProgram;
-  monitor.PartProgramChanged = 0;
+  monitorState.PartProgramChanged = 0;
   e.RedrawAll = true;
   return true;
 }
@@ -159,15 +159,15 @@ bool AfterInput() {
 // A program change only: the part takes the program's patch, keeps its level
 // and pan, and the module does the same on receiving the change.
 void StepProgram() {
-  EditingState& e = editing;
+  EditingState& e = editingState;
   const uint8_t before = e.EditedProgram;
   e.WorkValue = e.EditedProgram;
   ClampStep(0, kLastProgram);
   e.EditedProgram = static_cast<uint8_t>(e.WorkValue);
   NoteProgram(e.EditedPart, before, e.EditedProgram);
-  SendProgramChange(e.EditedProgram, mpu.CurrentChannel);
+  SendProgramChange(e.EditedProgram, mpuState.CurrentChannel);
   Part().patch = Patch();
-  model.image.partProgram[e.EditedPart - 1] = e.EditedProgram;
+  modelState.image.partProgram[e.EditedPart - 1] = e.EditedProgram;
   e.PendingStep = 0;
   e.RedrawReturnField = kProgram;
   e.RedrawAll = true;
@@ -177,7 +177,7 @@ void StepProgram() {
 // A patch byte: stepped from the part's temporary byte, then sent again to
 // the program's patch memory entry and stored in both copies.
 void StepPatchByte(int16_t field) {
-  EditingState& e = editing;
+  EditingState& e = editingState;
   const int16_t byte = static_cast<int16_t>(field - kBank);
   // One change of two bytes: the part's and the patch memory's.
   BeginUndoGroup();
@@ -198,11 +198,11 @@ void ApplyStep(int16_t field) {
       StepProgram();
       break;
     case kChannel:
-      StepParameter(3, static_cast<int16_t>(12 + editing.EditedPart));
-      editing.StatusRedrawDue = 1;
+      StepParameter(3, static_cast<int16_t>(12 + editingState.EditedPart));
+      editingState.StatusRedrawDue = 1;
       break;
     case kReserve:
-      StepReservesAndRedraw(static_cast<int16_t>(3 + editing.EditedPart), kReserve,
+      StepReservesAndRedraw(static_cast<int16_t>(3 + editingState.EditedPart), kReserve,
                             ShowProgramMapPage, ArrowPrompt("PART EDIT"));
       break;
     case kLevel:
@@ -218,15 +218,15 @@ void ApplyStep(int16_t field) {
 }
 
 void Leave() {
-  monitor.PartEditorOpen = 0;
+  monitorState.PartEditorOpen = 0;
 }
 
 }  // namespace
 
 void EditPart(uint8_t part) {
-  EditingState& e = editing;
+  EditingState& e = editingState;
   // The part-level steps change CurrentPart's set-up: the two must agree.
-  model.CurrentPart = part;
+  modelState.CurrentPart = part;
   e.EditedPart = part;
   const std::string prompt = ArrowPrompt("PART EDIT");
   RunFieldLoop({

@@ -5,9 +5,9 @@
 
 #include "editing/field_engine.h"
 #include "editing/pages.h"
-#include "editing/saved_areas.h"
+#include "editing/screen/saved_areas.h"
 #include "editing/system_editors.h"
-#include "frame/mouse.h"
+#include "frame/mouse/mouse.h"
 #include "midi/exclusive.h"
 #include "midi/mpu_driver.h"
 #include "model/memory_image.h"
@@ -41,7 +41,7 @@ void ShowMemoryTimbreName(uint8_t slot, int16_t column, int16_t row) {
 }
 
 void ShowPatchTimbreName(int16_t column, int16_t row, uint8_t program) {
-  const PatchRecord& patch = model.image.patchMemory[program % kProgramCount];
+  const PatchRecord& patch = modelState.image.patchMemory[program % kProgramCount];
   ShowChosenTimbre(column, row, patch.timbreGroup, patch.timbreNumber);
 }
 
@@ -50,12 +50,12 @@ void ShowPartTimbreName(uint8_t part, int16_t row) {
     PutText(kPartNameColumn, row, 0, " Rhythm    ");
     return;
   }
-  const PartSetup& setup = model.image.partSetup[part - 1];
+  const PartSetup& setup = modelState.image.partSetup[part - 1];
   ShowChosenTimbre(kPartNameColumn, row, setup.patch.timbreGroup, setup.patch.timbreNumber);
 }
 
 void ShowPartLine(uint8_t part) {
-  const SystemImage& image = model.image;
+  const SystemImage& image = modelState.image;
   const int16_t row = static_cast<int16_t>(2 * part + 1);
   ShowPartTimbreName(part, row);
   if (part != kRhythmPart)
@@ -70,14 +70,14 @@ void ShowAllPartLines() {
 }
 
 void MarkPart(bool on) {
-  EditingState& e = editing;
+  EditingState& e = editingState;
   if (!on) {
     HideFieldCursor(kPartCursorWindow);
     return;
   }
   SendAllNotesOff();  // on the channel of the part selected until now
-  mpu.CurrentChannel = model.image.systemArea.midiChannel[model.CurrentPart - 1];
-  const ToolkitState& t = toolkit;
+  mpuState.CurrentChannel = modelState.image.systemArea.midiChannel[modelState.CurrentPart - 1];
+  const ToolkitState& t = toolkitState;
   if (e.MasterSelected) {
     // The top title bars of the master section.
     const int16_t top = RowY(9);
@@ -86,8 +86,8 @@ void MarkPart(bool on) {
     // The part's number key: its band is centred on row 2 x part + 1.
     const int band = 2 * t.CellHeight;
     DefineWindow(kPartCursorWindow, 0,
-                 static_cast<int16_t>(band * model.CurrentPart - t.CellHeight / 2), 1,
-                 static_cast<int16_t>(band * (model.CurrentPart + 1) - t.CellHeight / 2));
+                 static_cast<int16_t>(band * modelState.CurrentPart - t.CellHeight / 2), 1,
+                 static_cast<int16_t>(band * (modelState.CurrentPart + 1) - t.CellHeight / 2));
   }
   SelectWindow(kPartCursorWindow);
   if (!e.CursorShown) {
@@ -96,7 +96,7 @@ void MarkPart(bool on) {
     MouseShow();
   }
   e.CursorShown = true;
-  if (!mpu.FullThruOn) ShowStatusPanel();
+  if (!mpuState.FullThruOn) ShowStatusPanel();
 }
 
 void ShowPatchValue(const PatchRecord& patch, int16_t byte, int16_t column, int16_t row) {
@@ -130,7 +130,7 @@ std::string MasterTuneText(uint8_t tune) {
 
 // The master editor draws one of these at a time; the system page all five.
 void ShowMasterValue(int16_t field) {
-  const SystemArea& sys = model.image.systemArea;
+  const SystemArea& sys = modelState.image.systemArea;
   const int16_t column = MasterFieldColumns[static_cast<size_t>(std::clamp<int16_t>(field, 0, 4))];
   switch (field) {
     case 0:

@@ -5,10 +5,10 @@
 #include <algorithm>
 
 #include "editing/field_engine.h"
-#include "editing/message_line.h"
+#include "editing/screen/message_line.h"
 #include "editing/pages.h"
 #include "editing/system_editors.h"
-#include "frame/beep.h"
+#include "frame/sound/beep.h"
 #include "midi/exclusive.h"
 #include "model/addresses.h"
 #include "model/memory_image.h"
@@ -30,10 +30,10 @@ bool reservesSent = false;
 
 // The first change: one partial more or less, stored but not sent.
 void ShowPage() {
-  EditingState& e = editing;
+  EditingState& e = editingState;
   ShowReservePage();
   e.PendingStep = static_cast<int16_t>(e.PendingStep > 0 ? 1 : -1);
-  uint8_t& reserve = model.image.systemArea[e.ReserveIndex];
+  uint8_t& reserve = modelState.image.systemArea[e.ReserveIndex];
   firstBefore = reserve;
   e.WorkValue = reserve;
   ClampStep(0, kMaxReserve);
@@ -44,7 +44,7 @@ void ShowPage() {
 }
 
 void DrawReserves() {
-  const SystemArea& sys = model.image.systemArea;
+  const SystemArea& sys = modelState.image.systemArea;
   for (int16_t field = 0; field <= kLastReserveField; ++field)
     PutNumber(ReserveFieldColumns[static_cast<size_t>(field)], kReserveFieldRow, 0,
               sys.partialReserve[field]);
@@ -53,14 +53,14 @@ void DrawReserves() {
 // Space: the compensating change and the one message of nine reserves; then
 // the editor leaves, after the new values were drawn and shown a while.
 bool BeforeBlink() {
-  EditingState& e = editing;
+  EditingState& e = editingState;
   if (e.SpaceRequest) {
-    uint8_t& reserve = model.image.systemArea[kFirstReserveByte + e.CurrentField];
+    uint8_t& reserve = modelState.image.systemArea[kFirstReserveByte + e.CurrentField];
     e.WorkValue =
         static_cast<int16_t>(std::clamp<int>(reserve + e.ReserveDirection, 0, kMaxReserve));
     reserve = static_cast<uint8_t>(e.WorkValue);
     for (int i = 0; i <= kLastReserveField; ++i)
-      model.SendBuffer[i] = model.image.systemArea[kFirstReserveByte + i];
+      modelState.SendBuffer[i] = modelState.image.systemArea[kFirstReserveByte + i];
     SendDt1Block(MemoryAddress(ImageArea::SystemArea, 0, kFirstReserveByte), kLastReserveField);
     reservesSent = true;
     e.SpaceRequest = false;
@@ -74,17 +74,17 @@ bool BeforeBlink() {
 // Ctrl+Z takes back the first change, which was not sent, and leaves as Esc
 // does; there is nothing to make again.
 void UndoKey(bool redo) {
-  EditingState& e = editing;
+  EditingState& e = editingState;
   if (redo) {
     Beep();
     return;
   }
-  model.image.systemArea[e.ReserveIndex] = firstBefore;
+  modelState.image.systemArea[e.ReserveIndex] = firstBefore;
   e.ExitRequest = true;
 }
 
 void Leave() {
-  EditingState& e = editing;
+  EditingState& e = editingState;
   e.PendingStep = 0;
   e.ExitRequest = false;
   e.ShownField = kNoFieldShown;
@@ -93,7 +93,7 @@ void Leave() {
 }  // namespace
 
 bool EditReserves(int16_t index) {
-  editing.ReserveIndex = index;
+  editingState.ReserveIndex = index;
   reservesSent = false;
   RunFieldLoop({
       .Layout = {.Columns = ReserveFieldColumns, .FixedRow = kReserveFieldRow},
@@ -114,7 +114,7 @@ bool EditReserves(int16_t index) {
 
 void StepReservesAndRedraw(int16_t index, int16_t reserveField, void (*showPage)(),
                            std::string_view prompt) {
-  EditingState& e = editing;
+  EditingState& e = editingState;
   StepParameter(4, index);
   showPage();
   e.RedrawReturnField = reserveField;

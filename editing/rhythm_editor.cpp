@@ -7,7 +7,7 @@
 #include "editing/pages.h"
 #include "editing/system_editors.h"
 #include "midi/exclusive.h"
-#include "midi/input_monitor.h"
+#include "midi/monitor/input_monitor.h"
 #include "midi/mpu_driver.h"
 #include "model/addresses.h"
 #include "model/memory_image.h"
@@ -41,10 +41,10 @@ constexpr FieldStep kPatchSteps[] = {{11, 2}, {13, 3}, {10, 4}, {14, 5}};
 constexpr int16_t kKeyLimits[] = {kRhythmTimbreOff, 100, 14, 1};
 
 PartSetup& RhythmPart() {
-  return model.image.partSetup[kRhythmPart - 1];
+  return modelState.image.partSetup[kRhythmPart - 1];
 }
 RhythmKey& Key() {
-  return model.image.rhythmSetup[editing.CurrentRhythmKey - kFirstRhythmKey];
+  return modelState.image.rhythmSetup[editingState.CurrentRhythmKey - kFirstRhythmKey];
 }
 
 int16_t Column(int16_t field) {
@@ -55,7 +55,7 @@ int16_t Row(int16_t field) {
 }
 
 void ShowPage() {
-  monitor.PartEditorOpen = 1;
+  monitorState.PartEditorOpen = 1;
   ShowRhythmSetupPage();
 }
 
@@ -63,7 +63,7 @@ void ShowPage() {
 void DrawKeyLine() {
   const RhythmKey& key = Key();
   const int16_t row = Row(kKey);
-  PutNumber(Column(kKey), row, 0, editing.CurrentRhythmKey);
+  PutNumber(Column(kKey), row, 0, editingState.CurrentRhythmKey);
   if (key.timbre < kSlotsPerBank) {
     ShowMemoryTimbreName(key.timbre, kTimbreNameColumn, row);
   } else {
@@ -75,7 +75,7 @@ void DrawKeyLine() {
 }
 
 void DrawValue(int16_t field) {
-  const SystemArea& sys = model.image.systemArea;
+  const SystemArea& sys = modelState.image.systemArea;
   const PartSetup& part = RhythmPart();
   const int16_t column = Column(field), row = Row(field);
   switch (field) {
@@ -112,7 +112,7 @@ int16_t NextRedrawField(int16_t field) {
 }
 
 void StepKey() {
-  EditingState& e = editing;
+  EditingState& e = editingState;
   e.WorkValue = e.CurrentRhythmKey;
   ClampStep(kFirstRhythmKey, kLastRhythmKey);
   e.CurrentRhythmKey = static_cast<uint8_t>(e.WorkValue);
@@ -123,7 +123,7 @@ void ApplyStep(int16_t field) {
     case kChannel:
       StepParameter(3, 21);
       // Audition and thru reach the rhythm part on its new channel at once.
-      mpu.CurrentChannel = model.image.systemArea.midiChannel[kRhythmPart - 1];
+      mpuState.CurrentChannel = modelState.image.systemArea.midiChannel[kRhythmPart - 1];
       break;
     case kReserve:
       StepReservesAndRedraw(12, kReserve, ShowRhythmSetupPage, ArrowPrompt("RHYTHM EDIT"));
@@ -150,13 +150,13 @@ void ApplyStep(int16_t field) {
 }
 
 void Leave() {
-  monitor.PartEditorOpen = 0;
+  monitorState.PartEditorOpen = 0;
 }
 
 }  // namespace
 
 void StepRhythmKey(int16_t max, int16_t byte) {
-  EditingState& e = editing;
+  EditingState& e = editingState;
   uint8_t& value = Key()[byte];
   const uint8_t before = value;
   e.WorkValue = value;
@@ -170,7 +170,7 @@ void StepRhythmKey(int16_t max, int16_t byte) {
 
 void EditRhythm() {
   // The part-level steps change CurrentPart's set-up: the rhythm part's.
-  model.CurrentPart = kRhythmPart;
+  modelState.CurrentPart = kRhythmPart;
   const std::string prompt = ArrowPrompt("RHYTHM EDIT");
   RunFieldLoop({
       .Layout = {.Cells = RhythmFieldPositions},

@@ -7,7 +7,7 @@
 #include "midi/exclusive.h"
 #include "model/memory_image.h"
 
-UndoState undo;
+UndoState undoState;
 
 namespace {
 
@@ -16,7 +16,7 @@ constexpr int kFirstReserveByte = 4;  // systemArea[4..12]: parts 1..8, then the
 UndoEntry lastUndone;
 
 UndoRing& Ring(UndoHistory history) {
-  return history == UndoHistory::Timbre ? undo.Timbre : undo.SetUp;
+  return history == UndoHistory::Timbre ? undoState.Timbre : undoState.SetUp;
 }
 
 UndoEntry& At(UndoRing& ring, int n) { return ring.Entries[(ring.First + n) % kUndoDepth]; }
@@ -50,7 +50,7 @@ bool Changes(const UndoEntry& entry) {
 void Push(UndoHistory history, UndoEntry entry) {
   UndoRing& ring = Ring(history);
   ring.Count = ring.Done;
-  entry.Drag = editing.DragMode ? undo.DragSerial : 0;
+  entry.Drag = editingState.DragMode ? undoState.DragSerial : 0;
   if (ring.Count > 0 && SameDrag(At(ring, ring.Count - 1), entry)) {
     UndoEntry& last = At(ring, ring.Count - 1);
     for (int i = 0; i < entry.Count; ++i) last.Bytes[i].After = entry.Bytes[i].After;
@@ -68,11 +68,11 @@ void Push(UndoHistory history, UndoEntry entry) {
 }
 
 void Note(UndoHistory history, const UndoByte& byte, uint8_t key = 0) {
-  if (undo.GroupDepth > 0) {
-    UndoEntry& g = undo.Group;
+  if (undoState.GroupDepth > 0) {
+    UndoEntry& g = undoState.Group;
     if (g.Count < g.Bytes.size()) g.Bytes[g.Count++] = byte;
     if (key) g.RhythmKey = key;
-    undo.GroupHistory = history;
+    undoState.GroupHistory = history;
     return;
   }
   UndoEntry entry;
@@ -83,7 +83,7 @@ void Note(UndoHistory history, const UndoByte& byte, uint8_t key = 0) {
 }
 
 void SendReserves() {
-  for (int i = 0; i < 9; ++i) model.SendBuffer[i] = model.image.systemArea[kFirstReserveByte + i];
+  for (int i = 0; i < 9; ++i) modelState.SendBuffer[i] = modelState.image.systemArea[kFirstReserveByte + i];
   SendDt1Block(MemoryAddress(ImageArea::SystemArea, 0, kFirstReserveByte), 8);
 }
 
@@ -96,29 +96,29 @@ void Apply(const UndoEntry& entry, bool after) {
         *b.Byte = after ? b.After : b.Before;
         if (b.TimbreIndex >= 0) {
           // The rhythm part has no timbre temporary area.
-          if (model.CurrentPart < 1 || model.CurrentPart > 8) continue;
-          SendDt1Byte(MemoryAddress(ImageArea::TimbreTemporary, model.CurrentPart,
+          if (modelState.CurrentPart < 1 || modelState.CurrentPart > 8) continue;
+          SendDt1Byte(MemoryAddress(ImageArea::TimbreTemporary, modelState.CurrentPart,
                                     static_cast<unsigned>(b.TimbreIndex)),
                       *b.Byte);
         } else {
           SendDt1Byte(b.At, *b.Byte);
         }
       }
-      if (entry.RhythmKey) editing.CurrentRhythmKey = entry.RhythmKey;
+      if (entry.RhythmKey) editingState.CurrentRhythmKey = entry.RhythmKey;
       break;
     case ChangeKind::Program: {
       // As a program step: the part takes the program's patch and keeps its
       // level and pan, and the module does the same on the change.
       const uint8_t program = after ? entry.ProgramAfter : entry.ProgramBefore;
       const int p = entry.Part - 1;
-      model.image.partProgram[p] = program;
-      model.image.partSetup[p].patch = model.image.patchMemory[program % kProgramCount];
-      SendProgramChange(program, model.image.systemArea.midiChannel[p]);
+      modelState.image.partProgram[p] = program;
+      modelState.image.partSetup[p].patch = modelState.image.patchMemory[program % kProgramCount];
+      SendProgramChange(program, modelState.image.systemArea.midiChannel[p]);
       break;
     }
     case ChangeKind::Reserves: {
       const std::array<uint8_t, 9>& values = after ? entry.ReservesAfter : entry.ReservesBefore;
-      for (int i = 0; i < 9; ++i) model.image.systemArea[kFirstReserveByte + i] = values[i];
+      for (int i = 0; i < 9; ++i) modelState.image.systemArea[kFirstReserveByte + i] = values[i];
       SendReserves();
       break;
     }
@@ -136,7 +136,7 @@ void NoteRhythmByte(uint8_t& byte, uint8_t before, MtAddress at, uint8_t key) {
 }
 
 void NoteTimbreByte(int16_t index, uint8_t before) {
-  uint8_t& byte = model.CurrentTimbre.timbre[index];
+  uint8_t& byte = modelState.CurrentTimbre.timbre[index];
   Note(UndoHistory::Timbre, UndoByte{&byte, {}, index, before, byte});
 }
 
@@ -154,30 +154,30 @@ void NoteReserves(const std::array<uint8_t, 9>& before) {
   entry.Kind = ChangeKind::Reserves;
   entry.ReservesBefore = before;
   for (int i = 0; i < 9; ++i)
-    entry.ReservesAfter[i] = model.image.systemArea[kFirstReserveByte + i];
+    entry.ReservesAfter[i] = modelState.image.systemArea[kFirstReserveByte + i];
   // A reserve change is one however it came about: never part of a drag.
-  const bool dragging = editing.DragMode;
-  editing.DragMode = false;
+  const bool dragging = editingState.DragMode;
+  editingState.DragMode = false;
   Push(UndoHistory::SetUp, entry);
-  editing.DragMode = dragging;
+  editingState.DragMode = dragging;
 }
 
 void BeginUndoGroup() {
-  if (undo.GroupDepth++ == 0) undo.Group = UndoEntry{};
+  if (undoState.GroupDepth++ == 0) undoState.Group = UndoEntry{};
 }
 
 void EndUndoGroup() {
-  if (undo.GroupDepth == 0 || --undo.GroupDepth > 0) return;
-  if (undo.Group.Count > 0) Push(undo.GroupHistory, undo.Group);
+  if (undoState.GroupDepth == 0 || --undoState.GroupDepth > 0) return;
+  if (undoState.Group.Count > 0) Push(undoState.GroupHistory, undoState.Group);
 }
 
-void NoteDragStart() { ++undo.DragSerial; }
+void NoteDragStart() { ++undoState.DragSerial; }
 
 bool UndoStep(UndoHistory history, bool redo) {
   UndoRing& ring = Ring(history);
   if (redo ? ring.Done == ring.Count : ring.Done == 0) return false;
   // The editor's own area is set again afterwards: a send sets its own.
-  const uint8_t area = exclusive.ExclusiveArea;
+  const uint8_t area = exclusiveState.ExclusiveArea;
   if (redo) {
     lastUndone = At(ring, ring.Done++);
     Apply(lastUndone, true);
@@ -185,7 +185,7 @@ bool UndoStep(UndoHistory history, bool redo) {
     lastUndone = At(ring, --ring.Done);
     Apply(lastUndone, false);
   }
-  exclusive.ExclusiveArea = area;
+  exclusiveState.ExclusiveArea = area;
   return true;
 }
 

@@ -15,6 +15,8 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/dos/key_codes.h"
+
 #include "model/addresses.h"
 
 inline constexpr int kUndoDepth = 512;
@@ -59,7 +61,7 @@ struct UndoState {
   // The timbre editor sends the timbre as it was copied, not the edited one.
   bool Comparing = false;
 };
-extern UndoState undo;
+extern UndoState undoState;
 
 // ---- Noting changes (the editors' steps) ------------------------------------------
 
@@ -97,4 +99,4 @@ int UndoCount(UndoHistory history);
 int RedoCount(UndoHistory history);
 
 // Ctrl+Z and Ctrl+Y as the BIOS gives them: 1Ah and 19h.
-inline constexpr uint8_t kUndoKey = 0x1A, kRedoKey = 0x19;
+inline constexpr uint8_t kUndoKey = keys::kCtrlZ, kRedoKey = keys::kCtrlY;

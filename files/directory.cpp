@@ -30,10 +30,10 @@ void DirectoryListing(int16_t leftColumn, int16_t topY, int16_t rightColumn, int
   DefineWindow(kDirectoryWindow, leftColumn, topY, rightColumn, bottomY);
   SetWindowTitle(kDirectoryWindow, "DIRECTORY");
   OpenFrame(kDirectoryWindow, 0);
-  files.ScreenOverwritten = 1;
+  filesState.ScreenOverwritten = 1;
 
-  const int16_t firstRow = static_cast<int16_t>(topY / toolkit.CellHeight + kFirstRowBelowTop);
-  const int16_t lastRow = static_cast<int16_t>(bottomY / toolkit.CellHeight);
+  const int16_t firstRow = static_cast<int16_t>(topY / toolkitState.CellHeight + kFirstRowBelowTop);
+  const int16_t lastRow = static_cast<int16_t>(bottomY / toolkitState.CellHeight);
   int16_t row = firstRow, column = firstColumn;
   pc::SearchRec rec;
   const std::string pattern = "????????." + std::string(extension);

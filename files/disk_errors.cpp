@@ -1,12 +1,12 @@
 // Disk errors and their messages on the message line.
 #include "files/disk_errors.h"
 
-#include "editing/message_line.h"
-#include "frame/beep.h"
+#include "editing/screen/message_line.h"
+#include "frame/sound/beep.h"
 #include "platform/pc.h"
 #include "toolkit/toolkit.h"
 
-FilesState files;
+FilesState filesState;
 
 namespace {
 
@@ -44,8 +44,8 @@ std::string DiskErrorMessage(uint16_t code) {
 
 void CheckDiskError() {
   const uint16_t code = pc::IoResult();
-  files.DiskErrorCode = code;
-  files.DiskErrorFlag = code != 0;
+  filesState.DiskErrorCode = code;
+  filesState.DiskErrorFlag = code != 0;
   if (code != 0) ReportError(DiskErrorMessage(code));
 }
 

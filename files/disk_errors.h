@@ -13,7 +13,7 @@ struct FilesState {
   uint8_t ScreenOverwritten = 0;  // a directory window covers part of the current page
   uint8_t BankLoaded = 0;         // a bank file was loaded; the TIMBRE menu tests and clears it
 };
-extern FilesState files;
+extern FilesState filesState;
 
 // Beep, the text (up to 80 characters) on the message line, 2 seconds'
 // pause. The message stays until the next message replaces it.

@@ -5,13 +5,13 @@
 #include <span>
 #include <string>
 
-#include "editing/message_line.h"
+#include "editing/screen/message_line.h"
 #include "editing/pages.h"
 #include "files/directory.h"
 #include "files/disk_errors.h"
 #include "files/file_layouts.h"
 #include "files/file_records.h"
-#include "frame/input.h"
+#include "frame/input/command_wait.h"
 #include "model/memory_image.h"
 #include "model/unsaved_work.h"
 #include "platform/pc.h"
@@ -36,12 +36,12 @@ void ShowListing(const ListingPlace& p) {
 }
 
 std::span<const uint8_t> FileBufferBytes() {
-  return std::span<const uint8_t>(model.FileBuffer, kFileBufferBytes);
+  return std::span<const uint8_t>(modelState.FileBuffer, kFileBufferBytes);
 }
 
 // The file's bytes into the FileBuffer, as the dialogs' save writes them.
 uint16_t PutInFileBuffer(const std::vector<uint8_t>& bytes) {
-  std::copy(bytes.begin(), bytes.end(), model.FileBuffer);
+  std::copy(bytes.begin(), bytes.end(), modelState.FileBuffer);
   return static_cast<uint16_t>(bytes.size() / pc::kRecordBytes);
 }
 
@@ -49,7 +49,7 @@ uint16_t PutInFileBuffer(const std::vector<uint8_t>& bytes) {
 bool Accepted(LayoutCheck check) {
   if (check == LayoutCheck::kGood) return true;
   ReportError(check == LayoutCheck::kTooLong ? "FILE TOO LONG !" : "FILE IS DAMAGED !");
-  files.DiskErrorFlag = 1;
+  filesState.DiskErrorFlag = 1;
   return false;
 }
 
@@ -61,7 +61,7 @@ std::string AskName() {
 }
 
 std::string BankDigit() {
-  return std::to_string(model.CurrentBank);
+  return std::to_string(modelState.CurrentBank);
 }
 
 // The dialog's prompt, again after each directory listing (D), until the
@@ -70,7 +70,7 @@ bool Command(std::string_view prompt, std::string_view keys, const ListingPlace&
   for (;;) {
     uint8_t choice = 0;
     PromptChoice(prompt, keys, choice);
-    if (choice == kKeyEsc) return false;
+    if (choice == keys::kEsc) return false;
     if (choice != 'D') return true;
     ShowListing(listing);
   }
@@ -95,9 +95,9 @@ void LoadBankDialog() {
     const std::string name = ExistingName(".BNK");
     if (name.empty()) continue;
     ShowMessage(name + ".BNK   Loading From Disk");
-    if (!LoadBankFile(name + ".BNK", model.CurrentBank)) return;
-    files.BankLoaded = 1;
-    model.image.bankFileName[model.CurrentBank - 1].assign(name);
+    if (!LoadBankFile(name + ".BNK", modelState.CurrentBank)) return;
+    filesState.BankLoaded = 1;
+    modelState.image.bankFileName[modelState.CurrentBank - 1].assign(name);
     return;
   }
 }
@@ -109,13 +109,13 @@ void SaveBankDialog() {
     const std::string name = AskName();
     if (name.empty()) continue;
     ShowMessage(" " + name + ".BNK     Saving to disk");
-    PutInFileBuffer(BankFileBytes(StoreBank(model.CurrentBank)));
+    PutInFileBuffer(BankFileBytes(StoreBank(modelState.CurrentBank)));
     WriteFileRecords(name + ".BNK", kBankFileRecords);
     // The bank takes the name only of a file that now holds it whole: after
     // "DRIVE NOT READY !" it still carries the name it was loaded or saved as.
-    if (!files.DiskErrorFlag) {
-      model.image.bankFileName[model.CurrentBank - 1].assign(name);
-      KeepBank(model.CurrentBank);
+    if (!filesState.DiskErrorFlag) {
+      modelState.image.bankFileName[modelState.CurrentBank - 1].assign(name);
+      KeepBank(modelState.CurrentBank);
     }
     ShowBankName();
     return;
@@ -123,7 +123,7 @@ void SaveBankDialog() {
 }
 
 void LoadSystemDialog() {
-  model.SystemLoaded = 0;
+  modelState.SystemLoaded = 0;
   while (Command("Load System : <D>ir,  <L>oad,  <Esc>", "DL\x1B", kSystemListing)) {
     ShowMessage("LOAD SYSTEM ");
     FillFileBuffer(kEmptySlotByte);
@@ -131,9 +131,9 @@ void LoadSystemDialog() {
     if (name.empty()) continue;
     ShowMessage(name + ".MTS   Loading From Disk");
     if (!LoadSystemFile(name + ".MTS")) return;
-    model.image.systemFileName.assign(name);
-    model.SystemLoaded = 1;
-    model.BankViewsStale = 1;
+    modelState.image.systemFileName.assign(name);
+    modelState.SystemLoaded = 1;
+    modelState.BankViewsStale = 1;
     return;
   }
 }
@@ -146,10 +146,10 @@ void SaveSystemDialog() {
     if (name.empty()) continue;
     ShowMessage(name + ".MTS  Saving to disk");
     FillFileBuffer(kEmptySlotByte);
-    const uint16_t records = PutInFileBuffer(SystemFileBytes(model.image, StoreBank(2)));
+    const uint16_t records = PutInFileBuffer(SystemFileBytes(modelState.image, StoreBank(2)));
     WriteFileRecords(name + ".MTS", records);
-    if (!files.DiskErrorFlag) {
-      model.image.systemFileName.assign(name);
+    if (!filesState.DiskErrorFlag) {
+      modelState.image.systemFileName.assign(name);
       KeepSetUp();
       KeepBank(2);
     }
@@ -160,7 +160,7 @@ void SaveSystemDialog() {
 bool LoadBankFile(std::string_view file, uint8_t bank) {
   FillFileBuffer(kEmptySlotByte);  // slots behind the end of a short file read as unused
   ReadFileWhole(file);
-  if (files.DiskErrorFlag || !Accepted(BankFromFileBytes(FileBufferBytes(), StoreBank(bank))))
+  if (filesState.DiskErrorFlag || !Accepted(BankFromFileBytes(FileBufferBytes(), StoreBank(bank))))
     return false;
   KeepBank(bank);
   return true;
@@ -169,8 +169,8 @@ bool LoadBankFile(std::string_view file, uint8_t bank) {
 bool LoadSystemFile(std::string_view file) {
   FillFileBuffer(kSystemFill);
   ReadFileWhole(file);
-  if (files.DiskErrorFlag ||
-      !Accepted(SystemFromFileBytes(FileBufferBytes(), model.image, StoreBank(2))))
+  if (filesState.DiskErrorFlag ||
+      !Accepted(SystemFromFileBytes(FileBufferBytes(), modelState.image, StoreBank(2))))
     return false;
   KeepSetUp();
   KeepBank(2);
@@ -180,7 +180,7 @@ bool LoadSystemFile(std::string_view file) {
 void LoadInitialBank() {
   ShowMessage("Initializing Librarian ....");
   if (!LoadBankFile("INITBANK.BNK", 1)) return;
-  model.CurrentBank = 1;
-  files.BankLoaded = 1;
-  model.image.bankFileName[0].assign("INITBANK");
+  modelState.CurrentBank = 1;
+  filesState.BankLoaded = 1;
+  modelState.image.bankFileName[0].assign("INITBANK");
 }

@@ -67,7 +67,7 @@ bool SystemDamaged(std::span<const uint8_t> file) {
 }  // namespace
 
 BankSlots StoreBank(uint8_t bank) {
-  return BankSlots(&model.TimbreStore->slot[(bank - 1) * kSlotsPerBank], kSlotsPerBank);
+  return BankSlots(&modelState.TimbreStore->slot[(bank - 1) * kSlotsPerBank], kSlotsPerBank);
 }
 
 std::vector<uint8_t> BankFileBytes(ConstBankSlots bank) {

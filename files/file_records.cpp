@@ -17,13 +17,13 @@ constexpr const char* kTooLongText = "FILE TOO LONG !";
 // a failed step followed by a clean close still counts as a failure.
 void Check(bool& failed) {
   CheckDiskError();
-  failed = failed || files.DiskErrorFlag;
+  failed = failed || filesState.DiskErrorFlag;
 }
 
 }  // namespace
 
 void FillFileBuffer(uint8_t value) {
-  std::fill(std::begin(model.FileBuffer), std::end(model.FileBuffer), value);
+  std::fill(std::begin(modelState.FileBuffer), std::end(modelState.FileBuffer), value);
 }
 
 void ReadFileWhole(std::string_view name) {
@@ -37,14 +37,14 @@ void ReadFileWhole(std::string_view name) {
     pc::Close(file);
     pc::IoResult();
     ReportError(kTooLongText);
-    files.DiskErrorFlag = 1;
+    filesState.DiskErrorFlag = 1;
     return;
   }
-  pc::BlockRead(file, model.FileBuffer, static_cast<uint16_t>(std::max(count, 0)));
+  pc::BlockRead(file, modelState.FileBuffer, static_cast<uint16_t>(std::max(count, 0)));
   Check(failed);
   pc::Close(file);
   Check(failed);
-  files.DiskErrorFlag = failed;
+  filesState.DiskErrorFlag = failed;
 }
 
 void WriteFileRecords(std::string_view name, uint16_t count) {
@@ -55,9 +55,9 @@ void WriteFileRecords(std::string_view name, uint16_t count) {
   pc::Rewrite(file);
   Check(failed);
   if (failed) return;
-  pc::BlockWrite(file, model.FileBuffer, std::min(count, kFileBufferRecords));
+  pc::BlockWrite(file, modelState.FileBuffer, std::min(count, kFileBufferRecords));
   Check(failed);
   pc::Close(file);
   Check(failed);
-  files.DiskErrorFlag = failed;
+  filesState.DiskErrorFlag = failed;
 }

@@ -1,16 +1,16 @@
 // The file-name entry field.
 #include "editing/field_engine.h"
 #include "files/directory.h"
-#include "frame/beep.h"
-#include "frame/input.h"
-#include "frame/mouse.h"
+#include "frame/sound/beep.h"
+#include "frame/input/command_wait.h"
+#include "frame/mouse/mouse.h"
+#include "platform/dos/key_codes.h"
 #include "platform/pc.h"
 #include "toolkit/toolkit.h"
 
 namespace {
 
 constexpr int16_t kLabelLeft = 12;  // "File Name :" starts this many columns left of the field
-constexpr uint8_t kKeyBackspace = 0x08;
 
 // The characters a DOS base name may hold here: no dot, no blank and no
 // path character, so a name never leaves the disk's folder.
@@ -33,13 +33,13 @@ bool FitsDosName(const std::string& name) {
 }  // namespace
 
 void FileNameEntry(std::string& name, int16_t column, int16_t row) {
-  const int16_t y = static_cast<int16_t>(RowY(row, 0) + toolkit.BaselineOffset);
+  const int16_t y = static_cast<int16_t>(RowY(row, 0) + toolkitState.BaselineOffset);
   DefineWindow(kDirectoryWindow, column, y, static_cast<int16_t>(column + kFileNameMax - 1),
                static_cast<int16_t>(y + 1));
   int16_t position = column;
   // The bar blinks on its own: a field cursor shown elsewhere stays as it is.
-  const bool otherCursorShown = editing.CursorShown;
-  editing.CursorShown = false;
+  const bool otherCursorShown = editingState.CursorShown;
+  editingState.CursorShown = false;
 
   MouseHide();
   PutText(static_cast<int16_t>(column - kLabelLeft), row, 0, "File Name :");
@@ -47,11 +47,11 @@ void FileNameEntry(std::string& name, int16_t column, int16_t row) {
   for (;;) {
     WaitCommandKey(kDirectoryWindow);
     HideFieldCursor(kDirectoryWindow);
-    const uint8_t key = input.LastKey;
-    if (key == kKeyEnter) break;
+    const uint8_t key = inputState.LastKey;
+    if (key == keys::kEnter) break;
     // Both mouse buttons leave the wait's "_" in LastKey: they cancel like
     // Esc rather than type an underscore.
-    if (key == kKeyEsc || editing.ExitRequest) {
+    if (key == keys::kEsc || editingState.ExitRequest) {
       name.clear();
       break;
     }
@@ -59,7 +59,7 @@ void FileNameEntry(std::string& name, int16_t column, int16_t row) {
       PutText(position, row, 0, std::string(1, static_cast<char>(key)));
       name += static_cast<char>(key);
       ++position;
-    } else if (key == kKeyBackspace) {
+    } else if (key == keys::kBackspace) {
       if (position > column) {
         --position;
         PutText(position, row, 0, " ");
@@ -73,6 +73,6 @@ void FileNameEntry(std::string& name, int16_t column, int16_t row) {
     }
   }
   MouseShow();
-  if (pc::KeyPressed()) input.LastKey = pc::ReadKey();
-  editing.CursorShown = otherCursorShown;
+  if (pc::KeyPressed()) inputState.LastKey = pc::ReadKey();
+  editingState.CursorShown = otherCursorShown;
 }

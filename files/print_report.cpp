@@ -1,7 +1,7 @@
 // The printed set-up report.
 #include "files/print_report.h"
 
-#include "editing/message_line.h"
+#include "editing/screen/message_line.h"
 #include "files/disk_errors.h"
 #include "model/memory_image.h"
 #include "model/tables.h"
@@ -36,7 +36,7 @@ std::string PrintedTimbreName(const PatchRecord& patch) {
 }  // namespace
 
 std::vector<std::string> SetUpReportLines() {
-  const SystemImage& image = model.image;
+  const SystemImage& image = modelState.image;
   const SystemArea& area = image.systemArea;
   std::vector<std::string> lines;
   lines.push_back("***  SYSTEM  *** ....... " + std::string(image.systemFileName.text()));

@@ -4,29 +4,29 @@
 #include <string>
 
 #include "editing/field_engine.h"
-#include "editing/message_line.h"
+#include "editing/screen/message_line.h"
 #include "editing/pages.h"
 #include "editing/system_editors.h"
-#include "editing/saved_areas.h"
+#include "editing/screen/saved_areas.h"
 #include "editing/undo.h"
-#include "frame/beep.h"
-#include "frame/input.h"
+#include "frame/sound/beep.h"
+#include "frame/input/command_wait.h"
 #include "midi/exclusive.h"
 #include "model/addresses.h"
 #include "model/memory_image.h"
 #include "model/unsaved_work.h"
 #include "platform/bgi/bgi.h"
+#include "platform/dos/key_codes.h"
 #include "platform/pc.h"
 #include "toolkit/toolkit.h"
 
-LibrarianState librarian;
+LibrarianState librarianState;
 
 namespace {
 
 constexpr int kNameChars = 10;
-constexpr uint8_t kInsScan = 0x52;
 
-bool MelodicPart() { return model.CurrentPart >= 1 && model.CurrentPart <= 8; }
+bool MelodicPart() { return modelState.CurrentPart >= 1 && modelState.CurrentPart <= 8; }
 
 std::string SlotName(const TimbreSlot& slot) {
   std::string name(kNameChars, ' ');
@@ -34,15 +34,15 @@ std::string SlotName(const TimbreSlot& slot) {
   return name;
 }
 
-const TimbreSlot& SlotUnderCursor() { return StoreSlot(model.CurrentBank, static_cast<uint8_t>(model.CurrentSlot)); }
+const TimbreSlot& SlotUnderCursor() { return StoreSlot(modelState.CurrentBank, static_cast<uint8_t>(modelState.CurrentSlot)); }
 
-bool CursorSlotInUse() { return SlotInUse(model.CurrentBank, static_cast<uint8_t>(model.CurrentSlot)); }
+bool CursorSlotInUse() { return SlotInUse(modelState.CurrentBank, static_cast<uint8_t>(modelState.CurrentSlot)); }
 
 // Window 25 over the entry of CurrentBank at BankRow.
 void DefineEntryWindow() {
-  const ToolkitState& t = toolkit;
-  const int16_t b = model.CurrentBank;
-  const int16_t r = librarian.BankRow;
+  const ToolkitState& t = toolkitState;
+  const int16_t b = modelState.CurrentBank;
+  const int16_t r = librarianState.BankRow;
   bgi::SetTextStyle(bgi::DefaultFont, bgi::HorizDir, 1);
   const int16_t top = static_cast<int16_t>(t.CellHeight * r - bgi::TextHeight("M") + t.BaselineOffset);
   const int16_t bottom = static_cast<int16_t>(t.CellHeight * r + t.BaselineOffset - 1);
@@ -57,15 +57,15 @@ void InvertEntryWindow() {
 }  // namespace
 
 void UpdateCurrentSlot() {
-  model.CurrentSlot = static_cast<uint16_t>(model.BankPage[model.CurrentBank - 1] * 16 + librarian.BankRow - 2);
+  modelState.CurrentSlot = static_cast<uint16_t>(modelState.BankPage[modelState.CurrentBank - 1] * 16 + librarianState.BankRow - 2);
 }
 
 void DrawBankEntry(uint8_t mode) {
-  LibrarianState& l = librarian;
+  LibrarianState& l = librarianState;
   UpdateCurrentSlot();
   const bool auditioned = mode == kEntrySelect && !l.TimbreCopied && l.AuditionOn && MelodicPart() && CursorSlotInUse();
   if (auditioned) {
-    SendStoredTimbre(MemoryAddress(ImageArea::TimbreTemporary, model.CurrentPart));
+    SendStoredTimbre(MemoryAddress(ImageArea::TimbreTemporary, modelState.CurrentPart));
   }
   if (mode == kEntryDeselect) {
     InvertEntryWindow();
@@ -76,36 +76,36 @@ void DrawBankEntry(uint8_t mode) {
   FillWindow(0);
   std::string name;
   if (l.TimbreCopied && mode == kEntrySelect) {
-    name = SlotName(model.CurrentTimbre);
+    name = SlotName(modelState.CurrentTimbre);
   } else if (CursorSlotInUse()) {
     name = SlotName(SlotUnderCursor());
   } else {
     name.assign(kNameChars, '-');
   }
-  PutText(static_cast<int16_t>(20 * model.CurrentBank + 21), l.BankRow, 0,
-          NumberText(static_cast<int16_t>(model.CurrentSlot), 2) + ". " + name);
+  PutText(static_cast<int16_t>(20 * modelState.CurrentBank + 21), l.BankRow, 0,
+          NumberText(static_cast<int16_t>(modelState.CurrentSlot), 2) + ". " + name);
   if (l.TimbreCopied && mode == kEntryDeselect) return;
   if (mode != kEntryPlain) InvertEntryWindow();
-  if (auditioned) PutText(6, static_cast<int16_t>(2 * model.CurrentPart + 1), 0, " " + SlotName(SlotUnderCursor()));
+  if (auditioned) PutText(6, static_cast<int16_t>(2 * modelState.CurrentPart + 1), 0, " " + SlotName(SlotUnderCursor()));
 }
 
 void DrawBankView() {
   bgi::SetTextStyle(bgi::DefaultFont, bgi::HorizDir, 1);
-  const uint8_t row = librarian.BankRow;
+  const uint8_t row = librarianState.BankRow;
   for (uint8_t r = kFirstBankRow; r <= kLastBankRow; ++r) {
-    librarian.BankRow = r;
+    librarianState.BankRow = r;
     DrawBankEntry(kEntryPlain);
   }
-  librarian.BankRow = row;
+  librarianState.BankRow = row;
   UpdateCurrentSlot();
 }
 
 void CopyOrRelease() {
   UpdateCurrentSlot();
   if (!CursorSlotInUse()) return;
-  if (!librarian.TimbreCopied) {
-    model.CurrentTimbre = SlotUnderCursor();
-    librarian.TimbreCopied = 1;
+  if (!librarianState.TimbreCopied) {
+    modelState.CurrentTimbre = SlotUnderCursor();
+    librarianState.TimbreCopied = 1;
     // A new copy: its history and its original start here.
     KeepCopyOriginal();
     ClearHistory(UndoHistory::Timbre);
@@ -116,7 +116,7 @@ void CopyOrRelease() {
   uint8_t answer = 0;
   PromptChoice("Release Copied Timbre? : Y>es,  N>o", "YN", answer);
   if (answer == 'Y') {
-    librarian.TimbreCopied = 0;
+    librarianState.TimbreCopied = 0;
     ClearHistory(UndoHistory::Timbre);
     ShowStatusPanel();
   }
@@ -124,15 +124,15 @@ void CopyOrRelease() {
 
 void InsertQuestion() {
   UpdateCurrentSlot();
-  if (!librarian.TimbreCopied) return;
+  if (!librarianState.TimbreCopied) return;
   ShowMessage("Insert  : <Ins>,  <Esc>");
   WaitCommandKey(kBankCursorWindow);
   HideFieldCursor(kBankCursorWindow);
-  if (input.LastKey == 0) {
+  if (inputState.LastKey == 0) {
     pc::Delay(1);
-    if (pc::KeyPressed() && pc::ReadKey() == kInsScan) {
+    if (pc::KeyPressed() && pc::ReadKey() == keys::kIns) {
       InsertCopy();
-      librarian.TimbreCopied = 0;
+      librarianState.TimbreCopied = 0;
       ClearHistory(UndoHistory::Timbre);
       ShowStatusPanel();
       return;
@@ -143,9 +143,9 @@ void InsertQuestion() {
 
 void InsertCopy() {
   UpdateCurrentSlot();
-  StoreSlot(model.CurrentBank, static_cast<uint8_t>(model.CurrentSlot)) = model.CurrentTimbre;
-  if (model.CurrentBank == 2) {
-    SendStoredTimbre(MemoryAddress(ImageArea::MemoryTimbre, model.CurrentSlot));
+  StoreSlot(modelState.CurrentBank, static_cast<uint8_t>(modelState.CurrentSlot)) = modelState.CurrentTimbre;
+  if (modelState.CurrentBank == 2) {
+    SendStoredTimbre(MemoryAddress(ImageArea::MemoryTimbre, modelState.CurrentSlot));
   }
 }
 
@@ -155,9 +155,9 @@ void RefreshMainPage() {
   ShowStatusPanel();
   ShowUnitNumber();
   ShowSystemName();
-  exclusive.ExclusiveArea = 0;
-  editing.AddressBase = 0;
-  editing.CurrentField = 0;
-  editing.ShownField = 0;
-  editing.PendingStep = 0;
+  exclusiveState.ExclusiveArea = 0;
+  editingState.AddressBase = 0;
+  editingState.CurrentField = 0;
+  editingState.ShownField = 0;
+  editingState.PendingStep = 0;
 }

@@ -5,7 +5,7 @@
 // mirrors the module's timbre memory: what is inserted there is sent too.
 //
 // The bank, the page of each bank and the slot under the cursor are kept in
-// the model (model.CurrentBank, model.BankPage, model.CurrentSlot), which the
+// the model (modelState.CurrentBank, modelState.BankPage, modelState.CurrentSlot), which the
 // transfers read as well.
 #pragma once
 
@@ -20,7 +20,7 @@ struct LibrarianState {
   // The slot under the cursor is sent to the current part as the cursor moves.
   uint8_t AuditionOn = 0;
 };
-extern LibrarianState librarian;
+extern LibrarianState librarianState;
 
 // The modes of DrawBankEntry: the cursor drawn, the entry alone, the cursor
 // taken off.

@@ -4,35 +4,33 @@
 #include <string>
 
 #include "editing/field_engine.h"
-#include "editing/message_line.h"
+#include "editing/screen/message_line.h"
 #include "editing/pages.h"
 #include "editing/system_editors.h"
-#include "editing/saved_areas.h"
+#include "editing/screen/saved_areas.h"
 #include "editing/undo.h"
 #include "files/file_dialogs.h"
 #include "files/disk_errors.h"
 #include "files/print_report.h"
-#include "frame/audition.h"
-#include "frame/beep.h"
-#include "frame/input.h"
+#include "frame/input/audition.h"
+#include "frame/sound/beep.h"
+#include "frame/input/command_wait.h"
 #include "frame/librarian.h"
-#include "frame/mouse.h"
+#include "frame/mouse/mouse.h"
 #include "frame/startup.h"
 #include "midi/exclusive.h"
-#include "midi/input_monitor.h"
+#include "midi/monitor/input_monitor.h"
 #include "midi/mpu_driver.h"
 #include "model/memory_image.h"
 #include "platform/bgi/bgi.h"
+#include "platform/dos/key_codes.h"
 #include "platform/pc.h"
 #include "timbre/timbre_editor.h"
 #include "toolkit/toolkit.h"
 
 namespace {
 
-constexpr uint8_t kEsc = 0x1B, kBackspace = 0x08, kEnter = 0x0D, kSpace = 0x20;
-// The second code of the extended keys the menus know.
-constexpr uint8_t kAltR = 0x13, kAltP = 0x19, kF5 = 0x3F, kF6 = 0x40, kF7 = 0x41, kF8 = 0x42, kUp = 0x48,
-                  kPgUp = 0x49, kLeft = 0x4B, kRight = 0x4D, kDown = 0x50, kPgDn = 0x51, kIns = 0x52;
+using namespace keys;
 constexpr uint8_t kNoCode = 0;  // no second code came (a mouse click)
 
 constexpr uint8_t kLastDeviceId = 31;
@@ -52,7 +50,7 @@ constexpr const char* kCopyPrompt = " COPY  : L>d,S>v,<E>dit, <Ins>, <Rtn>";
 
 void DefaultTextStyle() { bgi::SetTextStyle(bgi::DefaultFont, bgi::HorizDir, 1); }
 
-void ShowNoteOn() { ShowMessage("NOTE ON    Velocity: " + NumberText(input.Velocity, 3)); }
+void ShowNoteOn() { ShowMessage("NOTE ON    Velocity: " + NumberText(inputState.Velocity, 3)); }
 
 bool Digit1To7(uint8_t key) { return key >= '1' && key <= '7'; }
 
@@ -67,10 +65,10 @@ uint8_t SecondCode(unsigned waitMs) {
 // again; true with ClickColumn/ClickRow set when the left button was clicked.
 bool PolledClick() {
   if (!mouseState.MousePresent) return false;
-  editing.MouseClick = false;
+  editingState.MouseClick = false;
   MousePoll();
-  const bool click = editing.MouseClick;
-  editing.MouseClick = false;
+  const bool click = editingState.MouseClick;
+  editingState.MouseClick = false;
   return click;
 }
 
@@ -79,31 +77,31 @@ bool PolledClick() {
 // Space: the editor of what the part cursor is on.
 void OpenSystemEditor() {
   MarkPart(true);
-  editing.CursorShown = false;
+  editingState.CursorShown = false;
   SaveUnder(kSystemPageSlot);
-  editing.KeysEnabled = true;
-  if (editing.MasterSelected) {
+  editingState.KeysEnabled = true;
+  if (editingState.MasterSelected) {
     EditMaster();
-  } else if (model.CurrentPart == kPartCount) {
+  } else if (modelState.CurrentPart == kPartCount) {
     EditRhythm();
   } else {
-    EditPart(model.CurrentPart);
+    EditPart(modelState.CurrentPart);
   }
-  editing.ExitRequest = false;
+  editingState.ExitRequest = false;
   RestoreUnder(kSystemPageSlot, 0, 0);
   ShowSystemTitle();
   ShowMasterValues();
-  editing.CursorShown = true;
+  editingState.CursorShown = true;
 }
 
 void SystemFileDialog(bool load) {
   MarkPart(true);
-  editing.CursorShown = false;
+  editingState.CursorShown = false;
   SaveUnder(kSystemPageSlot);
   if (load) {
     LoadSystemDialog();
     RepaintAfterDirectory(2);
-    if (model.SystemLoaded) {
+    if (modelState.SystemLoaded) {
       ClearHistory(UndoHistory::SetUp);  // a new set-up: nothing of the old one to take back
       RefreshMainPage();
       SendSystem();
@@ -113,7 +111,7 @@ void SystemFileDialog(bool load) {
     RepaintAfterDirectory(2);
     ShowSystemName();
   }
-  editing.CursorShown = true;
+  editingState.CursorShown = true;
 }
 
 // Where a menu goes on after a command: to its prompt (A), back to its wait
@@ -135,15 +133,15 @@ void RunMenu(const MenuSteps& m) {
   for (;;) {
     if (next == Next::Prompt) m.prompt();
     m.wait();
-    if (input.NoteSounding) {
+    if (inputState.NoteSounding) {
       AuditionNoteOff();
       next = Next::Prompt;
       continue;
     }
-    next = input.LastKey != 0 ? m.ordinary(input.LastKey) : m.extended();
+    next = inputState.LastKey != 0 ? m.ordinary(inputState.LastKey) : m.extended();
     if (next == Next::Leave) return;
     if (next == Next::Check) {
-      if (editing.ExitRequest) return;
+      if (editingState.ExitRequest) return;
       next = Next::Prompt;
     }
   }
@@ -173,7 +171,7 @@ Next SystemOrdinaryKey(uint8_t key) {
     case 'Q': {
       uint8_t answer = 0;
       PromptChoice(" Exit ?  <Y>es,  <N>o", "YN", answer);
-      if (answer == 'Y') editing.ExitRequest = true;
+      if (answer == 'Y') editingState.ExitRequest = true;
       return Next::Check;
     }
     default:
@@ -187,9 +185,9 @@ Next SystemExtendedKey() {
   const uint8_t code = SecondCode(kSecondCodeMs);
   MarkPart(false);
   if (code == kNoCode && PolledClick()) {
-    const int16_t column = editing.ClickColumn, row = editing.ClickRow;
-    if (column < 38 && row > 1 && row < 20) model.CurrentPart = static_cast<uint8_t>(row / 2);
-    editing.MasterSelected = column > 40 && row > 8 && row < 12;
+    const int16_t column = editingState.ClickColumn, row = editingState.ClickRow;
+    if (column < 38 && row > 1 && row < 20) modelState.CurrentPart = static_cast<uint8_t>(row / 2);
+    editingState.MasterSelected = column > 40 && row > 8 && row < 12;
   }
   switch (code) {
     case kAltR:
@@ -197,9 +195,9 @@ Next SystemExtendedKey() {
       ClearHistory(UndoHistory::SetUp);
       RefreshMainPage();
       LoadInitialBank();
-      if (files.DiskErrorFlag) return Next::Leave;
+      if (filesState.DiskErrorFlag) return Next::Leave;
       ShowUnitNumber();
-      ShowPartLine(model.CurrentPart);
+      ShowPartLine(modelState.CurrentPart);
       MarkPart(true);
       return Next::Prompt;
     case kAltP:
@@ -210,29 +208,29 @@ Next SystemExtendedKey() {
       ThruModeKey(code);
       break;
     case kF7:
-      if (exclusive.DeviceId > 0) --exclusive.DeviceId;
+      if (exclusiveState.DeviceId > 0) --exclusiveState.DeviceId;
       ShowUnitNumber();
       break;
     case kF8:
-      if (exclusive.DeviceId < kLastDeviceId) ++exclusive.DeviceId;
+      if (exclusiveState.DeviceId < kLastDeviceId) ++exclusiveState.DeviceId;
       ShowUnitNumber();
       break;
     case kUp:
-      if (model.CurrentPart > 1) --model.CurrentPart;
+      if (modelState.CurrentPart > 1) --modelState.CurrentPart;
       break;
     case kDown:
-      if (model.CurrentPart < kPartCount) ++model.CurrentPart;
+      if (modelState.CurrentPart < kPartCount) ++modelState.CurrentPart;
       break;
     case kLeft:
-      editing.MasterSelected = 0;
+      editingState.MasterSelected = 0;
       break;
     case kRight:
-      editing.MasterSelected = 1;
+      editingState.MasterSelected = 1;
       break;
     default:
       break;
   }
-  ShowPartLine(model.CurrentPart);
+  ShowPartLine(modelState.CurrentPart);
   MarkPart(true);
   return Next::Wait;
 }
@@ -241,18 +239,18 @@ Next SystemExtendedKey() {
 
 void TimbrePrompt() {
   DefaultTextStyle();
-  exclusive.TransferError = 0;
+  exclusiveState.TransferError = 0;
   DrawBankEntry(kEntrySelect);
-  ShowMessage(librarian.TimbreCopied ? kCopyPrompt : kTimbrePrompt);
+  ShowMessage(librarianState.TimbreCopied ? kCopyPrompt : kTimbrePrompt);
 }
 
 void ToggleAudition() {
-  librarian.AuditionOn = !librarian.AuditionOn;
-  if (!librarian.AuditionOn) {
+  librarianState.AuditionOn = !librarianState.AuditionOn;
+  if (!librarianState.AuditionOn) {
     ShowMessage("Audition : Off");
     // The part plays its own program again.
-    SendProgramChange(model.image.partProgram[model.CurrentPart - 1], mpu.CurrentChannel);
-    ShowPartLine(model.CurrentPart);
+    SendProgramChange(modelState.image.partProgram[modelState.CurrentPart - 1], mpuState.CurrentChannel);
+    ShowPartLine(modelState.CurrentPart);
   } else {
     ShowMessage("Audition : On");
   }
@@ -265,18 +263,18 @@ void LoadBank() {
   LoadBankDialog();
   RepaintAfterDirectory(1);
   DrawBankView();
-  if (files.BankLoaded) {
+  if (filesState.BankLoaded) {
     ShowBankName();
-    if (model.CurrentBank == 2) SendBank();
+    if (modelState.CurrentBank == 2) SendBank();
   }
-  files.BankLoaded = 0;
+  filesState.BankLoaded = 0;
 }
 
 void EditCopiedTimbre() {
   ClearAllNoteMarks();
   SaveUnder(kPartsListSlot);
   SaveUnder(kTimbresPageSlot);
-  editing.KeysEnabled = true;
+  editingState.KeysEnabled = true;
   EditTimbre();
   RestoreUnder(kPartsListSlot, 0, 0);
   ShowStatusPanel();
@@ -296,7 +294,7 @@ Next TimbreOrdinaryKey(uint8_t key) {
   switch (key) {
     case kEsc:
     case kBackspace:
-      editing.ExitRequest = true;
+      editingState.ExitRequest = true;
       return Next::Leave;
     case '0':
       StepVelocity();
@@ -305,9 +303,9 @@ Next TimbreOrdinaryKey(uint8_t key) {
       ToggleAudition();
       break;
     case 'G':
-      if (model.CurrentBank == 2) {
+      if (modelState.CurrentBank == 2) {
         ReceiveBank();
-        if (exclusive.TransferError) return Next::Prompt;
+        if (exclusiveState.TransferError) return Next::Prompt;
         DrawBankView();
       }
       break;
@@ -316,7 +314,7 @@ Next TimbreOrdinaryKey(uint8_t key) {
       break;
     case 'S':
       UpdateCurrentSlot();
-      if (SlotInUse(model.CurrentBank, static_cast<uint8_t>(model.CurrentSlot))) {
+      if (SlotInUse(modelState.CurrentBank, static_cast<uint8_t>(modelState.CurrentSlot))) {
         ShowMessage(" ");
         SaveUnder(kTimbresPageSlot);
         SaveBankDialog();
@@ -328,7 +326,7 @@ Next TimbreOrdinaryKey(uint8_t key) {
       break;
     case 'E':
     case kSpace:
-      if (librarian.TimbreCopied) EditCopiedTimbre();
+      if (librarianState.TimbreCopied) EditCopiedTimbre();
       break;
     default:
       Beep();
@@ -341,33 +339,33 @@ Next TimbreOrdinaryKey(uint8_t key) {
 Next TimbreExtendedKey() {
   uint8_t code = SecondCode(0);
   if (code == kNoCode && PolledClick()) {
-    const int16_t column = editing.ClickColumn, row = editing.ClickRow;
+    const int16_t column = editingState.ClickColumn, row = editingState.ClickRow;
     if (column > 58) {
-      model.CurrentBank = 2;
+      modelState.CurrentBank = 2;
     } else if (column >= 40) {
-      model.CurrentBank = 1;
+      modelState.CurrentBank = 1;
     }
-    if (column > 39 && row > 1 && row < 18) librarian.BankRow = static_cast<uint8_t>(row + 1);
+    if (column > 39 && row > 1 && row < 18) librarianState.BankRow = static_cast<uint8_t>(row + 1);
     if (row == 1) code = kPgUp;
     if (row == 18) code = kPgDn;
   }
-  uint8_t& page = model.BankPage[model.CurrentBank - 1];
+  uint8_t& page = modelState.BankPage[modelState.CurrentBank - 1];
   switch (code) {
     case kF5:
     case kF6:
       ThruModeKey(code);
       break;
     case kUp:
-      if (librarian.BankRow > kFirstBankRow) --librarian.BankRow;
+      if (librarianState.BankRow > kFirstBankRow) --librarianState.BankRow;
       break;
     case kDown:
-      if (librarian.BankRow < kLastBankRow) ++librarian.BankRow;
+      if (librarianState.BankRow < kLastBankRow) ++librarianState.BankRow;
       break;
     case kLeft:
-      model.CurrentBank = 1;
+      modelState.CurrentBank = 1;
       break;
     case kRight:
-      model.CurrentBank = 2;
+      modelState.CurrentBank = 2;
       break;
     case kPgUp:
       if (page > 0) --page;
@@ -389,44 +387,44 @@ Next TimbreExtendedKey() {
 
 void EnterTimbreMenu() {
   MarkPart(true);
-  editing.CursorShown = false;
+  editingState.CursorShown = false;
   SaveUnder(kSystemPageSlot);
   ShowTimbresPage();
-  if (model.SystemLoaded || model.BankViewsStale) {
+  if (modelState.SystemLoaded || modelState.BankViewsStale) {
     // A new set-up: both bank views anew, bank 1 selected.
     for (uint8_t bank = 2; bank >= 1; --bank) {
-      model.CurrentBank = bank;
+      modelState.CurrentBank = bank;
       ShowBankName();
       DrawBankView();
     }
-    model.SystemLoaded = 0;
-    model.BankViewsStale = 0;
+    modelState.SystemLoaded = 0;
+    modelState.BankViewsStale = 0;
   }
-  if (librarian.TimbreCopied) SendEditTimbre();
+  if (librarianState.TimbreCopied) SendEditTimbre();
 }
 
 void LeaveTimbreMenu() {
   SaveUnder(kTimbresPageSlot);
   RestoreUnder(kSystemPageSlot, 0, 0);
   ShowSystemTitle();
-  SendProgramChange(model.image.partProgram[model.CurrentPart - 1], mpu.CurrentChannel);
-  ShowPartLine(model.CurrentPart);
-  editing.CursorShown = true;
-  editing.ExitRequest = false;
+  SendProgramChange(modelState.image.partProgram[modelState.CurrentPart - 1], mpuState.CurrentChannel);
+  ShowPartLine(modelState.CurrentPart);
+  editingState.CursorShown = true;
+  editingState.ExitRequest = false;
 }
 
 }  // namespace
 
 void InitializeMenu() {
-  editing.ExitRequest = false;
+  editingState.ExitRequest = false;
   ShowSystemScreen();
-  monitor.SystemPageShown = 1;
-  editing.MasterSelected = 0;
-  model.CurrentPart = 1;
-  librarian.BankRow = kFirstBankRow;
+  monitorState.SystemPageShown = 1;
+  editingState.MasterSelected = 0;
+  modelState.CurrentPart = 1;
+  librarianState.BankRow = kFirstBankRow;
 
   MpuDetect();
-  if (!mpu.MpuPresent) {
+  if (!mpuState.MpuPresent) {
     ShowMessage("MPU not present !  DEMO mode active");
     pc::Delay(kDemoNoticeMs);
   }
@@ -445,43 +443,43 @@ void InitializeMenu() {
     } else if (choice == 'D') {
       LoadSystemDialog();
       RepaintAfterDirectory(2);
-      if (model.SystemLoaded) ClearHistory(UndoHistory::SetUp);
+      if (modelState.SystemLoaded) ClearHistory(UndoHistory::SetUp);
     } else {
       MpuDetect();  // leaves the card reset
       return;
     }
-  } while (!model.SystemLoaded);
+  } while (!modelState.SystemLoaded);
 
   LoadInitialBank();
-  if (files.DiskErrorFlag) return;
+  if (filesState.DiskErrorFlag) return;
   RefreshMainPage();
   MarkPart(true);
   SendSystem();
-  model.SystemLoaded = 1;
+  modelState.SystemLoaded = 1;
   SystemMenu();
   MpuDetect();
 }
 
 void SystemMenu() {
-  monitor.SystemPageShown = 1;
+  monitorState.SystemPageShown = 1;
   RunMenu({[] { ShowMessage(kSystemPrompt); },
            [] {
-             exclusive.TransferError = 0;
-             editing.AddressBase = 0;
+             exclusiveState.TransferError = 0;
+             editingState.AddressBase = 0;
              WaitCommandKey(kPartCursorWindow);
            },
            SystemOrdinaryKey, SystemExtendedKey});
-  if (!editing.ExitRequest) return;  // the library bank could not be read
-  editing.ExitRequest = false;
+  if (!editingState.ExitRequest) return;  // the library bank could not be read
+  editingState.ExitRequest = false;
   MarkPart(true);
-  editing.CursorShown = false;
+  editingState.CursorShown = false;
 }
 
 void TimbreMenu() {
   EnterTimbreMenu();
   RunMenu({TimbrePrompt,
            [] {
-             editing.KeysEnabled = false;
+             editingState.KeysEnabled = false;
              WaitCommandKey(0);
              DrawBankEntry(kEntryDeselect);
            },

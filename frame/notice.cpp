@@ -5,7 +5,7 @@
 #include <array>
 
 #include "editing/panels.h"
-#include "frame/mouse.h"
+#include "frame/mouse/mouse.h"
 #include "platform/bgi/bgi.h"
 #include "platform/pc.h"
 #include "toolkit/toolkit.h"
@@ -67,7 +67,7 @@ void WaitThenPrompt() {
 }  // namespace
 
 void ShowNotice() {
-  const ToolkitState& t = toolkit;
+  const ToolkitState& t = toolkitState;
   MouseHide();
   ClearGraphicsScreen();
   ClearWholeScreen();

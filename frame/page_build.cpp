@@ -3,10 +3,8 @@
 
 #include "editing/pages.h"
 
-PageBuildState pageBuild;
-
 void BuildPages() {
-  pageBuild.BuildingPages = 1;
+  pageBuildState.BuildingPages = 1;
   ShowSystemScreen();
   ShowMasterPage();
   ShowProgramMapPage();
@@ -16,5 +14,5 @@ void BuildPages() {
   ShowCommonPage();
   ShowPartialSwitches();
   ShowPartialPage();
-  pageBuild.BuildingPages = 0;
+  pageBuildState.BuildingPages = 0;
 }

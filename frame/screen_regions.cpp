@@ -5,7 +5,7 @@
 #include "toolkit/toolkit.h"
 
 void SetUpScreenRegions() {
-  const ToolkitState& t = toolkit;
+  const ToolkitState& t = toolkitState;
   DefineWindow(1, 0, 0, 79, static_cast<int16_t>(t.ScreenMaxY));
   // Columns 24 to 77 of the upper half of text row 14, less a row at each edge.
   DefineWindow(32, 24, static_cast<int16_t>(RowY(14, 0) + 1), 77, static_cast<int16_t>(RowY(14, 2) - 1));

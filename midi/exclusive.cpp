@@ -1,11 +1,11 @@
 // Building and sending the exclusive and channel messages; the request and its reply.
 #include "midi/exclusive.h"
 
-#include "files/disk_errors.h"
+#include "midi/midi_hooks.h"
 #include "midi/mpu_driver.h"
 #include "model/memory_image.h"
 
-ExclusiveState exclusive;
+ExclusiveState exclusiveState;
 
 uint8_t RolandChecksumOf(unsigned total) { return static_cast<uint8_t>((128 - total % 128) % 128); }
 
@@ -17,7 +17,7 @@ namespace {
 void SendExclusive(uint8_t command, MtAddress at, const uint8_t* body, int count) {
   unsigned total = at.area + at.middle() + at.low();
   for (int i = 0; i < count; ++i) total += body[i];
-  mpu.StackTop = kMpuStackEmpty;
+  mpuState.StackTop = kMpuStackEmpty;
   MpuPushByte(0xF7);
   MpuPushByte(RolandChecksumOf(total));
   for (int i = count - 1; i >= 0; --i) MpuPushByte(body[i]);
@@ -26,47 +26,47 @@ void SendExclusive(uint8_t command, MtAddress at, const uint8_t* body, int count
   MpuPushByte(at.area);
   MpuPushByte(command);
   MpuPushByte(kMt32ModelId);
-  MpuPushByte(exclusive.DeviceId);
+  MpuPushByte(exclusiveState.DeviceId);
   MpuPushByte(kRolandId);
   MpuPushByte(0xF0);
   MpuSendStacked(kMpuSendSystem);
 }
 
 void Fail(const char* text) {
-  ReportError(text);
-  exclusive.TransferError = 1;
+  if (midiHooks.reportError) midiHooks.reportError(text);
+  exclusiveState.TransferError = 1;
 }
 
 }  // namespace
 
 void SendDt1Byte(uint16_t offset, uint8_t value) {
-  SendExclusive(kDt1Command, {exclusive.ExclusiveArea, offset}, &value, 1);
+  SendExclusive(kDt1Command, {exclusiveState.ExclusiveArea, offset}, &value, 1);
 }
 
 void SendDt1Byte(MtAddress at, uint8_t value) {
-  exclusive.ExclusiveArea = at.area;
+  exclusiveState.ExclusiveArea = at.area;
   SendDt1Byte(at.offset, value);
 }
 
 void SendDt1Block(MtAddress at, uint8_t n) {
   if (n > kLargestBlockIndex) return;  // would not fit the send stack
-  SendExclusive(kDt1Command, at, model.SendBuffer, n + 1);
+  SendExclusive(kDt1Command, at, modelState.SendBuffer, n + 1);
 }
 
 void RequestRq1(MtAddress at, uint16_t size) {
-  exclusive.ExclusiveArea = at.area;
+  exclusiveState.ExclusiveArea = at.area;
   RequestRq1(at.offset, size);
 }
 
 void RequestRq1(uint16_t offset, uint16_t size) {
-  if (!mpu.MpuPresent) {
-    exclusive.TransferError = 1;
+  if (!mpuState.MpuPresent) {
+    exclusiveState.TransferError = 1;
     return;
   }
   // The size as three 7-bit bytes; its high byte is always 0.
   const uint8_t sizeBytes[3] = {0x00, static_cast<uint8_t>((size / 128) & 0x7F),
                                 static_cast<uint8_t>(size % 128)};
-  const MtAddress at{exclusive.ExclusiveArea, offset};
+  const MtAddress at{exclusiveState.ExclusiveArea, offset};
   SendExclusive(kRq1Command, at, sizeBytes, 3);
 
   // The reply: the card's mark in front of a system message, then the message
@@ -75,30 +75,30 @@ void RequestRq1(uint16_t offset, uint16_t size) {
   // message that is neither a data set from this module for the address asked
   // for nor the module's rejection or error: another device's, or a late reply
   // to an earlier request. The wait goes on, each byte read counting as a poll.
-  mpu.LastMidiByte = 0;
+  mpuState.LastMidiByte = 0;
   unsigned count = 0;
   for (;;) {
-    while (mpu.LastMidiByte != kMpuSystemMark && count < mpu.MpuTimeout) {
+    while (mpuState.LastMidiByte != kMpuSystemMark && count < mpuState.MpuTimeout) {
       ++count;
       if (MpuDataReady()) MpuReadByte();
     }
-    if (mpu.LastMidiByte != kMpuSystemMark) return Fail("NO RESPONSE FROM TARGET !");
+    if (mpuState.LastMidiByte != kMpuSystemMark) return Fail("NO RESPONSE FROM TARGET !");
     int index = 1;
     bool complete = false;
     for (int read = 0; read < kReplyDrainLimit; ++read, ++count) {
       MpuReadByte();
-      if (mpu.MpuReadTimedOut) break;  // the module stopped in the middle of its reply
-      if (index <= kReplyLastIndex) model.ReplyBuffer[index] = mpu.LastMidiByte;
+      if (mpuState.MpuReadTimedOut) break;  // the module stopped in the middle of its reply
+      if (index <= kReplyLastIndex) modelState.ReplyBuffer[index] = mpuState.LastMidiByte;
       ++index;
-      if (mpu.LastMidiByte == 0xF7) {
+      if (mpuState.LastMidiByte == 0xF7) {
         complete = true;
         break;
       }
     }
     if (!complete) return Fail("WRONG RESPONSE FROM TARGET !");
-    const uint8_t* reply = model.ReplyBuffer;
+    const uint8_t* reply = modelState.ReplyBuffer;
     const bool module =
-        reply[2] == kRolandId && reply[3] == exclusive.DeviceId && reply[4] == kMt32ModelId;
+        reply[2] == kRolandId && reply[3] == exclusiveState.DeviceId && reply[4] == kMt32ModelId;
     if (module && (reply[5] == kRolandError || reply[5] == kRolandRejection))
       return Fail("REJECT or ERROR FROM TARGET !");
     if (module && reply[5] == kDt1Command && reply[6] == at.area && reply[7] == at.middle() &&
@@ -106,23 +106,23 @@ void RequestRq1(uint16_t offset, uint16_t size) {
       if (index - 1 > kReplyLastIndex) return Fail("WRONG RESPONSE FROM TARGET !");
       return;  // accepted; the checksum is not examined
     }
-    mpu.LastMidiByte = 0;
+    mpuState.LastMidiByte = 0;
   }
 }
 
 void SendProgramChange(uint8_t program, uint8_t channel) {
   if (channel >= 16) return;
-  mpu.StackTop = kMpuStackEmpty;
+  mpuState.StackTop = kMpuStackEmpty;
   MpuPushByte(program);
   MpuPushByte(static_cast<uint8_t>(0xC0 + channel));
   MpuSendStacked(kMpuSendData);
 }
 
 void SendAllNotesOff() {
-  if (mpu.CurrentChannel >= 16) return;
-  mpu.StackTop = kMpuStackEmpty;
+  if (mpuState.CurrentChannel >= 16) return;
+  mpuState.StackTop = kMpuStackEmpty;
   MpuPushByte(0x00);
   MpuPushByte(0x7B);
-  MpuPushByte(static_cast<uint8_t>(0xB0 + mpu.CurrentChannel));
+  MpuPushByte(static_cast<uint8_t>(0xB0 + mpuState.CurrentChannel));
   MpuSendStacked(kMpuSendData);
 }

@@ -30,7 +30,7 @@ struct ExclusiveState {
   uint8_t ExclusiveArea = 0;   // area byte of SendDt1Byte and RequestRq1; set by the callers
   uint8_t TransferError = 0;   // set by a failed request; the menus clear it
 };
-extern ExclusiveState exclusive;
+extern ExclusiveState exclusiveState;
 
 // The Roland checksum of a total: what brings it to a multiple of 128.
 uint8_t RolandChecksumOf(unsigned total);

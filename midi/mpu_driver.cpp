@@ -3,11 +3,11 @@
 
 #include <atomic>
 
-#include "midi/input_monitor.h"
+#include "midi/midi_hooks.h"
+#include "midi/monitor_state.h"
 #include "platform/bgi/bgi.h"
-#include "toolkit/toolkit.h"
 
-MpuDriverState mpu;
+MpuDriverState mpuState;
 
 namespace {
 
@@ -40,97 +40,97 @@ bool WaitUntilReady(uint32_t polls) {
 }  // namespace
 
 void MpuInstall() {
-  for (uint8_t& cell : mpu.ReceiveRing) cell = 0xFF;
-  for (uint8_t& cell : mpu.SendStack) cell = 0xFF;
-  mpu.SavedIrqVector = pc::GetIntVec(kMpuIrqVector);
+  for (uint8_t& cell : mpuState.ReceiveRing) cell = 0xFF;
+  for (uint8_t& cell : mpuState.SendStack) cell = 0xFF;
+  mpuState.SavedIrqVector = pc::GetIntVec(kMpuIrqVector);
   pc::SetIntVec(kMpuIrqVector, &MpuIrqHandler);
   pc::PortOut(kPicMaskPort, static_cast<uint8_t>(pc::PortIn(kPicMaskPort) & ~kMpuIrqMaskBit));
 }
 
 void MpuRemove() {
   pc::PortOut(kPicMaskPort, static_cast<uint8_t>(pc::PortIn(kPicMaskPort) | kMpuIrqMaskBit));
-  pc::SetIntVec(kMpuIrqVector, mpu.SavedIrqVector);
+  pc::SetIntVec(kMpuIrqVector, mpuState.SavedIrqVector);
 }
 
 void MpuIrqHandler() {
-  const uint8_t head = static_cast<uint8_t>(LoadIndex(mpu.RingHead) + 1);
-  mpu.ReceiveRing[head] = pc::PortIn(kMpuDataPort);
-  StoreIndex(mpu.RingHead, head);
+  const uint8_t head = static_cast<uint8_t>(LoadIndex(mpuState.RingHead) + 1);
+  mpuState.ReceiveRing[head] = pc::PortIn(kMpuDataPort);
+  StoreIndex(mpuState.RingHead, head);
   pc::PortOut(kPicCommandPort, kEndOfInterrupt);
 }
 
 bool MpuDataReady() {
   pc::PollPause();
-  return LoadIndex(mpu.RingHead) != LoadIndex(mpu.RingTail);
+  return LoadIndex(mpuState.RingHead) != LoadIndex(mpuState.RingTail);
 }
 
 void MpuReadByte() {
-  if (!mpu.MpuPresent) return;
-  mpu.MpuReadTimedOut = 0;
+  if (!mpuState.MpuPresent) return;
+  mpuState.MpuReadTimedOut = 0;
   for (uint32_t n = 0; n < kMpuReadPolls; ++n) {
     if (MpuDataReady()) {
-      const uint8_t tail = static_cast<uint8_t>(mpu.RingTail + 1);
-      mpu.LastMidiByte = mpu.ReceiveRing[tail];
-      StoreIndex(mpu.RingTail, tail);
+      const uint8_t tail = static_cast<uint8_t>(mpuState.RingTail + 1);
+      mpuState.LastMidiByte = mpuState.ReceiveRing[tail];
+      StoreIndex(mpuState.RingTail, tail);
       return;
     }
   }
   // Nothing for 1 s. A card that has gone reads like an empty slot.
   if (pc::PortIn(kMpuStatusPort) == kEmptySlot) MpuNotFound();
-  mpu.MpuReadTimedOut = 1;
+  mpuState.MpuReadTimedOut = 1;
 }
 
 void MpuPushByte(uint8_t byte) {
   // 256 bytes hold the largest message; nothing is written past the stack.
-  if (mpu.StackTop >= static_cast<int16_t>(sizeof mpu.SendStack) - 1) return;
-  ++mpu.StackTop;
-  mpu.SendStack[mpu.StackTop] = byte;
+  if (mpuState.StackTop >= static_cast<int16_t>(sizeof mpuState.SendStack) - 1) return;
+  ++mpuState.StackTop;
+  mpuState.SendStack[mpuState.StackTop] = byte;
 }
 
 void MpuCommand(uint8_t command) {
-  if (!mpu.MpuPresent) return;
-  mpu.LastMidiByte = 0xFF;
-  if (!WaitUntilReady(mpu.MpuTimeout)) MpuNotFound();
+  if (!mpuState.MpuPresent) return;
+  mpuState.LastMidiByte = 0xFF;
+  if (!WaitUntilReady(mpuState.MpuTimeout)) MpuNotFound();
   pc::PortOut(kMpuStatusPort, command);
   pc::Delay(30);
-  for (uint32_t n = 0; mpu.LastMidiByte != kMpuAck; ++n) {
+  for (uint32_t n = 0; mpuState.LastMidiByte != kMpuAck; ++n) {
     if (n >= kMpuAckPolls) MpuNotFound();
     if (MpuDataReady()) MpuReadByte();
   }
 }
 
 void MpuSendStacked(uint8_t command) {
-  if (!mpu.MpuPresent) return;
+  if (!mpuState.MpuPresent) return;
   if (!WaitUntilReady(kMpuBusyPolls)) MpuNotFound();
-  const uint8_t headBefore = LoadIndex(mpu.RingHead);
+  const uint8_t headBefore = LoadIndex(mpuState.RingHead);
   pc::PortOut(kMpuStatusPort, command);
   // A fresh acknowledge, the newest byte in the ring; it is left there.
   for (uint32_t n = 0;; ++n) {
-    const uint8_t head = LoadIndex(mpu.RingHead);
-    if (head != headBefore && mpu.ReceiveRing[head] == kMpuAck) break;
+    const uint8_t head = LoadIndex(mpuState.RingHead);
+    if (head != headBefore && mpuState.ReceiveRing[head] == kMpuAck) break;
     if (n >= kMpuAckPolls) MpuNotFound();
     pc::PollPause();
   }
-  for (int16_t i = mpu.StackTop; i >= 0; --i) {
+  for (int16_t i = mpuState.StackTop; i >= 0; --i) {
     if (!WaitUntilReady(kMpuBusyPolls)) MpuNotFound();
-    pc::PortOut(kMpuDataPort, mpu.SendStack[i]);
+    pc::PortOut(kMpuDataPort, mpuState.SendStack[i]);
   }
-  mpu.StackTop = kMpuStackEmpty;
+  mpuState.StackTop = kMpuStackEmpty;
 }
 
 void MpuThruForward() {
-  if (!mpu.MpuPresent || mpu.FullThruOn || mpu.CurrentChannel >= 16) return;
-  mpu.StackTop = kMpuStackEmpty;
-  MpuPushByte(mpu.LastMidiByte);
-  MpuPushByte(monitor.InputData1);
-  MpuPushByte(static_cast<uint8_t>(monitor.RunningStatus - monitor.RunningStatus % 16 + mpu.CurrentChannel));
+  if (!mpuState.MpuPresent || mpuState.FullThruOn || mpuState.CurrentChannel >= 16) return;
+  mpuState.StackTop = kMpuStackEmpty;
+  MpuPushByte(mpuState.LastMidiByte);
+  MpuPushByte(monitorState.InputData1);
+  MpuPushByte(static_cast<uint8_t>(monitorState.RunningStatus - monitorState.RunningStatus % 16 + mpuState.CurrentChannel));
   MpuSendStacked(kMpuSendData);
-  monitor.InputChannel = mpu.CurrentChannel;
+  monitorState.InputChannel = mpuState.CurrentChannel;
 }
 
 void MpuDetect() {
-  if (!WaitUntilReady(mpu.MpuTimeout)) {
-    mpu.MpuPresent = 0;
+  if (!WaitUntilReady(mpuState.MpuTimeout)) {
+    mpuState.MpuPresent = 0;
     return;
   }
   pc::PortOut(kMpuStatusPort, kMpuReset);
@@ -138,7 +138,7 @@ void MpuDetect() {
   if (MpuDataReady()) {
     MpuReadByte();
   } else {
-    mpu.MpuPresent = 0;
+    mpuState.MpuPresent = 0;
   }
   MpuCommand(kMpuReset);
 }
@@ -146,7 +146,7 @@ void MpuDetect() {
 void MpuNotFound() {
   bgi::ClearDevice();
   MpuRemove();
-  ReturnToTextScreen();
+  if (midiHooks.returnToTextScreen) midiHooks.returnToTextScreen();
   pc::ConsoleGotoXY(2, 1);
   pc::ConsoleWrite("**  MPU-401 not found  **    ( press any key to exit ) ");
   pc::ReadKey();
@@ -155,13 +155,13 @@ void MpuNotFound() {
 }
 
 void MpuChannelThruMode() {
-  if (!mpu.MpuPresent) return;
+  if (!mpuState.MpuPresent) return;
   for (uint8_t command : {uint8_t{0x33}, uint8_t{0x88}, uint8_t{0x81}, uint8_t{0x90}}) MpuCommand(command);
-  mpu.FullThruOn = 0;
+  mpuState.FullThruOn = 0;
 }
 
 void MpuFullThruMode() {
-  if (!mpu.MpuPresent) return;
+  if (!mpuState.MpuPresent) return;
   for (uint8_t command : {uint8_t{0x89}, uint8_t{0x82}, uint8_t{0x91}}) MpuCommand(command);
-  mpu.FullThruOn = 1;
+  mpuState.FullThruOn = 1;
 }

@@ -53,7 +53,7 @@ struct MpuDriverState {
   uint8_t CurrentChannel = 0;   // 0..15 the selected part's channel, 16 = the part is off
   uint8_t MpuReadTimedOut = 0;  // the last MpuReadByte ended at its bound without a byte
 };
-extern MpuDriverState mpu;
+extern MpuDriverState mpuState;
 
 // Fills the ring and the stack with FFh, hooks MpuIrqHandler into vector 0Ah
 // (keeping the old one) and unmasks IRQ 2. Once at start-up, before MpuDetect.

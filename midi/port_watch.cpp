@@ -4,11 +4,11 @@
 #include "midi/mpu_driver.h"
 #include "platform/pc.h"
 
-PortWatchState portWatch;
+PortWatchState portWatchState;
 
 void WatchMidiPort() {
-  PortWatchState& w = portWatch;
-  if (!mpu.MpuPresent || !w.TellUser) return;
+  PortWatchState& w = portWatchState;
+  if (!mpuState.MpuPresent || !w.TellUser) return;
   const bool plugged = pc::MidiCablePlugged();
   if (plugged == !w.PortLostTold) return;
   w.PortLostTold = plugged ? 0 : 1;

@@ -19,7 +19,7 @@ struct PortWatchState {
   // told, and news waits for it.
   void (*TellUser)(std::string_view text) = nullptr;
 };
-extern PortWatchState portWatch;
+extern PortWatchState portWatchState;
 
 // One look at the cable, in every pass of the MIDI input monitor: a change
 // since the last thing told is told now (not in DEMO mode: there is no card).

@@ -3,15 +3,12 @@
 
 #include <string>
 
-#include "editing/message_line.h"
-#include "frame/librarian.h"
 #include "midi/exclusive.h"
-#include "midi/input_monitor.h"
+#include "midi/midi_hooks.h"
 #include "midi/mpu_driver.h"
 #include "model/addresses.h"
 #include "model/memory_image.h"
 #include "platform/pc.h"
-#include "toolkit/toolkit.h"
 
 namespace {
 
@@ -22,14 +19,14 @@ constexpr int kRhythmKeysPerBlock = kBulkBlockBytes / sizeof(RhythmKey);
 
 // The 246 timbre bytes of a slot-shaped record to `at`.
 void SendTimbreOf(const TimbreSlot& slot, MtAddress at) {
-  std::memcpy(model.SendBuffer, &slot.timbre, kTimbreBytes);
+  std::memcpy(modelState.SendBuffer, &slot.timbre, kTimbreBytes);
   SendDt1Block(at, kLargestBlockIndex);
 }
 
 // `count` bytes of an image record (or of consecutive records) to `at` as one
 // block, then the pause the module needs before the next.
 void SendImageBlock(MtAddress at, const void* first, size_t count) {
-  std::memcpy(model.SendBuffer, first, count);
+  std::memcpy(modelState.SendBuffer, first, count);
   SendDt1Block(at, static_cast<uint8_t>(count - 1));
   pc::Delay(kBlockPauseMs);
 }
@@ -37,24 +34,20 @@ void SendImageBlock(MtAddress at, const void* first, size_t count) {
 }  // namespace
 
 void SendEditTimbre() {
-  const unsigned part = model.CurrentPart;
+  const unsigned part = modelState.CurrentPart;
   if (part < 1 || part > 8) return;  // the rhythm part has no timbre temporary area
-  SendTimbreOf(model.CurrentTimbre, MemoryAddress(ImageArea::TimbreTemporary, part));
+  SendTimbreOf(modelState.CurrentTimbre, MemoryAddress(ImageArea::TimbreTemporary, part));
   // The parts list shows what the part plays now.
-  if (monitor.SystemPageShown) {
-    std::string name = " ";
-    for (uint8_t c : model.CurrentTimbre.timbre.common.name) name += static_cast<char>(c);
-    PutText(6, static_cast<int16_t>(2 * part + 1), 0, name);
-  }
+  if (midiHooks.showPartTimbre) midiHooks.showPartTimbre(part);
 }
 
 void SendStoredTimbre(MtAddress at) {
-  SendTimbreOf(StoreSlot(model.CurrentBank, static_cast<uint8_t>(model.CurrentSlot)), at);
+  SendTimbreOf(StoreSlot(modelState.CurrentBank, static_cast<uint8_t>(modelState.CurrentSlot)), at);
 }
 
 void SendSystem() {
-  const SystemImage& image = model.image;
-  ShowMessage("Sending SYSTEM to Target .....");
+  const SystemImage& image = modelState.image;
+  if (midiHooks.showMessage) midiHooks.showMessage("Sending SYSTEM to Target .....");
   SendImageBlock(MemoryAddress(ImageArea::PartSetup, 1), image.partSetup, sizeof image.partSetup);
   for (int key = 0; key < kRhythmKeyCount; key += kRhythmKeysPerBlock)
     SendImageBlock(MemoryAddress(ImageArea::RhythmKey, kFirstRhythmKey + key),
@@ -64,8 +57,8 @@ void SendSystem() {
                    kBulkBlockBytes);
   SendImageBlock(MemoryAddress(ImageArea::SystemArea), &image.systemArea, sizeof image.systemArea);
   for (uint8_t slot = 1; slot <= kSlotsPerBank; ++slot) {
-    model.CurrentBank = 2;
-    model.CurrentSlot = slot;
+    modelState.CurrentBank = 2;
+    modelState.CurrentSlot = slot;
     if (!SlotInUse(2, slot)) continue;
     SendStoredTimbre(MemoryAddress(ImageArea::MemoryTimbre, slot));
     pc::Delay(kBlockPauseMs);
@@ -75,37 +68,37 @@ void SendSystem() {
 }
 
 void SendBank() {
-  ShowMessage("Sending Timbre Bank to Target .....");
+  if (midiHooks.showMessage) midiHooks.showMessage("Sending Timbre Bank to Target .....");
   // The librarian's cursor stays where it was.
-  const uint8_t bank = model.CurrentBank;
-  const uint16_t cursor = model.CurrentSlot;
-  model.CurrentBank = 2;
+  const uint8_t bank = modelState.CurrentBank;
+  const uint16_t cursor = modelState.CurrentSlot;
+  modelState.CurrentBank = 2;
   for (uint8_t slot = 1; slot <= kSlotsPerBank; ++slot) {
     if (!SlotInUse(2, slot)) continue;
-    model.CurrentSlot = slot;
+    modelState.CurrentSlot = slot;
     SendStoredTimbre(MemoryAddress(ImageArea::MemoryTimbre, slot));
   }
-  model.CurrentBank = bank;
-  model.CurrentSlot = cursor;
+  modelState.CurrentBank = bank;
+  modelState.CurrentSlot = cursor;
 }
 
 void ReceiveBank() {
-  ShowMessage("Loading BANK From Target .....");
+  if (midiHooks.showMessage) midiHooks.showMessage("Loading BANK From Target .....");
   for (uint8_t slot = 1; slot <= kSlotsPerBank; ++slot) {
     RequestRq1(MemoryAddress(ImageArea::MemoryTimbre, slot), kTimbreBytes);
-    if (exclusive.TransferError) {
-      exclusive.ExclusiveArea = 0;
+    if (exclusiveState.TransferError) {
+      exclusiveState.ExclusiveArea = 0;
       return;
     }
     // The whole data-set message as the module sent it.
-    std::memcpy(&StoreSlot(2, slot), &model.ReplyBuffer[1], kSlotBytes);
+    std::memcpy(&StoreSlot(2, slot), &modelState.ReplyBuffer[1], kSlotBytes);
   }
-  exclusive.ExclusiveArea = 0;
-  DrawBankView();
+  exclusiveState.ExclusiveArea = 0;
+  if (midiHooks.drawBankView) midiHooks.drawBankView();
 }
 
 void ResetTarget() {
-  const uint8_t area = exclusive.ExclusiveArea;
+  const uint8_t area = exclusiveState.ExclusiveArea;
   SendDt1Byte(MemoryAddress(ImageArea::Reset), 0);
-  exclusive.ExclusiveArea = area;
+  exclusiveState.ExclusiveArea = area;
 }

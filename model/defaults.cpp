@@ -1,5 +1,4 @@
 // The image's empty state and its built-in set-up.
-#include "midi/exclusive.h"
 #include <array>
 
 #include "model/memory_image.h"
@@ -14,7 +13,7 @@ void FillRecord(Record& record, uint8_t value) {
 }
 
 void FillTimbreStore(uint8_t value) {
-  for (TimbreSlot& slot : model.TimbreStore->slot) FillRecord(slot, value);
+  for (TimbreSlot& slot : modelState.TimbreStore->slot) FillRecord(slot, value);
 }
 
 // ---- The built-in set-up -----------------------------------------------------------
@@ -106,26 +105,26 @@ void SetDefaultRhythmSetup(SystemImage& image) {
 }  // namespace
 
 void ClearMemoryImage() {
-  SystemImage& image = model.image;
+  SystemImage& image = modelState.image;
   for (BaseName& name : image.bankFileName) name.assign("");
   image.systemFileName.assign("");
-  for (uint8_t& page : model.BankPage) page = 0;
+  for (uint8_t& page : modelState.BankPage) page = 0;
 
   for (uint8_t& program : image.partProgram) program = kNotLoadedByte;
   for (PatchRecord& patch : image.patchMemory) FillRecord(patch, kNotLoadedByte);
   for (PartSetup& part : image.partSetup) FillRecord(part, kNotLoadedByte);
   for (int i = 0; i < kSystemBlockBytes; ++i) image.SystemAreaByte(i) = kNotLoadedByte;
   for (RhythmKey& key : image.rhythmSetup) FillRecord(key, kNotLoadedByte);
-  FillRecord(model.CurrentTimbre, kNotLoadedByte);
-  for (uint8_t& byte : model.SendBuffer) byte = kNotLoadedByte;
-  for (uint8_t& byte : model.ReplyBuffer) byte = kNotLoadedByte;
+  FillRecord(modelState.CurrentTimbre, kNotLoadedByte);
+  for (uint8_t& byte : modelState.SendBuffer) byte = kNotLoadedByte;
+  for (uint8_t& byte : modelState.ReplyBuffer) byte = kNotLoadedByte;
 
   FillTimbreStore(kEmptySlotByte);
 }
 
 void ResetToDefaults() {
-  ResetTarget();  // the module resets all its parameters first
-  SystemImage& image = model.image;
+  if (modelHooks.resetModule) modelHooks.resetModule();  // the module resets all its parameters first
+  SystemImage& image = modelState.image;
   SetDefaultParts(image);
   for (int n = 0; n < kProgramCount; ++n) {
     SetPatch(image.patchMemory[n], static_cast<uint8_t>(n / 64), static_cast<uint8_t>(n % 64));
@@ -137,8 +136,8 @@ void ResetToDefaults() {
 
   for (BaseName& name : image.bankFileName) name.assign("");
   image.systemFileName.assign("DEFAULT");
-  model.SystemLoaded = 1;
-  model.BankViewsStale = 1;
+  modelState.SystemLoaded = 1;
+  modelState.BankViewsStale = 1;
   // The defaults are what a set-up is measured against until it is saved.
   KeepSetUp();
   KeepBank(1);

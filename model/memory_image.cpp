@@ -9,7 +9,8 @@
 #include "model/tables.h"
 #include "platform/pc.h"
 
-MemoryImageState model;
+MemoryImageState modelState;
+ModelHooks modelHooks;
 
 // ---- Byte i of each record --------------------------------------------------------
 // Each const form reads through the other so that the byte map exists once.
@@ -272,17 +273,17 @@ void BaseName::assign(std::string_view name) {
 // ---- The timbre store ---------------------------------------------------------------
 
 bool AllocateTimbreStore() {
-  if (model.TimbreStore != nullptr) return true;
+  if (modelState.TimbreStore != nullptr) return true;
   void* block = pc::GetMem(kTimbreStoreBytes);
   if (block == nullptr) return false;
-  model.TimbreStore = ::new (block) TimbreStoreBlock{};
+  modelState.TimbreStore = ::new (block) TimbreStoreBlock{};
   return true;
 }
 
 void ReleaseTimbreStore() {
-  if (model.TimbreStore == nullptr) return;
-  pc::FreeMem(model.TimbreStore, kTimbreStoreBytes);
-  model.TimbreStore = nullptr;
+  if (modelState.TimbreStore == nullptr) return;
+  pc::FreeMem(modelState.TimbreStore, kTimbreStoreBytes);
+  modelState.TimbreStore = nullptr;
 }
 
 uint16_t SlotOffset(uint8_t bank, uint8_t slot) {
@@ -290,11 +291,11 @@ uint16_t SlotOffset(uint8_t bank, uint8_t slot) {
 }
 
 TimbreSlot& StoreSlot(uint8_t bank, uint8_t slot) {
-  return model.TimbreStore->slot[(bank - 1) * kSlotsPerBank + (slot - 1)];
+  return modelState.TimbreStore->slot[(bank - 1) * kSlotsPerBank + (slot - 1)];
 }
 
 uint8_t& StoreByte(uint16_t offset) {
-  return model.TimbreStore->slot[offset / kSlotBytes][offset % kSlotBytes];
+  return modelState.TimbreStore->slot[offset / kSlotBytes][offset % kSlotBytes];
 }
 
 bool SlotInUse(uint8_t bank, uint8_t slot) { return StoreSlot(bank, slot)[9] < kEmptySlotByte; }

@@ -285,7 +285,7 @@ struct MemoryImageState {
   // not leave the page showing banks of before (or none at all).
   uint8_t BankViewsStale = 1;
 };
-extern MemoryImageState model;
+extern MemoryImageState modelState;
 
 // ---- Operations -----------------------------------------------------------------------
 
@@ -304,6 +304,14 @@ void ClearMemoryImage();
 // emptied (7Fh), bank names empty, systemFileName "DEFAULT", SystemLoaded 1.
 // Sends nothing but the module reset; the caller sends the image.
 void ResetToDefaults();
+
+// What the image asks of the MIDI layer: installed by the program's start-up
+// (InstallHooks, frame/subsystems.cpp).
+struct ModelHooks {
+  // The module reset that ResetToDefaults sends first (ResetTarget).
+  void (*resetModule)() = nullptr;
+};
+extern ModelHooks modelHooks;
 
 // Byte offset of slot (1..64) of bank (1..2) in the timbre store.
 uint16_t SlotOffset(uint8_t bank, uint8_t slot);

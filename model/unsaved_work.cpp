@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstring>
 
-UnsavedWorkState unsaved;
+UnsavedWorkState unsavedState;
 
 namespace {
 
@@ -19,9 +19,9 @@ bool SameTimbre(const TimbreRecord& a, const TimbreRecord& b) {
 }
 
 bool BankChanged(uint8_t bank) {
-  if (!unsaved.BankTracked[bank - 1] || model.TimbreStore == nullptr) return false;
+  if (!unsavedState.BankTracked[bank - 1] || modelState.TimbreStore == nullptr) return false;
   for (uint8_t slot = 1; slot <= kSlotsPerBank; ++slot)
-    if (!SameTimbre(StoreSlot(bank, slot).timbre, unsaved.BankKept[bank - 1][slot - 1]))
+    if (!SameTimbre(StoreSlot(bank, slot).timbre, unsavedState.BankKept[bank - 1][slot - 1]))
       return true;
   return false;
 }
@@ -29,26 +29,26 @@ bool BankChanged(uint8_t bank) {
 }  // namespace
 
 void KeepSetUp() {
-  std::memcpy(&unsaved.SetUpKept, &model.image, kSetUpBytes);
-  unsaved.SetUpTracked = true;
+  std::memcpy(&unsavedState.SetUpKept, &modelState.image, kSetUpBytes);
+  unsavedState.SetUpTracked = true;
 }
 
 void KeepBank(uint8_t bank) {
-  if (bank < 1 || bank > kBankCount || model.TimbreStore == nullptr) return;
+  if (bank < 1 || bank > kBankCount || modelState.TimbreStore == nullptr) return;
   for (uint8_t slot = 1; slot <= kSlotsPerBank; ++slot)
-    unsaved.BankKept[bank - 1][slot - 1] = StoreSlot(bank, slot).timbre;
-  unsaved.BankTracked[bank - 1] = true;
+    unsavedState.BankKept[bank - 1][slot - 1] = StoreSlot(bank, slot).timbre;
+  unsavedState.BankTracked[bank - 1] = true;
 }
 
-void KeepCopyOriginal() { unsaved.CopyOriginal = model.CurrentTimbre; }
+void KeepCopyOriginal() { unsavedState.CopyOriginal = modelState.CurrentTimbre; }
 
 uint8_t UnsavedWork(bool copyHeld) {
   uint8_t lost = 0;
-  if (unsaved.SetUpTracked && std::memcmp(&unsaved.SetUpKept, &model.image, kSetUpBytes) != 0)
+  if (unsavedState.SetUpTracked && std::memcmp(&unsavedState.SetUpKept, &modelState.image, kSetUpBytes) != 0)
     lost |= kUnsavedSetUp;
   if (BankChanged(1)) lost |= kUnsavedBank1;
   if (BankChanged(2)) lost |= kUnsavedBank2;
-  if (copyHeld && !SameTimbre(model.CurrentTimbre.timbre, unsaved.CopyOriginal.timbre))
+  if (copyHeld && !SameTimbre(modelState.CurrentTimbre.timbre, unsavedState.CopyOriginal.timbre))
     lost |= kUnsavedCopy;
   return lost;
 }

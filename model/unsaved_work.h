@@ -23,7 +23,7 @@ struct UnsavedWorkState {
   // compared with it, and the timbre editor's compare sends it.
   TimbreSlot CopyOriginal{};
 };
-extern UnsavedWorkState unsaved;
+extern UnsavedWorkState unsavedState;
 
 // What UnsavedWork reports, one bit each: the PC's close asks by them.
 inline constexpr uint8_t kUnsavedSetUp = pc::kLostSetUp, kUnsavedBank1 = pc::kLostBank1,

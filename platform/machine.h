@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/hosts/options.h"
+#include "platform/options.h"
 #include "platform/pc.h"
 
 namespace pc {
@@ -200,6 +200,16 @@ struct ExitRequest {
 // Builds a host for these options, runs `program` on the PC and returns its
 // exit code. Exit codes of the PC itself: 2 for bad options or a bad script,
 // 3 when a headless script is used up and the program keeps waiting.
+//
+// `parts` are the parts of the PC that need the host libraries: the window
+// and the real MIDI ports. A program that never opens a window (timbrist-syx)
+// passes none and so does not link those libraries; its PC then has the
+// headless host only, and a run that asks for a window or a MIDI port ends
+// with exit code 2 and a message.
+struct HostParts;
+class MidiLink;
+int Run(const std::vector<std::string>& args, const std::function<void()>& program,
+        const HostParts& parts);
 int Run(const std::vector<std::string>& args, const std::function<void()>& program);
 
 // The MPU-401 stand-in the options ask for (a MIDI port or the simulated
@@ -207,15 +217,26 @@ int Run(const std::vector<std::string>& args, const std::function<void()>& progr
 // and the program runs in DEMO mode. When a named port cannot be opened or a
 // file of the module's cannot be used, returns none with `error` saying why
 // (with the list of ports when a named one is not there).
+// Real MIDI ports come from `parts`; without them a named port is an error.
 // With a recorder, what comes in through the card's link is recorded.
-std::unique_ptr<Device> MakeCard(const Options& options, std::string& error,
+std::unique_ptr<Device> MakeCard(const Options& options, std::string& error, const HostParts& parts,
                                  Recorder* recorder = nullptr);
-// --list-midi: the MIDI ports of the MIDI system the options choose, one a
-// line, on standard output.
-void ListMidiPorts(const Options& options);
+std::unique_ptr<Device> MakeCard(const Options& options, std::string& error);
 
-// Parts for Run, supplied by the host files.
+// The headless host with virtual time (platform/hosts/host_headless.cpp).
 std::unique_ptr<Host> MakeHeadlessHost(const Options& options, std::string& error);
-std::unique_ptr<Host> MakeWindowHost(const Options& options, std::string& error);
+
+// The parts of the PC built on the host libraries (SDL2, RtMidi, JACK). The
+// host library fills them (RealHostParts, platform/hosts/host_parts.h); an
+// empty pointer is a part this program does not have.
+struct HostParts {
+  std::unique_ptr<Host> (*makeWindowHost)(const Options& options, std::string& error) = nullptr;
+  // The ports named by --midi-out and --midi-in, with the list of ports in
+  // `error` when a named one is not there.
+  std::unique_ptr<MidiLink> (*openMidiPorts)(const Options& options, std::string& error) = nullptr;
+  // --list-midi: the MIDI ports of the MIDI system the options choose, one a
+  // line, on standard output.
+  void (*listMidiPorts)(const Options& options) = nullptr;
+};
 
 }  // namespace pc

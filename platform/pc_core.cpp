@@ -79,6 +79,11 @@ void PcFailed(std::string what) {
 }
 
 int Run(const std::vector<std::string>& args, const std::function<void()>& program) {
+  return Run(args, program, HostParts{});
+}
+
+int Run(const std::vector<std::string>& args, const std::function<void()>& program,
+        const HostParts& parts) {
   std::string error;
   std::optional<Options> options = ParseOptions(args, error);
   if (!options) {
@@ -90,7 +95,11 @@ int Run(const std::vector<std::string>& args, const std::function<void()>& progr
     return 0;
   }
   if (options->listMidi) {
-    ListMidiPorts(*options);
+    if (!parts.listMidiPorts) {
+      std::fputs("timbrist: this program has no MIDI ports\n", stderr);
+      return 2;
+    }
+    parts.listMidiPorts(*options);
     return 0;
   }
   Machine fresh;
@@ -100,12 +109,18 @@ int Run(const std::vector<std::string>& args, const std::function<void()>& progr
     return 2;
   }
   // The card first: a port that is not there ends the run before a window opens.
-  fresh.card = MakeCard(*options, error, fresh.recorder.get());
+  fresh.card = MakeCard(*options, error, parts, fresh.recorder.get());
   if (!fresh.card && !error.empty()) {
     std::fprintf(stderr, "timbrist: %s\n", error.c_str());
     return 2;
   }
-  fresh.host = options->headless ? MakeHeadlessHost(*options, error) : MakeWindowHost(*options, error);
+  if (options->headless) {
+    fresh.host = MakeHeadlessHost(*options, error);
+  } else if (parts.makeWindowHost) {
+    fresh.host = parts.makeWindowHost(*options, error);
+  } else {
+    error = "this program has no window: use --headless";
+  }
   if (!fresh.host) {
     std::fprintf(stderr, "timbrist: %s\n", error.c_str());
     return 2;

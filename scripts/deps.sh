@@ -79,8 +79,9 @@ check_packages_agree() {
 BUILD_PACKAGES=(cmake g++ make pkg-config libsdl2-dev librtmidi-dev libjack-jackd2-dev libstb-dev libgtest-dev
   libbenchmark-dev xfonts-base)
 # What the tests need besides: a private JACK server for the MIDI tests, an X
-# server, xdotool and Xlib for the window host's tests.
-TEST_PACKAGES=(jackd2 xvfb xdotool libx11-dev)
+# server, xdotool and Xlib for the window host's tests; clang-format for the
+# check of the sources' format.
+TEST_PACKAGES=(jackd2 xvfb xdotool libx11-dev clang-format)
 # What scripts/package needs besides the build's: the manual pages made from
 # --help, the desktop entry's check, and what CPack uses to find the
 # package's dependencies.

@@ -109,10 +109,10 @@ SyxOutcome ExportSyx(const uint8_t* bytes, size_t size, SyxFileKind from) {
   std::vector<pc::MidiMessage> sent;
   LayoutCheck check = LayoutCheck::kGood;
   pc::Run({"--headless", "--log", "/dev/null"}, [&] {
-    StartRunTimeUnits();
+    ResetAllSubsystems();
     StartToolImage();
     check = from == SyxFileKind::Bank ? BankFromFileBytes(file, StoreBank(2))
-                                      : SystemFromFileBytes(file, model.image, StoreBank(2));
+                                      : SystemFromFileBytes(file, modelState.image, StoreBank(2));
     if (check != LayoutCheck::kGood) return;
     pc::TheMachine().card = std::make_unique<pc::Mpu401Card>(std::make_unique<KeepingLink>(sent));
     MpuInstall();

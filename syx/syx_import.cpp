@@ -173,7 +173,7 @@ bool PlaceSetUp(const Importer& in) {
 // when none is, the part keeps the built-in program, and sending the set-up
 // will give the part that program's patch.
 void ChoosePartPrograms(Importer& in) {
-  SystemImage& image = model.image;
+  SystemImage& image = modelState.image;
   constexpr int kPatchSetUpBytes =
       7;  // group, number, key shift, fine tune, bender, assign mode, reverb
   for (unsigned part = 1; part <= 8; ++part) {
@@ -218,7 +218,7 @@ SyxOutcome ImportSyx(const uint8_t* bytes, size_t size, const SyxImportOptions& 
   } else {
     const bool setUp = PlaceSetUp(in);
     ChoosePartPrograms(in);
-    if (setUp || timbres) out.file = SystemFileBytes(model.image, StoreBank(2));
+    if (setUp || timbres) out.file = SystemFileBytes(modelState.image, StoreBank(2));
     out.summary = (setUp ? "the set-up and " : "the built-in set-up and ") + count;
   }
   // In the file's order; notes about no place in particular last.

@@ -12,8 +12,8 @@ TimbreStoreBlock toolStore;
 }  // namespace
 
 void StartToolImage() {
-  model = MemoryImageState{};
-  model.TimbreStore = &toolStore;
+  modelState = MemoryImageState{};
+  modelState.TimbreStore = &toolStore;
   ClearMemoryImage();
 }
 
@@ -26,18 +26,18 @@ void StartToolImageAsModuleStarts() {
   };
   static const Start start = [] {
     StartToolImage();
-    mpu.MpuPresent = 0;  // there is no module to reset
+    mpuState.MpuPresent = 0;  // there is no module to reset
     ResetToDefaults();
-    return Start{model.image, StoreSlot(2, 1)};
+    return Start{modelState.image, StoreSlot(2, 1)};
   }();
-  model = MemoryImageState{};
-  model.image = start.image;
-  model.TimbreStore = &toolStore;
+  modelState = MemoryImageState{};
+  modelState.image = start.image;
+  modelState.TimbreStore = &toolStore;
   for (TimbreSlot& slot : toolStore.slot) slot = start.emptySlot;
 }
 
 uint8_t& ImageSetUpByte(ImageArea item, unsigned number, unsigned index) {
-  SystemImage& image = model.image;
+  SystemImage& image = modelState.image;
   const int i = static_cast<int>(index);
   switch (item) {
     case ImageArea::PartSetup:

@@ -25,44 +25,44 @@ void SettingLabel(double x, std::string_view text) {
 }  // namespace
 
 void ShowDynamicsLabel() {
-  SettingLabel(kModeLabelX, envelopes.DynamicsOn ? "Dynamics  On " : "Dynamics  Off");
+  SettingLabel(kModeLabelX, envelopeState.DynamicsOn ? "Dynamics  On " : "Dynamics  Off");
 }
 
 void ShowTimeBarLabel() {
-  SettingLabel(kModeLabelX, envelopes.TimeBarOn ? " TimeBar  On " : " TimeBar  Off");
+  SettingLabel(kModeLabelX, envelopeState.TimeBarOn ? " TimeBar  On " : " TimeBar  Off");
 }
 
 void ShowTimeBarDelayLabel() {
-  SettingLabel(kDelayLabelX, " TimeBar Adj : " + NumberText(envelopes.TimeBarDelay, 2) + " ");
+  SettingLabel(kDelayLabelX, " TimeBar Adj : " + NumberText(envelopeState.TimeBarDelay, 2) + " ");
 }
 
 void HalveTimeBarScale() {
-  envelopes.TimeBarScale =
-      std::max<int16_t>(static_cast<int16_t>(envelopes.TimeBarScale / 2), kSmallestTimeBarScale);
+  envelopeState.TimeBarScale =
+      std::max<int16_t>(static_cast<int16_t>(envelopeState.TimeBarScale / 2), kSmallestTimeBarScale);
   RescaleEnvelopes();
 }
 
 void DoubleTimeBarScale() {
   // Worked out wider than 16 bits: a doubling past the range also gives the largest scale.
-  const int doubled = 2 * envelopes.TimeBarScale;
-  envelopes.TimeBarScale = static_cast<int16_t>(std::min<int>(doubled, kLargestTimeBarScale));
+  const int doubled = 2 * envelopeState.TimeBarScale;
+  envelopeState.TimeBarScale = static_cast<int16_t>(std::min<int>(doubled, kLargestTimeBarScale));
   RescaleEnvelopes();
 }
 
 void ToggleDynamics() {
-  envelopes.DynamicsOn = !envelopes.DynamicsOn;
-  if (envelopes.DynamicsOn) envelopes.TimeBarOn = false;
+  envelopeState.DynamicsOn = !envelopeState.DynamicsOn;
+  if (envelopeState.DynamicsOn) envelopeState.TimeBarOn = false;
   ShowDynamicsLabel();
 }
 
 void ToggleTimeBar() {
-  envelopes.TimeBarOn = !envelopes.TimeBarOn;
-  if (envelopes.TimeBarOn) envelopes.DynamicsOn = false;
+  envelopeState.TimeBarOn = !envelopeState.TimeBarOn;
+  if (envelopeState.TimeBarOn) envelopeState.DynamicsOn = false;
   ShowTimeBarLabel();
 }
 
 void StepTimeBarDelay() {
-  EnvelopeState& s = envelopes;
+  EnvelopeState& s = envelopeState;
   s.TimeBarDelay = s.TimeBarDelay >= kLongestTimeBarDelay
                        ? kShortestTimeBarDelay
                        : static_cast<uint8_t>(s.TimeBarDelay + kTimeBarDelayStep);

@@ -4,12 +4,12 @@
 
 #include <algorithm>
 
-#include "midi/input_monitor.h"
+#include "midi/monitor/input_monitor.h"
 #include "model/tables.h"
 #include "timbre/timbre_editor.h"
 #include "toolkit/toolkit.h"
 
-EnvelopeState envelopes;
+EnvelopeState envelopeState;
 
 namespace {
 
@@ -53,7 +53,7 @@ void DefineEnvelopeWorlds(int16_t scale) {
 }
 
 void ComputeEnvelope(const PartialParams& partial, EnvelopeKind kind) {
-  EnvelopeState& s = envelopes;
+  EnvelopeState& s = envelopeState;
   const EnvelopeBytes bytes = BytesOf(partial, kind);
   const int16_t k = static_cast<int16_t>((s.TimeBarScale / 10) * 7);
   s.KeyOffTime = k;
@@ -76,14 +76,14 @@ void ComputeEnvelope(const PartialParams& partial, EnvelopeKind kind) {
   s.EnvelopeEnd = end;
 
   if (s.DynamicsOn) {
-    const double f = DynamicsFactor(kind, bytes.sensitivity, monitor.InputVelocity);
+    const double f = DynamicsFactor(kind, bytes.sensitivity, monitorState.InputVelocity);
     for (int i = 1; i <= 5; ++i) p[i].y *= f;
   }
 }
 
 void DrawEnvelope() {
-  ToolkitState& t = toolkit;
-  const EnvelopeState& s = envelopes;
+  ToolkitState& t = toolkitState;
+  const EnvelopeState& s = envelopeState;
   const bool pixelMode = t.PixelMode;
   t.PixelMode = true;
   int16_t px[kEnvelopeCorners], py[kEnvelopeCorners];
@@ -106,9 +106,9 @@ void DrawEnvelope() {
 }
 
 void RescaleEnvelopes() {
-  DefineEnvelopeWorlds(envelopes.TimeBarScale);
+  DefineEnvelopeWorlds(envelopeState.TimeBarScale);
   SelectWorld(kPartialGraphWorld);
-  if (!timbreEditor.PartialPageActive) return;
+  if (!timbreEditorState.PartialPageActive) return;
   DrawPartialGraph(EnvelopeKind::Tvf);
   DrawPartialGraph(EnvelopeKind::Tva);
 }

@@ -51,7 +51,7 @@ struct EnvelopeState {
   int16_t KeyOffTime = 0;  // where the graph shows the note released: (T div 10) * 7
   double EnvelopeEnd = 0;  // KeyOffTime + the release time: back at level 0
 };
-extern EnvelopeState envelopes;
+extern EnvelopeState envelopeState;
 
 // Worlds 4 and 5 for time scale T: time from c (c = -(T div 100), or -1 when
 // that is 0; twice c for world 5) to T, levels -3..103 (world 5: -4..104).

@@ -4,8 +4,9 @@
 #include <string>
 
 #include "editing/field_engine.h"
+#include "editing/parameter_kinds.h"
 #include "editing/pages.h"
-#include "midi/input_monitor.h"
+#include "midi/monitor/input_monitor.h"
 #include "model/memory_image.h"
 #include "model/tables.h"
 #include "timbre/envelopes.h"
@@ -34,70 +35,68 @@ struct PartialByte {
   Shown shown;
 };
 
-// Kinds of the timbre area by their upper limit.
-constexpr uint8_t k1 = 15, k4 = 29, k10 = 28, k12 = 20, k14 = 27, k16 = 25, k30 = 30, k96 = 23,
-                  k100 = 24, k127 = 26;
+using namespace kind;
 
 // The partial's 58 bytes in the module's order.
 constexpr std::array<PartialByte, kPartialBytes> kPartialParams = {{
-    {k96, Shown::Number},      // 0 WG pitch coarse
-    {k100, Shown::Less50},     // 1 WG pitch fine
-    {k16, Shown::KeyFollow},   // 2 WG pitch key follow
-    {k1, Shown::OffOn},        // 3 WG pitch bender switch
-    {k1, Shown::Waveform},     // 4 WG waveform
-    {k127, Shown::PcmWave},    // 5 WG PCM wave number
-    {k100, Shown::Number},     // 6 WG pulse width
-    {k14, Shown::Less7},       // 7 WG pulse width velocity sensitivity
-    {k10, Shown::Number},      // 8 pitch envelope depth
-    {k100, Shown::Number},     // 9 pitch envelope velocity sensitivity
-    {k4, Shown::Number},       // 10 pitch envelope time key follow
-    {k100, Shown::Number},     // 11 pitch envelope time 1
-    {k100, Shown::Number},     // 12 time 2
-    {k100, Shown::Number},     // 13 time 3
-    {k100, Shown::Number},     // 14 time 4
-    {k100, Shown::Less50},     // 15 pitch envelope level 0
-    {k100, Shown::Less50},     // 16 level 1
-    {k100, Shown::Less50},     // 17 level 2
-    {k100, Shown::Less50},     // 18 sustain level
-    {k100, Shown::Less50},     // 19 end level
-    {k100, Shown::Number},     // 20 pitch LFO rate
-    {k100, Shown::Number},     // 21 pitch LFO depth
-    {k100, Shown::Number},     // 22 pitch LFO modulation sensitivity
-    {k100, Shown::Number},     // 23 TVF cutoff frequency
-    {k30, Shown::Number},      // 24 TVF resonance
-    {k14, Shown::KeyFollow},   // 25 TVF key follow
-    {k127, Shown::BiasPoint},  // 26 TVF bias point and direction
-    {k14, Shown::Number},      // 27 TVF bias level
-    {k100, Shown::Number},     // 28 TVF envelope depth
-    {k100, Shown::Number},     // 29 TVF envelope velocity sensitivity
-    {k4, Shown::Number},       // 30 TVF envelope depth key follow
-    {k4, Shown::Number},       // 31 TVF envelope time key follow
-    {k100, Shown::Number},     // 32 TVF envelope time 1
-    {k100, Shown::Number},     // 33 time 2
-    {k100, Shown::Number},     // 34 time 3
-    {k100, Shown::Number},     // 35 time 4
-    {k100, Shown::Number},     // 36 time 5
-    {k100, Shown::Number},     // 37 TVF envelope level 1
-    {k100, Shown::Number},     // 38 level 2
-    {k100, Shown::Number},     // 39 level 3
-    {k100, Shown::Number},     // 40 sustain level
-    {k100, Shown::Number},     // 41 TVA level
-    {k100, Shown::Less50},     // 42 TVA velocity sensitivity
-    {k127, Shown::BiasPoint},  // 43 TVA bias point 1
-    {k12, Shown::Less12},      // 44 TVA bias level 1
-    {k127, Shown::BiasPoint},  // 45 TVA bias point 2
-    {k12, Shown::Less12},      // 46 TVA bias level 2
-    {k4, Shown::Number},       // 47 TVA envelope time key follow
-    {k4, Shown::Number},       // 48 TVA envelope time velocity follow
-    {k100, Shown::Number},     // 49 TVA envelope time 1
-    {k100, Shown::Number},     // 50 time 2
-    {k100, Shown::Number},     // 51 time 3
-    {k100, Shown::Number},     // 52 time 4
-    {k100, Shown::Number},     // 53 time 5
-    {k100, Shown::Number},     // 54 TVA envelope level 1
-    {k100, Shown::Number},     // 55 level 2
-    {k100, Shown::Number},     // 56 level 3
-    {k100, Shown::Number},     // 57 sustain level
+    {kTimbreTo96, Shown::Number},      // 0 WG pitch coarse
+    {kTimbreTo100, Shown::Less50},     // 1 WG pitch fine
+    {kTimbreTo16, Shown::KeyFollow},   // 2 WG pitch key follow
+    {kTimbreTo1, Shown::OffOn},        // 3 WG pitch bender switch
+    {kTimbreTo1, Shown::Waveform},     // 4 WG waveform
+    {kTimbreTo127, Shown::PcmWave},    // 5 WG PCM wave number
+    {kTimbreTo100, Shown::Number},     // 6 WG pulse width
+    {kTimbreTo14, Shown::Less7},       // 7 WG pulse width velocity sensitivity
+    {kTimbreTo10, Shown::Number},      // 8 pitch envelope depth
+    {kTimbreTo100, Shown::Number},     // 9 pitch envelope velocity sensitivity
+    {kTimbreTo4, Shown::Number},       // 10 pitch envelope time key follow
+    {kTimbreTo100, Shown::Number},     // 11 pitch envelope time 1
+    {kTimbreTo100, Shown::Number},     // 12 time 2
+    {kTimbreTo100, Shown::Number},     // 13 time 3
+    {kTimbreTo100, Shown::Number},     // 14 time 4
+    {kTimbreTo100, Shown::Less50},     // 15 pitch envelope level 0
+    {kTimbreTo100, Shown::Less50},     // 16 level 1
+    {kTimbreTo100, Shown::Less50},     // 17 level 2
+    {kTimbreTo100, Shown::Less50},     // 18 sustain level
+    {kTimbreTo100, Shown::Less50},     // 19 end level
+    {kTimbreTo100, Shown::Number},     // 20 pitch LFO rate
+    {kTimbreTo100, Shown::Number},     // 21 pitch LFO depth
+    {kTimbreTo100, Shown::Number},     // 22 pitch LFO modulation sensitivity
+    {kTimbreTo100, Shown::Number},     // 23 TVF cutoff frequency
+    {kTimbreTo30, Shown::Number},      // 24 TVF resonance
+    {kTimbreTo14, Shown::KeyFollow},   // 25 TVF key follow
+    {kTimbreTo127, Shown::BiasPoint},  // 26 TVF bias point and direction
+    {kTimbreTo14, Shown::Number},      // 27 TVF bias level
+    {kTimbreTo100, Shown::Number},     // 28 TVF envelope depth
+    {kTimbreTo100, Shown::Number},     // 29 TVF envelope velocity sensitivity
+    {kTimbreTo4, Shown::Number},       // 30 TVF envelope depth key follow
+    {kTimbreTo4, Shown::Number},       // 31 TVF envelope time key follow
+    {kTimbreTo100, Shown::Number},     // 32 TVF envelope time 1
+    {kTimbreTo100, Shown::Number},     // 33 time 2
+    {kTimbreTo100, Shown::Number},     // 34 time 3
+    {kTimbreTo100, Shown::Number},     // 35 time 4
+    {kTimbreTo100, Shown::Number},     // 36 time 5
+    {kTimbreTo100, Shown::Number},     // 37 TVF envelope level 1
+    {kTimbreTo100, Shown::Number},     // 38 level 2
+    {kTimbreTo100, Shown::Number},     // 39 level 3
+    {kTimbreTo100, Shown::Number},     // 40 sustain level
+    {kTimbreTo100, Shown::Number},     // 41 TVA level
+    {kTimbreTo100, Shown::Less50},     // 42 TVA velocity sensitivity
+    {kTimbreTo127, Shown::BiasPoint},  // 43 TVA bias point 1
+    {kTimbreTo12, Shown::Less12},      // 44 TVA bias level 1
+    {kTimbreTo127, Shown::BiasPoint},  // 45 TVA bias point 2
+    {kTimbreTo12, Shown::Less12},      // 46 TVA bias level 2
+    {kTimbreTo4, Shown::Number},       // 47 TVA envelope time key follow
+    {kTimbreTo4, Shown::Number},       // 48 TVA envelope time velocity follow
+    {kTimbreTo100, Shown::Number},     // 49 TVA envelope time 1
+    {kTimbreTo100, Shown::Number},     // 50 time 2
+    {kTimbreTo100, Shown::Number},     // 51 time 3
+    {kTimbreTo100, Shown::Number},     // 52 time 4
+    {kTimbreTo100, Shown::Number},     // 53 time 5
+    {kTimbreTo100, Shown::Number},     // 54 TVA envelope level 1
+    {kTimbreTo100, Shown::Number},     // 55 level 2
+    {kTimbreTo100, Shown::Number},     // 56 level 3
+    {kTimbreTo100, Shown::Number},     // 57 sustain level
 }};
 
 // The envelope fields, whose steps redraw their graph (field = byte there).
@@ -113,16 +112,16 @@ int16_t PartialByteIndex(int16_t partial) {
 }
 
 const PartialParams& CurrentParams() {
-  return model.CurrentTimbre.timbre.partial[timbreEditor.CurrentPartial];
+  return modelState.CurrentTimbre.timbre.partial[timbreEditorState.CurrentPartial];
 }
 
 void ShowPartialScreen() {
-  const int16_t p = static_cast<int16_t>(timbreEditor.CurrentPartial + 1);
+  const int16_t p = static_cast<int16_t>(timbreEditorState.CurrentPartial + 1);
   ShowPartialPage();
   SelectWorld(1);
   SelectWindow(kPartialPageSlot);
   WorldLabel(kKindTitleX, kTitleY, kTitleSize,
-             " " + std::string(pages.PartialKindLabel[p - 1]) + " ");
+             " " + std::string(pageState.PartialKindLabel[p - 1]) + " ");
   WorldLabel(kPartialTitleX, kTitleY, kTitleSize,
              " PARTIAL " + std::string(1, static_cast<char>('0' + p)) + " ");
   ShowDynamicsLabel();
@@ -171,25 +170,25 @@ void ShowPartialValue(int16_t field) {
 // the cursor on the field it was pressed on.
 void AfterPartialRedraw(bool wholeWalk) {
   if (!wholeWalk) return;
-  TimbreEditorState& s = timbreEditor;
+  TimbreEditorState& s = timbreEditorState;
   DrawPartialEnvelopes();
   if (s.NextPartialRequest) {
-    editing.CurrentField = s.RememberedField;
+    editingState.CurrentField = s.RememberedField;
     s.NextPartialRequest = false;
   }
 }
 
 bool AfterPartialInput() {
-  if (timbreEditor.NextPartialRequest) {
-    timbreEditor.RememberedField = editing.CurrentField;
-    editing.ExitRequest = true;
+  if (timbreEditorState.NextPartialRequest) {
+    timbreEditorState.RememberedField = editingState.CurrentField;
+    editingState.ExitRequest = true;
   }
   return false;
 }
 
 bool PartialBeforeBlink() {
-  if (monitor.NoteHeld && envelopes.TimeBarOn) RunTimeBar();
-  if (monitor.NoteHeld && envelopes.DynamicsOn) DrawPartialEnvelopes();
+  if (monitorState.NoteHeld && envelopeState.TimeBarOn) RunTimeBar();
+  if (monitorState.NoteHeld && envelopeState.DynamicsOn) DrawPartialEnvelopes();
   return false;
 }
 
@@ -198,7 +197,7 @@ bool PartialBeforeBlink() {
 void StepPartialField(int16_t field) {
   const uint8_t byte = PartialByteOfField(static_cast<uint8_t>(field));
   StepParameter(kPartialParams[byte].kind,
-                static_cast<int16_t>(PartialByteIndex(timbreEditor.CurrentPartial) + byte));
+                static_cast<int16_t>(PartialByteIndex(timbreEditorState.CurrentPartial) + byte));
   if (field >= kFirstTvfEnvelopeField && field <= kLastTvfEnvelopeField)
     DrawPartialGraph(EnvelopeKind::Tvf);
   if (field >= kFirstTvaEnvelopeField && field <= kLastTvaEnvelopeField)
@@ -206,8 +205,8 @@ void StepPartialField(int16_t field) {
 }
 
 void EditPartial(int16_t p) {
-  timbreEditor.CurrentPartial = static_cast<int16_t>(p - 1);
-  editing.SpaceRequest = false;
+  timbreEditorState.CurrentPartial = static_cast<int16_t>(p - 1);
+  editingState.SpaceRequest = false;
   FieldEditor ed;
   ed.Layout = FieldLayout{.Cells = PartialFieldPositions};
   ed.EntryField = 0;
@@ -222,7 +221,7 @@ void EditPartial(int16_t p) {
   ed.AfterInput = AfterPartialInput;
   ed.BeforeBlink = PartialBeforeBlink;
   ed.ApplyStep = StepPartialField;
-  ed.Leave = [] { editing.ExitRequest = false; };
+  ed.Leave = [] { editingState.ExitRequest = false; };
   ed.History = UndoHistory::Timbre;
   RunFieldLoop(ed);
 }

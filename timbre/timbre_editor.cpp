@@ -7,36 +7,39 @@
 #include <string_view>
 
 #include "editing/field_engine.h"
+#include "editing/parameter_kinds.h"
 #include "editing/pages.h"
-#include "editing/saved_areas.h"
-#include "frame/beep.h"
+#include "editing/screen/saved_areas.h"
+#include "frame/sound/beep.h"
 #include "editing/undo.h"
 #include "midi/exclusive.h"
-#include "midi/input_monitor.h"
+#include "midi/monitor/input_monitor.h"
 #include "model/addresses.h"
 #include "model/memory_image.h"
 #include "model/tables.h"
+#include "platform/dos/key_codes.h"
 #include "model/unsaved_work.h"
 #include "platform/pc.h"
+#include "timbre/envelopes.h"
 #include "timbre/timbre_sends.h"
 #include "toolkit/toolkit.h"
 
-TimbreEditorState timbreEditor;
+TimbreEditorState timbreEditorState;
 
 namespace {
 
 constexpr int16_t kStructure12Field = 0, kStructure34Field = 1, kEnvModeField = 2;
 // The timbre bytes behind them and the kinds that step them (0..12, 0..1).
 constexpr int16_t kStructure12Byte = 10, kStructure34Byte = 11, kMuteByte = 12, kEnvModeByte = 13;
-constexpr int16_t kStructureKind = 20, kEnvModeKind = 15;
+constexpr int16_t kStructureKind = kind::kTimbreTo12, kEnvModeKind = kind::kTimbreTo1;
 
 constexpr int16_t kNameColumn = 38, kNameRow = 22;
 constexpr int kNameLength = 10;
-constexpr uint8_t kEnter = 0x0D, kBackspace = 0x08;
+using keys::kBackspace;
+using keys::kEnter;
 // A data byte of a MIDI message is below 80h; a code from 80h on would be a
 // status byte in the middle of the name's exclusive message.
 constexpr uint8_t kFirstStatusByte = 0x80;
-constexpr uint8_t kExtendedKeyPrefix = 0;  // the BIOS code before an extended key's scan code
 // What the partial page covers beside the common page, kept while it is
 // open: the parts list with the column between it and the common page, and
 // the screen's last column, which still shows the system page. Slots of their
@@ -45,7 +48,7 @@ constexpr uint8_t kExtendedKeyPrefix = 0;  // the BIOS code before an extended k
 constexpr int16_t kLeftOfCommonSlot = 34, kRightOfCommonSlot = 35;
 
 TimbreCommon& Common() {
-  return model.CurrentTimbre.timbre.common;
+  return modelState.CurrentTimbre.timbre.common;
 }
 
 // Where the two structure drawings start: rows 2 and 11 1/2.
@@ -86,21 +89,21 @@ void ShowCommonValues() {
 // Space on a partial: its page, and "*" on to the next ones; then the
 // common page again, with the cursor on the partial last edited.
 void OpenPartial() {
-  TimbreEditorState& s = timbreEditor;
-  EditingState& e = editing;
+  TimbreEditorState& s = timbreEditorState;
+  EditingState& e = editingState;
   HideFieldCursor(kFieldCursorWindow);
   SaveUnder(kCommonPageSlot);
   // The partial page covers the whole screen: what lies beside the common
   // page is kept too and put back afterwards.
-  const int16_t bottom = static_cast<int16_t>(toolkit.ScreenMaxY);
+  const int16_t bottom = static_cast<int16_t>(toolkitState.ScreenMaxY);
   DefineWindow(kLeftOfCommonSlot, 0, 0, 37, bottom);
   SaveUnder(kLeftOfCommonSlot);
   DefineWindow(kRightOfCommonSlot, 79, 0, 79, bottom);
   SaveUnder(kRightOfCommonSlot);
   s.CurrentPartial = static_cast<int16_t>(e.CurrentField - kFirstPartialField);
-  const bool comparing = undo.Comparing;
+  const bool comparing = undoState.Comparing;
   s.CommonPageActive = false;
-  monitor.SystemPageShown = 0;
+  monitorState.SystemPageShown = 0;
   s.PartialPageActive = true;
   for (;;) {
     EditPartial(static_cast<int16_t>(s.CurrentPartial + 1));
@@ -115,13 +118,13 @@ void OpenPartial() {
   RestoreUnder(-kLeftOfCommonSlot, 0, 0);
   RestoreUnder(-kRightOfCommonSlot, 0, 0);
   // The status panel was put back as it was when the partial page opened.
-  if (undo.Comparing != comparing) ShowStatusPanel();
+  if (undoState.Comparing != comparing) ShowStatusPanel();
   ShowCommonScreen();
 }
 
 bool CommonBeforeBlink() {
-  if (envelopes.DynamicsOn && monitor.NoteHeld) DrawCommonEnvelopes();
-  const EditingState& e = editing;
+  if (envelopeState.DynamicsOn && monitorState.NoteHeld) DrawCommonEnvelopes();
+  const EditingState& e = editingState;
   if (e.SpaceRequest && e.CurrentField >= kFirstPartialField &&
       e.CurrentField <= kLastCommonField) {
     OpenPartial();
@@ -145,7 +148,7 @@ void StepCommonField(int16_t field) {
       StepParameter(kEnvModeKind, kEnvModeByte);
       break;
     default:
-      editing.PendingStep = 0;
+      editingState.PendingStep = 0;
       break;
   }
 }
@@ -166,17 +169,17 @@ void UndoNameCharacter(bool redo, int& position) {
 }
 
 void LeaveCommonPage() {
-  if (undo.Comparing) ToggleCompare();
-  monitor.SystemPageShown = 1;
-  editing.ExitRequest = false;
-  timbreEditor.CommonPageActive = false;
+  if (undoState.Comparing) ToggleCompare();
+  monitorState.SystemPageShown = 1;
+  editingState.ExitRequest = false;
+  timbreEditorState.CommonPageActive = false;
 }
 
 }  // namespace
 
 void EditTimbre() {
-  editing.SpaceRequest = false;
-  timbreEditor.CommonPageActive = true;
+  editingState.SpaceRequest = false;
+  timbreEditorState.CommonPageActive = true;
   FieldEditor ed;
   ed.Layout = FieldLayout{.Cells = CommonFieldPositions};
   ed.EntryField = kFirstPartialField;
@@ -196,7 +199,7 @@ void EditTimbre() {
 }
 
 void TogglePartialMute(int16_t p) {
-  if (undo.Comparing) {
+  if (undoState.Comparing) {
     Beep();
     return;
   }
@@ -204,7 +207,7 @@ void TogglePartialMute(int16_t p) {
   Common().partialMute = static_cast<uint8_t>(Common().partialMute ^ (1u << (p - 1)));
   SendTimbreByte(kMuteByte);
   NoteTimbreByte(kMuteByte, before);
-  if (!timbreEditor.CommonPageActive) return;  // the partial page shows no switches
+  if (!timbreEditorState.CommonPageActive) return;  // the partial page shows no switches
   // The switches' panel carries the headings of the partial fields: the
   // cursor goes off first and the blink brings it back.
   HideFieldCursor(kFieldCursorWindow);
@@ -212,13 +215,13 @@ void TogglePartialMute(int16_t p) {
 }
 
 void ToggleCompare() {
-  UndoState& u = undo;
+  UndoState& u = undoState;
   u.Comparing = !u.Comparing;
   if (u.Comparing) {
     // The original, whole, where the part plays the edited timbre.
-    const unsigned part = model.CurrentPart;
+    const unsigned part = modelState.CurrentPart;
     if (part >= 1 && part <= 8) {
-      for (int i = 0; i < kTimbreBytes; ++i) model.SendBuffer[i] = unsaved.CopyOriginal.timbre[i];
+      for (int i = 0; i < kTimbreBytes; ++i) modelState.SendBuffer[i] = unsavedState.CopyOriginal.timbre[i];
       SendDt1Block(MemoryAddress(ImageArea::TimbreTemporary, part), kTimbreBytes - 1);
     }
   } else {
@@ -226,11 +229,11 @@ void ToggleCompare() {
   }
   // The partial page covers the panel: it shows the state when the common
   // page is back.
-  if (timbreEditor.CommonPageActive) ShowStatusPanel();
+  if (timbreEditorState.CommonPageActive) ShowStatusPanel();
 }
 
 void EnterTimbreName() {
-  if (undo.Comparing) {
+  if (undoState.Comparing) {
     Beep();
     return;
   }
@@ -251,10 +254,10 @@ void EnterTimbreName() {
         --position;
         PutText(static_cast<int16_t>(kNameColumn + position), kNameRow, 0, " ");
       }
-    } else if (key >= kFirstStatusByte || key == kExtendedKeyPrefix) {
+    } else if (key >= kFirstStatusByte || key == keys::kExtended) {
       // An extended key (0, then its scan code) is no character either: the
       // scan code goes with its 0, or Left would be stored as 00h and "K".
-      if (key == kExtendedKeyPrefix && pc::KeyPressed()) pc::ReadKey();
+      if (key == keys::kExtended && pc::KeyPressed()) pc::ReadKey();
       Beep();
     } else if (position < kNameLength) {
       const uint8_t before = Common().name[position];
@@ -265,5 +268,72 @@ void EnterTimbreName() {
       NoteTimbreByte(static_cast<int16_t>(position), before);
       ++position;
     }
+  }
+}
+
+namespace {
+
+// True once the working timbre holds a timbre: all its 246 bytes are data
+// bytes of an exclusive message.
+bool WorkingTimbreHeld() {
+  for (int i = kSlotTimbreByte; i < kSlotTimbreByte + kTimbreBytes; ++i)
+    if (modelState.CurrentTimbre[i] >= 0x80) return false;
+  return true;
+}
+
+}  // namespace
+
+void TimbreEditorKey(uint8_t key, bool extended) {
+  using namespace keys;
+  const TimbreEditorState& t = timbreEditorState;
+  if (!extended) {
+    // Q, W, E and R switch partials 1 to 4 on and off.
+    constexpr std::string_view kMuteKeys = "QWER";
+    if (key == kStar) {
+      if (t.PartialPageActive) timbreEditorState.NextPartialRequest = true;
+    } else if (kMuteKeys.find(static_cast<char>(key)) != std::string_view::npos) {
+      if (t.CommonPageActive || t.PartialPageActive)
+        TogglePartialMute(static_cast<int16_t>(kMuteKeys.find(static_cast<char>(key)) + 1));
+    }
+    return;
+  }
+  switch (key) {
+    case kAltN:
+      if (t.CommonPageActive) EnterTimbreName();
+      break;
+    // The timbre as it was copied, and back to the edited one.
+    case kAltC:
+      if (t.CommonPageActive || t.PartialPageActive) ToggleCompare();
+      break;
+    // The envelope graphs' settings; all but the dynamics display only on
+    // the partial page, where the graphs they change are shown.
+    case kF1:
+      if (t.PartialPageActive) HalveTimeBarScale();
+      break;
+    case kF2:
+      if (t.PartialPageActive) DoubleTimeBarScale();
+      break;
+    case kF3:
+      ToggleDynamics();
+      break;
+    case kF4:
+      if (t.PartialPageActive) ToggleTimeBar();
+      break;
+    case kF9:
+      if (t.PartialPageActive) StepTimeBarDelay();
+      break;
+    // The edited timbre to the current part, whole; before any timbre was
+    // copied the working timbre is the start-up's FFh fill, which would put
+    // 246 System Reset bytes inside an exclusive message.
+    case kF10:
+      // While comparing, the part keeps the original.
+      if (WorkingTimbreHeld() && !undoState.Comparing) {
+        SendEditTimbre();
+      } else {
+        Beep();
+      }
+      break;
+    default:
+      break;
   }
 }

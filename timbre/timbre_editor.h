@@ -22,7 +22,7 @@ struct TimbreEditorState {
   int16_t CurrentPartial = 0;       // 0..3, the partial being edited
   int16_t RememberedField = 0;      // the field "*" was pressed on; the next partial opens there
 };
-extern TimbreEditorState timbreEditor;
+extern TimbreEditorState timbreEditorState;
 
 // The window the name entry blinks in: the name's cells on the common page.
 inline constexpr int16_t kNameEntryWindow = 33;
@@ -64,11 +64,17 @@ void RunTimeBar();
 // Enter ends it. A code of 80h or more would end the exclusive message in
 // the middle: it is refused with a beep.
 void EnterTimbreName();
+// The timbre editor's keys, from inside any editor (the key dispatcher's
+// hook): "*" the next partial on the partial page, Q W E R a partial on or
+// off on either page, Alt+N the name entry on the common page, F1 F2 F4 F9
+// the envelope graphs' settings on the partial page, F3 the dynamics, F10
+// the edited timbre to the current part. Other keys do nothing.
+void TimbreEditorKey(uint8_t key, bool extended);
 // Q, W, E, R on either page: partial p's (1..4) switch in the mute byte
 // toggled, stored and sent; on the common page the switches are redrawn.
 void TogglePartialMute(int16_t p);
 // Alt+C on either page: the part plays the timbre as it was copied
-// (unsaved.CopyOriginal, sent whole) and the status panel shows "Compare";
+// (unsavedState.CopyOriginal, sent whole) and the status panel shows "Compare";
 // again, the edited timbre is sent back and "Copied" shown. While comparing,
 // every change beeps and changes nothing. Leaving the editor ends it.
 void ToggleCompare();

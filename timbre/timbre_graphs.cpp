@@ -2,10 +2,10 @@
 // afresh and in which windows.
 #include "editing/field_engine.h"
 #include "editing/pages.h"
-#include "editing/saved_areas.h"
-#include "frame/audition.h"
-#include "frame/input.h"
-#include "midi/input_monitor.h"
+#include "editing/screen/saved_areas.h"
+#include "frame/input/audition.h"
+#include "frame/input/command_wait.h"
+#include "midi/monitor/input_monitor.h"
 #include "model/memory_image.h"
 #include "platform/bgi/bgi.h"
 #include "platform/pc.h"
@@ -25,7 +25,7 @@ void ThinLines() {
 }
 
 const PartialParams& PartialOf(int16_t partial) {
-  return model.CurrentTimbre.timbre.partial[partial];
+  return modelState.CurrentTimbre.timbre.partial[partial];
 }
 
 }  // namespace
@@ -35,7 +35,7 @@ void DrawPartialGraph(EnvelopeKind kind) {
   SelectWorld(kPartialGraphWorld);
   ThinLines();
   SelectWindow(window);
-  ComputeEnvelope(PartialOf(timbreEditor.CurrentPartial), kind);
+  ComputeEnvelope(PartialOf(timbreEditorState.CurrentPartial), kind);
   RestoreUnder(window, 0, 0);  // the old curve goes with the empty window
   DrawEnvelope();
 }
@@ -43,7 +43,7 @@ void DrawPartialGraph(EnvelopeKind kind) {
 void DrawPartialEnvelopes() {
   DrawPartialGraph(EnvelopeKind::Tvf);
   DrawPartialGraph(EnvelopeKind::Tva);
-  monitor.NoteHeld = 0;
+  monitorState.NoteHeld = 0;
 }
 
 void DrawCommonEnvelopes() {
@@ -56,12 +56,12 @@ void DrawCommonEnvelopes() {
     ComputeEnvelope(PartialOf(p), EnvelopeKind::Tva);
     DrawEnvelope();
   }
-  monitor.NoteHeld = 0;
+  monitorState.NoteHeld = 0;
   SelectWorld(1);
 }
 
 void RunTimeBar() {
-  const EnvelopeState& s = envelopes;
+  const EnvelopeState& s = envelopeState;
   SelectWorld(kPartialGraphWorld);
   SelectWindow(kTimeBarWindow);
   ThinLines();
@@ -72,14 +72,14 @@ void RunTimeBar() {
   // The band is a patterned strip of the page: what the bar covers is given
   // back afterwards rather than cleared to black.
   SaveUnder(kTimeBarWindow);
-  editing.KeysEnabled = false;  // a key stops the bar and is taken here
+  editingState.KeysEnabled = false;  // a key stops the bar and is taken here
   // The bar crosses the time axis in steps of 4 units; its front runs a
   // 128th of the axis ahead of the filled part.
   const int steps = s.TimeBarScale / 4;
   const int gap = s.TimeBarScale / 128;
   for (int i = 1; i <= steps; ++i) {
     MidiInputMonitor();
-    if (monitor.NoteHeld == 0 || pc::KeyPressed()) break;
+    if (monitorState.NoteHeld == 0 || pc::KeyPressed()) break;
     const double x = 4.0 * i - 2.0;
     WorldLine(x, kTimeBarTop, x, kTimeBarBottom);
     WorldLine(x + gap, kTimeBarTop, x + gap, kTimeBarBottom);
@@ -89,11 +89,11 @@ void RunTimeBar() {
   // The key that stopped the bar stops an audition note too, and is taken:
   // both codes of an extended key, so that its scan code is not read as a
   // key of its own afterwards.
-  if (input.NoteSounding) AuditionNoteOff();
+  if (inputState.NoteSounding) AuditionNoteOff();
   if (pc::KeyPressed()) {
-    input.LastKey = pc::ReadKey();
-    if (input.LastKey == 0 && pc::KeyPressed()) input.LastKey = pc::ReadKey();
+    inputState.LastKey = pc::ReadKey();
+    if (inputState.LastKey == 0 && pc::KeyPressed()) inputState.LastKey = pc::ReadKey();
   }
-  monitor.NoteHeld = 0;
-  editing.KeysEnabled = true;
+  monitorState.NoteHeld = 0;
+  editingState.KeysEnabled = true;
 }

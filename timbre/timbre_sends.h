@@ -11,13 +11,13 @@
 // The offset of timbre byte 0 of CurrentPart in the timbre temporary area:
 // the editors' AddressBase.
 inline uint16_t TimbreAddressBase() {
-  return MemoryAddress(ImageArea::TimbreTemporary, model.CurrentPart, 0).offset;
+  return MemoryAddress(ImageArea::TimbreTemporary, modelState.CurrentPart, 0).offset;
 }
 
 // Timbre byte `index` (0..245) of CurrentTimbre, as it stands, to its address
 // in CurrentPart's timbre temporary area.
 inline void SendTimbreByte(int index) {
   SendDt1Byte(
-      MemoryAddress(ImageArea::TimbreTemporary, model.CurrentPart, static_cast<unsigned>(index)),
-      model.CurrentTimbre.timbre[index]);
+      MemoryAddress(ImageArea::TimbreTemporary, modelState.CurrentPart, static_cast<unsigned>(index)),
+      modelState.CurrentTimbre.timbre[index]);
 }

@@ -23,7 +23,7 @@ void BiosWrite(int column, int row, std::string_view text, bool lineEnd) {
   } else {
     pc::ConsoleWrite(text);
   }
-  const ToolkitState& t = toolkit;
+  const ToolkitState& t = toolkitState;
   if (!t.GraphicsActive || !t.ConsoleThroughBios || t.CellHeight == 0) return;
   const int x = (column - 1) * 8;
   const int bottom = row * t.CellHeight - 1;
@@ -37,7 +37,7 @@ void BiosWrite(int column, int row, std::string_view text, bool lineEnd) {
 }  // namespace
 
 void ClearToLineEnd() {
-  if (toolkit.GraphicsActive) {
+  if (toolkitState.GraphicsActive) {
     bgi::OutText(std::string(80, ' '));
   } else {
     pc::ConsoleClearEol();
@@ -45,7 +45,7 @@ void ClearToLineEnd() {
 }
 
 void ToolkitError(int16_t procedureNumber, int16_t errorCode) {
-  ToolkitState& t = toolkit;
+  ToolkitState& t = toolkitState;
   if (procedureNumber < 0 || procedureNumber > kHighestProcedure) {
     ReturnToTextScreen();
     pc::ConsoleWriteLine("FATAL Error 1: illegal procedure number " + std::to_string(procedureNumber));

@@ -6,8 +6,6 @@
 #include "platform/pc.h"
 #include "toolkit/toolkit.h"
 
-ToolkitState toolkit;
-
 // Name, display memory segment and title-bar height per BGI driver. The
 // 200-line adapters and the 64 KB EGA get 7-pixel bars; the others 9.
 const std::array<AdapterEntry, kAdapterCount> AdapterTable = {{
@@ -42,7 +40,7 @@ bool SmallScreenDriver(int driver) { return driver < bgi::EGA || driver == bgi::
 }  // namespace
 
 void InitGraphics() {
-  ToolkitState& t = toolkit;
+  ToolkitState& t = toolkitState;
   // 1. Errors are reported but not fatal until the last step; console lines
   //    go through the video BIOS so that they show on the graphics screen.
   t.ReportErrors = true;
@@ -135,7 +133,7 @@ void InitGraphics() {
 }
 
 void ShowGraphicsInfo() {
-  ToolkitState& t = toolkit;
+  ToolkitState& t = toolkitState;
   t.GraphMode = static_cast<int16_t>(bgi::GetGraphMode());
   bgi::SetViewPort(0, 0, t.ScreenMaxX, t.ScreenMaxY, true);
   bgi::SetColor(t.MaxColor);
@@ -161,21 +159,21 @@ void ShowGraphicsInfo() {
 
 void ClearGraphicsScreen() {
   bgi::ClearDevice();
-  toolkit.GraphicsActive = true;
+  toolkitState.GraphicsActive = true;
 }
 
 void ReturnToTextScreen() {
   bgi::CloseGraph();
   pc::ConsoleClearScreen();
-  toolkit.GraphicsActive = false;
+  toolkitState.GraphicsActive = false;
 }
 
-void SetErrorsFatal() { toolkit.ErrorsFatal = true; }
+void SetErrorsFatal() { toolkitState.ErrorsFatal = true; }
 
-void ErrorReportsOn() { toolkit.ReportErrors = true; }
+void ErrorReportsOn() { toolkitState.ReportErrors = true; }
 
 uint16_t ScanLineOffset(uint16_t y) {
-  const int16_t driver = toolkit.GraphDriver;
+  const int16_t driver = toolkitState.GraphDriver;
   // Hercules interleaves four banks of 8 KB, 90 bytes a row; CGA two banks of
   // 8 KB, 80 bytes a row; the EGA family and VGA keep rows in order, 80 bytes
   // a row of each bit plane.

@@ -12,7 +12,7 @@ constexpr size_t kNumberMax = 5;   // PutNumber writes at most "-1234"
 // Writes text at a text cell on a box cleared to the background whose bottom
 // is `clearBottom` rows above the baseline.
 void PutCellText(int16_t column, int16_t row, std::string_view text, int clearBottom) {
-  const ToolkitState& t = toolkit;
+  const ToolkitState& t = toolkitState;
   if (!t.GraphicsActive) return;
   const int x = ScreenColumn(column) * t.CellWidth;
   const int y = t.CellHeight * row + t.BaselineOffset;
@@ -43,7 +43,7 @@ std::string NumberText(int16_t value, int16_t width) {
 }
 
 void FillWindow(uint8_t pattern) {
-  const ToolkitState& t = toolkit;
+  const ToolkitState& t = toolkitState;
   if (pattern == bgi::UserFill) {
     static constexpr uint8_t kCheckerboard[8] = {0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA};
     bgi::SetFillPattern(kCheckerboard, t.MaxColor);

@@ -98,7 +98,7 @@ struct ToolkitState {
   bool ClipToWindow = false;
   bool PixelMode = false;  // public: callers set it and restore the old value
 };
-extern ToolkitState toolkit;
+extern ToolkitState toolkitState;
 
 // Toolkit procedure numbers (raised with ToolkitError) and error codes.
 enum : int16_t {

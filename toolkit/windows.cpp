@@ -9,21 +9,21 @@ namespace {
 
 bool WindowNumberValid(int16_t n) { return n >= 1 && n <= kWindowCount; }
 
-bool SmallScreenDriver() { return toolkit.GraphDriver < bgi::EGA || toolkit.GraphDriver == bgi::EGA64; }
+bool SmallScreenDriver() { return toolkitState.GraphDriver < bgi::EGA || toolkitState.GraphDriver == bgi::EGA64; }
 
 }  // namespace
 
 int16_t ScreenColumn(int16_t column) {
   // The 720-pixel Hercules screen centres the 80-column layout: 4 columns in.
   int c = column;
-  if (toolkit.GraphDriver == bgi::HercMono) c += 4;
-  return static_cast<int16_t>(std::clamp(c, 0, static_cast<int>(toolkit.ScreenColumns)));
+  if (toolkitState.GraphDriver == bgi::HercMono) c += 4;
+  return static_cast<int16_t>(std::clamp(c, 0, static_cast<int>(toolkitState.ScreenColumns)));
 }
 
 int16_t RowY(int16_t row, int16_t divisor) {
-  int y = toolkit.CellHeight * row;
-  if (divisor != 0) y += toolkit.CellHeight / divisor;
-  return static_cast<int16_t>(std::clamp(y, 0, static_cast<int>(toolkit.ScreenMaxY)));
+  int y = toolkitState.CellHeight * row;
+  if (divisor != 0) y += toolkitState.CellHeight / divisor;
+  return static_cast<int16_t>(std::clamp(y, 0, static_cast<int>(toolkitState.ScreenMaxY)));
 }
 
 void SetWindowTitle(int16_t window, std::string_view text) {
@@ -31,11 +31,11 @@ void SetWindowTitle(int16_t window, std::string_view text) {
     ToolkitError(kProcPlaceWindow, kErrNumber);
     return;
   }
-  toolkit.Windows[window].Title = std::string(text.substr(0, kTitleMax));
+  toolkitState.Windows[window].Title = std::string(text.substr(0, kTitleMax));
 }
 
 void PlaceWindow(int16_t window, int16_t left, int16_t top, int16_t right, int16_t bottom) {
-  ToolkitState& t = toolkit;
+  ToolkitState& t = toolkitState;
   if (!WindowNumberValid(window)) {
     ToolkitError(kProcPlaceWindow, kErrNumber);
     return;
@@ -58,8 +58,8 @@ void PlaceWindow(int16_t window, int16_t left, int16_t top, int16_t right, int16
 void DefineWindow(int16_t window, int16_t left, int16_t top, int16_t right, int16_t bottom) {
   PlaceWindow(window, ScreenColumn(left), top, ScreenColumn(right), bottom);
   // An error that returned (reports only, during start-up) leaves the slot as it was.
-  if (toolkit.LastError == -1) {
-    WindowSlot& slot = toolkit.Windows[window];
+  if (toolkitState.LastError == -1) {
+    WindowSlot& slot = toolkitState.Windows[window];
     slot.Title.clear();
     slot.TitleOnTop = true;
     slot.HasTitleBar = false;
@@ -67,7 +67,7 @@ void DefineWindow(int16_t window, int16_t left, int16_t top, int16_t right, int1
 }
 
 void SelectWindow(int16_t window) {
-  ToolkitState& t = toolkit;
+  ToolkitState& t = toolkitState;
   if (window < 1 || window > t.HighestWindow) {
     ToolkitError(kProcSelectWindow, kErrNumber);
     return;
@@ -88,7 +88,7 @@ void SelectWindow(int16_t window) {
 }
 
 void DefineWorld(int16_t world, double x1, double y1, double x2, double y2) {
-  ToolkitState& t = toolkit;
+  ToolkitState& t = toolkitState;
   if (world < 1 || world > kWorldCount) {
     ToolkitError(kProcDefineWorld, kErrNumber);
     return;
@@ -102,19 +102,19 @@ void DefineWorld(int16_t world, double x1, double y1, double x2, double y2) {
 }
 
 void SelectWorld(int16_t world) {
-  if (world < 1 || world > toolkit.HighestWorld) {
+  if (world < 1 || world > toolkitState.HighestWorld) {
     ToolkitError(kProcSelectWorld, kErrNumber);
     return;
   }
-  toolkit.CurrentWorld = toolkit.Worlds[world];
+  toolkitState.CurrentWorld = toolkitState.Worlds[world];
 }
 
-void TitleBarsOn() { toolkit.TitleBarsEnabled = true; }
-void TitleBarsAtTop() { toolkit.TitleBarOnTop = true; }
-void TitleBarsAtBottom() { toolkit.TitleBarOnTop = false; }
+void TitleBarsOn() { toolkitState.TitleBarsEnabled = true; }
+void TitleBarsAtTop() { toolkitState.TitleBarOnTop = true; }
+void TitleBarsAtBottom() { toolkitState.TitleBarOnTop = false; }
 
 void FrameWindow() {
-  ToolkitState& t = toolkit;
+  ToolkitState& t = toolkitState;
   const int16_t n = t.CurrentWindow;
   WindowSlot& slot = t.Windows[n];
   bgi::SetColor(t.MaxColor);

@@ -10,7 +10,7 @@ namespace {
 constexpr double kPixelLimit = 32767.0;
 constexpr size_t kTextMax = 80;
 
-bool SmallScreenDriver() { return toolkit.GraphDriver < bgi::EGA || toolkit.GraphDriver == bgi::EGA64; }
+bool SmallScreenDriver() { return toolkitState.GraphDriver < bgi::EGA || toolkitState.GraphDriver == bgi::EGA64; }
 
 // A real clamped to +-32767 and truncated toward zero, so that points far off
 // the window stay representable.
@@ -33,15 +33,15 @@ int16_t Trunc16(double v) { return static_cast<int16_t>(ClampTruncate(v)); }
 
 }  // namespace
 
-void ClippingOn() { toolkit.ClipToWindow = true; }
-void ClippingOff() { toolkit.ClipToWindow = false; }
+void ClippingOn() { toolkitState.ClipToWindow = true; }
+void ClippingOff() { toolkitState.ClipToWindow = false; }
 
-int16_t WorldToPixelX(double x) { return static_cast<int16_t>(ClampTruncate(toolkit.ScaleX * x + toolkit.OffsetX)); }
+int16_t WorldToPixelX(double x) { return static_cast<int16_t>(ClampTruncate(toolkitState.ScaleX * x + toolkitState.OffsetX)); }
 
-int16_t WorldToPixelY(double y) { return static_cast<int16_t>(ClampTruncate(toolkit.ScaleY * y + toolkit.OffsetY)); }
+int16_t WorldToPixelY(double y) { return static_cast<int16_t>(ClampTruncate(toolkitState.ScaleY * y + toolkitState.OffsetY)); }
 
 bool ClipLine(int16_t& x1r, int16_t& y1r, int16_t& x2r, int16_t& y2r) {
-  const ToolkitState& t = toolkit;
+  const ToolkitState& t = toolkitState;
   if (!t.ClipToWindow) return true;
   const int32_t L = 8 * t.WinLeft, R = 8 * t.WinRight + 7, T = t.WinTop, B = t.WinBottom;
   // The work is done in 32 bits: two clamped points on opposite sides lie up
@@ -84,7 +84,7 @@ bool ClipLine(int16_t& x1r, int16_t& y1r, int16_t& x2r, int16_t& y2r) {
 }
 
 void WorldLine(double x1, double y1, double x2, double y2) {
-  if (toolkit.PixelMode) {
+  if (toolkitState.PixelMode) {
     bgi::Line(Trunc16(x1), Trunc16(y1), Trunc16(x2), Trunc16(y2));
     return;
   }
@@ -109,7 +109,7 @@ void PixelSmallText(int16_t x, int16_t y, int16_t size, std::string_view text) {
 }
 
 void WorldSmallText(double x, double y, int16_t size, std::string_view text) {
-  if (toolkit.PixelMode) {
+  if (toolkitState.PixelMode) {
     PixelSmallText(Trunc16(x), Trunc16(y), size, text);
   } else {
     PixelSmallText(WorldToPixelX(x), WorldToPixelY(y), size, text);
@@ -117,7 +117,7 @@ void WorldSmallText(double x, double y, int16_t size, std::string_view text) {
 }
 
 void PixelLabel(int16_t x, int16_t y, int16_t size, std::string_view text) {
-  const ToolkitState& t = toolkit;
+  const ToolkitState& t = toolkitState;
   text = text.substr(0, kTextMax);
   const int sx = x + t.CellWidth / 2;
   const int sy = y + t.CellHeight / 4;
@@ -140,7 +140,7 @@ void PixelLabel(int16_t x, int16_t y, int16_t size, std::string_view text) {
 }
 
 void WorldLabel(double x, double y, int16_t size, std::string_view text) {
-  if (toolkit.PixelMode) {
+  if (toolkitState.PixelMode) {
     PixelLabel(Trunc16(x), Trunc16(y), size, text);
   } else {
     PixelLabel(WorldToPixelX(x), WorldToPixelY(y), size, text);

@@ -8,7 +8,7 @@
 #include <set>
 #include <string_view>
 
-#include "platform/hosts/options.h"
+#include "platform/options.h"
 #include "platform/machine.h"
 
 namespace pc {
@@ -152,7 +152,8 @@ std::string UserDiskFolder(const std::string& shipped, std::string& error) {
 }
 
 int RunWithOptionsFile(const std::vector<std::string>& args, const std::string& file,
-                       const std::function<void()>& program, const std::string& shippedDisk) {
+                       const std::function<void()>& program, const std::string& shippedDisk,
+                       const HostParts& parts) {
   const auto start = [&](std::vector<std::string> options) {
     if (!shippedDisk.empty() && !Has(options, {"--disk", "--help", "-h", "--list-midi"})) {
       std::string error;
@@ -163,7 +164,7 @@ int RunWithOptionsFile(const std::vector<std::string>& args, const std::string& 
       }
       options.insert(options.begin(), {"--disk", disk});
     }
-    return Run(options, program);
+    return Run(options, program, parts);
   };
   if (file.empty() || Has(args, {"--no-config", "--help", "-h"})) return start(args);
   std::error_code missing;

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/machine.h"
+
 namespace pc {
 
 // $XDG_CONFIG_HOME/timbrist/options, or ~/.config/timbrist/options when that
@@ -51,7 +53,9 @@ std::string UserDiskFolder(const std::string& shipped, std::string& error);
 // --no-config or --help, then Run. A file that cannot be read or a bad line
 // ends the start with exit code 2 and a message naming the file (and line).
 // With a shipped disk and no --disk given, drive C: is the user's own disk.
+// `parts` as pc::Run takes them (platform/machine.h).
 int RunWithOptionsFile(const std::vector<std::string>& args, const std::string& file,
-                       const std::function<void()>& program, const std::string& shippedDisk = "");
+                       const std::function<void()>& program, const std::string& shippedDisk = "",
+                       const HostParts& parts = HostParts{});
 
 }  // namespace pc

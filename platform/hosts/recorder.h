@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/hosts/options.h"
+#include "platform/options.h"
 #include "platform/mpu401/midi_link.h"
 
 namespace pc {

@@ -4,7 +4,6 @@
 
 #include "platform/hosts/recorder.h"
 #include "platform/machine.h"
-#include "platform/midiport/midi_port.h"
 #include "platform/mpu401/mpu401_card.h"
 #include "platform/mt32sim/sim_link.h"
 
@@ -12,20 +11,18 @@ namespace pc {
 
 namespace {
 
-MidiSystem MidiSystemOf(const Options& options) {
-  MidiSystem system;
-  system.api = options.midiApi;
-  system.verbose = options.verbose;
-  return system;
-}
-
 std::unique_ptr<MidiLink> Recorded(std::unique_ptr<MidiLink> link, Recorder* recorder) {
   return recorder && link ? RecordingLink(std::move(link), *recorder) : std::move(link);
 }
 
 }  // namespace
 
-std::unique_ptr<Device> MakeCard(const Options& options, std::string& error, Recorder* recorder) {
+std::unique_ptr<Device> MakeCard(const Options& options, std::string& error) {
+  return MakeCard(options, error, HostParts{});
+}
+
+std::unique_ptr<Device> MakeCard(const Options& options, std::string& error, const HostParts& parts,
+                                 Recorder* recorder) {
   if (options.module == "sim") {
     SimFault fault = SimFault::None;
     if (!ParseSimFault(options.moduleFault, fault)) {
@@ -47,11 +44,13 @@ std::unique_ptr<Device> MakeCard(const Options& options, std::string& error, Rec
   }
   if (options.midiOut.empty() && options.midiIn.empty()) return nullptr;
   // A user who named a port wants to hear that it is not there.
-  std::unique_ptr<MidiLink> link = OpenMidiPorts(options.midiOut, options.midiIn, error, MidiSystemOf(options));
+  if (!parts.openMidiPorts) {
+    error = "this program has no MIDI ports";
+    return nullptr;
+  }
+  std::unique_ptr<MidiLink> link = parts.openMidiPorts(options, error);
   return link ? std::make_unique<Mpu401Card>(Recorded(std::move(link), recorder)) : nullptr;
 }
-
-void ListMidiPorts(const Options& options) { ListMidiPortsOn(stdout, MidiSystemOf(options)); }
 
 bool MidiCablePlugged() {
   const auto* card = dynamic_cast<const Mpu401Card*>(TheMachine().card.get());

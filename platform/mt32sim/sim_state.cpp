@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/hosts/options.h"
+#include "platform/options.h"
 #include "platform/mt32sim/sim_module.h"
 
 namespace pc {
@@ -70,8 +70,8 @@ bool SimModule::LoadState(const std::string& path, std::string& error) {
     ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.find_first_not_of(" \t") == std::string::npos || line[0] == '#') continue;
-    auto bad = [&](const std::string& why) {
-      error = path + " line " + std::to_string(number) + ": " + why;
+    auto bad = [&](const std::string& fault) {
+      error = path + " line " + std::to_string(number) + ": " + fault;
       return false;
     };
     std::istringstream words(line);

@@ -29,12 +29,12 @@ using session::Session;
 SystemImage DefaultImage() {
   SystemImage image{};
   pc::Run({"--headless"}, [&] {
-    StartRunTimeUnits();
-    mpu.MpuPresent = 0;  // no card: the module reset goes nowhere
+    ResetAllSubsystems();
+    mpuState.MpuPresent = 0;  // no card: the module reset goes nowhere
     AllocateTimbreStore();
     ClearMemoryImage();
     ResetToDefaults();
-    image = model.image;
+    image = modelState.image;
     ReleaseTimbreStore();
   });
   return image;

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "editing/field_engine.h"
-#include "editing/message_line.h"
-#include "frame/mouse.h"
+#include "editing/screen/message_line.h"
+#include "frame/mouse/mouse.h"
 #include "midi/exclusive.h"
 #include "midi/mpu_driver.h"
 #include "model/memory_image.h"

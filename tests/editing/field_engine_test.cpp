@@ -5,7 +5,7 @@
 
 #include "editing/editing_harness.h"
 #include "editing/panels.h"
-#include "midi/input_monitor.h"
+#include "midi/monitor/input_monitor.h"
 
 namespace {
 
@@ -47,17 +47,17 @@ TEST(FieldCursor, InvertsTheHeadingBandAndMovesWithoutATrace) {
       DrawPanel(static_cast<int16_t>(c.column - 2), static_cast<int16_t>(c.row - 2),
                 static_cast<int16_t>(c.column + 8), c.row, "HEADING   OTHER");
       width = pc::TheDisplay().width;
-      cellHeight = toolkit.CellHeight;
-      titleBar = toolkit.TitleBarHeight;
+      cellHeight = toolkitState.CellHeight;
+      titleBar = toolkitState.TitleBarHeight;
       shift = ScreenColumn(0);
       page = pc::TheDisplay().pixels;
       PlaceFieldCursor(c.column, c.row, c.width, 0);
-      shownAfterPlace = editing.CursorShown;
+      shownAfterPlace = editingState.CursorShown;
       placed = pc::TheDisplay().pixels;
       PlaceFieldCursor(static_cast<int16_t>(c.column + 3), c.row, c.width, 0);
       moved = pc::TheDisplay().pixels;
       HideFieldCursor(kFieldCursorWindow);
-      shownAfterHide = editing.CursorShown;
+      shownAfterHide = editingState.CursorShown;
       hidden = pc::TheDisplay().pixels;
       HideFieldCursor(kFieldCursorWindow);  // already hidden: nothing happens
     });
@@ -93,7 +93,7 @@ TEST(FieldCursor, BlinkTogglesAfterMoreThan150Calls) {
     for (int i = 1; i <= 453; ++i) {
       BlinkFieldCursor(kFieldCursorWindow);
       if (i == 150 || i == 151 || i == 302 || i == 453) {
-        shown.push_back(editing.CursorShown);
+        shown.push_back(editingState.CursorShown);
         changed.push_back(Compare(on, pc::TheDisplay().pixels, pc::TheDisplay().width).count);
       }
     }
@@ -123,29 +123,29 @@ TEST(HitTest, ThreeCellsOnTheRowAboveTheValueAndTheLaterFieldWins) {
       {63, 5, -1}, {59, 5, -1},
   };
   for (const Case& c : cases) {
-    editing = EditingState{};
-    editing.CurrentField = 7;
-    editing.ClickColumn = c.column;
-    editing.ClickRow = c.row;
+    editingState = EditingState{};
+    editingState.CurrentField = 7;
+    editingState.ClickColumn = c.column;
+    editingState.ClickRow = c.row;
     HitTestFields(layout);
     SCOPED_TRACE("click at column " + std::to_string(c.column) + ", mouse row " + std::to_string(c.row));
-    EXPECT_EQ(editing.CurrentField, c.expectField == -1 ? 7 : c.expectField);
-    EXPECT_EQ(editing.DragMode, c.expectField != -1);
+    EXPECT_EQ(editingState.CurrentField, c.expectField == -1 ? 7 : c.expectField);
+    EXPECT_EQ(editingState.DragMode, c.expectField != -1);
   }
 }
 
 TEST(HitTest, ColumnsOnOneRow) {
   const uint8_t columns[] = {43, 50, 57, 65, 73};
   const FieldLayout layout{.Columns = columns, .FixedRow = 11};
-  editing = EditingState{};
-  editing.ClickColumn = 66;
-  editing.ClickRow = 10;
+  editingState = EditingState{};
+  editingState.ClickColumn = 66;
+  editingState.ClickRow = 10;
   HitTestFields(layout);
-  EXPECT_EQ(editing.CurrentField, 3);
-  editing.ClickColumn = 75;
-  editing.ClickRow = 11;  // the value's own row is below the band the mouse row names
+  EXPECT_EQ(editingState.CurrentField, 3);
+  editingState.ClickColumn = 75;
+  editingState.ClickRow = 11;  // the value's own row is below the band the mouse row names
   HitTestFields(layout);
-  EXPECT_EQ(editing.CurrentField, 3);
+  EXPECT_EQ(editingState.CurrentField, 3);
   EXPECT_EQ(layout.Count(), 5);
   EXPECT_EQ(layout.Column(4), 73);
   EXPECT_EQ(layout.Row(4), 11);
@@ -164,7 +164,7 @@ const uint8_t kColumns[] = {50, 57, 73};
 const FieldStep kSteps[] = {{2, 2}, {2, 3}, {5, 22}};
 
 void ShowTestPage() {
-  panels.ShadowsOn = false;
+  panelState.ShadowsOn = false;
   DrawDoublePanel(40, 9, 77, 11, "   TIME    LEVEL           VOLUME", "TEST");
 }
 void RecordValue(int16_t field) { drawn.push_back(field); }
@@ -211,15 +211,15 @@ LoopRun RunTestEditor(const std::string& script, bool withMouse) {
         edtest::StartGraphics();
         edtest::StartCard();
         if (withMouse) MouseDetect();
-        model.image.systemArea[2] = 3;
-        model.image.systemArea[3] = 6;
-        model.image.systemArea[22] = 50;
-        editing.KeysEnabled = true;
+        modelState.image.systemArea[2] = 3;
+        modelState.image.systemArea[3] = 6;
+        modelState.image.systemArea[22] = 50;
+        editingState.KeysEnabled = true;
         RunFieldLoop(TestEditor());
-        r.after = editing;
-        r.time = model.image.systemArea[2];
-        r.level = model.image.systemArea[3];
-        r.volume = model.image.systemArea[22];
+        r.after = editingState;
+        r.time = modelState.image.systemArea[2];
+        r.level = modelState.image.systemArea[3];
+        r.volume = modelState.image.systemArea[22];
         r.screenRestored = screenBeforeCursor == pc::TheDisplay().pixels;
         edtest::DrainCard();
       },
@@ -246,7 +246,7 @@ TEST(FieldLoop, KeysMoveTheCursorStepsAreSentAndOnlyTheSteppedValueIsRedrawn) {
   EXPECT_TRUE(r.after.ExitRequest);
   EXPECT_FALSE(r.after.CursorShown);
   EXPECT_TRUE(r.screenRestored) << "no inverted heading stays on the page";
-  EXPECT_EQ(messageLine.MessageHotKeys[0].Letter, 'c');
+  EXPECT_EQ(messageLineState.MessageHotKeys[0].Letter, 'c');
 }
 
 TEST(FieldLoop, AClickOnAValueSelectsItsFieldAndStartsADrag) {
@@ -273,7 +273,7 @@ TEST(FieldLoop, AnEditorCanAskForANewPassWithoutAStep) {
 // The PC's clock and the cursor's state at each pass, just before its blink.
 std::vector<std::pair<uint64_t, bool>> blinkPasses;
 bool RecordBlinkPass() {
-  blinkPasses.emplace_back(pc::Micros(), editing.CursorShown);
+  blinkPasses.emplace_back(pc::Micros(), editingState.CursorShown);
   return false;
 }
 
@@ -283,7 +283,7 @@ TEST(FieldLoop, TheCursorTogglesEvery151PassesOf1Ms) {
   ed.BeforeBlink = RecordBlinkPass;
   const edtest::Outcome outcome = edtest::Run("vga", "wait 2000\nkey Esc\n", [&] {
     edtest::StartGraphics();
-    editing.KeysEnabled = true;
+    editingState.KeysEnabled = true;
     RunFieldLoop(ed);
   });
   ASSERT_EQ(outcome.code, 0) << outcome.LogText();
@@ -306,14 +306,14 @@ TEST(FieldLoop, WithoutKeysEnabledTheKeysStayInTheBuffer) {
   int16_t pending = -99;
   edtest::Run("vga", "wait 50\nkey Up\n", [&] {
     edtest::StartGraphics();
-    editing.KeysEnabled = false;
+    editingState.KeysEnabled = false;
     const uint64_t until = pc::Micros() + 300000;
     while (pc::Micros() < until) {
       MidiInputMonitor();
       pc::Delay(1);  // a key that waits lets no time pass
     }
     keyLeft = pc::KeyPressed();
-    pending = editing.PendingStep;
+    pending = editingState.PendingStep;
   });
   EXPECT_TRUE(keyLeft);
   EXPECT_EQ(pending, 0);

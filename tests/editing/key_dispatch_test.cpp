@@ -24,14 +24,14 @@ std::vector<EditingState> DispatchAll(const std::vector<KeyCase>& cases) {
   edtest::Run("vga", script, [&] {
     for (const KeyCase& c : cases) {
       edtest::AwaitKey();
-      editing = EditingState{};
-      editing.FirstField = c.first;
-      editing.LastField = c.last;
-      editing.CurrentField = c.field;
+      editingState = EditingState{};
+      editingState.FirstField = c.first;
+      editingState.LastField = c.last;
+      editingState.CurrentField = c.field;
       // Requests from an earlier pass do not survive the dispatch.
-      editing.ExitRequest = editing.SpaceRequest = true;
+      editingState.ExitRequest = editingState.SpaceRequest = true;
       DispatchKey();
-      seen.push_back(editing);
+      seen.push_back(editingState);
     }
   });
   return seen;
@@ -95,16 +95,16 @@ TEST(KeyDispatch, TakesOneKeyAndNeverWaits) {
   edtest::Run("vga", "key Up\nkey Right\n", [&] {
     edtest::AwaitKey();
     pc::Delay(5);  // both keys in the buffer
-    editing = EditingState{};
-    editing.LastField = 4;
+    editingState = EditingState{};
+    editingState.LastField = 4;
     DispatchKey();
     leftOver = pc::KeyPressed();  // Right is still waiting
     DispatchKey();
     afterSecond = pc::KeyPressed();
     // Nothing waiting: the requests are cleared and nothing else happens.
-    editing.ExitRequest = editing.SpaceRequest = true;
+    editingState.ExitRequest = editingState.SpaceRequest = true;
     DispatchKey();
-    idle = editing;
+    idle = editingState;
   });
   EXPECT_TRUE(leftOver);
   EXPECT_FALSE(afterSecond);
@@ -134,19 +134,19 @@ TEST(KeyDispatch, FunctionKeysSwitchTheThruModesAndSendTheTimbre) {
       [&] {
         edtest::StartGraphics();
         edtest::StartCard();
-        pageBuild.BuildingPages = 1;
+        pageBuildState.BuildingPages = 1;
         ShowStatusPanel();
-        pageBuild.BuildingPages = 0;
-        mpu.CurrentChannel = 2;
+        pageBuildState.BuildingPages = 0;
+        mpuState.CurrentChannel = 2;
         ShowStatusPanel();
-        model.CurrentPart = 2;
-        for (int i = 0; i < 246; ++i) model.CurrentTimbre[8 + i] = timbre[i] = static_cast<uint8_t>(i % 128);
+        modelState.CurrentPart = 2;
+        for (int i = 0; i < 246; ++i) modelState.CurrentTimbre[8 + i] = timbre[i] = static_cast<uint8_t>(i % 128);
         edtest::DrainCard();
         for (int k = 0; k < 3; ++k) {
           edtest::AwaitKey();
           const std::vector<uint8_t> before = pc::TheDisplay().pixels;
           DispatchKey();
-          thruState.push_back(mpu.FullThruOn);
+          thruState.push_back(mpuState.FullThruOn);
           const std::vector<uint8_t> after = pc::TheDisplay().pixels;
           // The panel shows the mode now in force: drawing it again changes nothing.
           ShowStatusPanel();
@@ -193,10 +193,10 @@ TEST(KeyDispatch, F10WithoutATimbreSendsNothingAndBeeps) {
         [&] {
           edtest::StartGraphics();
           edtest::StartCard();
-          model.CurrentPart = 2;
+          modelState.CurrentPart = 2;
           for (int i = 0; i < 246; ++i) {
             timbre[i] = c.badByte == 246 || c.badByte == i ? 0xFF : static_cast<uint8_t>(i % 128);
-            model.CurrentTimbre[8 + i] = timbre[i];
+            modelState.CurrentTimbre[8 + i] = timbre[i];
           }
           edtest::DrainCard();
           edtest::AwaitKey();

@@ -28,7 +28,7 @@ void Expect(const EditorRun& r, const EditorCase& c) {
 }
 
 SystemArea& Sys() {
-  return model.image.systemArea;
+  return modelState.image.systemArea;
 }
 
 // ---- The master editor --------------------------------------------------------------------
@@ -85,10 +85,10 @@ TEST(MasterEditor, ShowsAllFiveValuesOnTheMasterPage) {
 // ---- The rhythm editor -----------------------------------------------------------------------
 
 void OnKey(uint8_t key) {
-  editing.CurrentRhythmKey = key;
+  editingState.CurrentRhythmKey = key;
 }
 RhythmKey& Key(uint8_t key) {
-  return model.image.rhythmSetup[key - 24];
+  return modelState.image.rhythmSetup[key - 24];
 }
 
 TEST(RhythmEditor, EachFieldSendsItsByteAndShowsItsValue) {
@@ -189,12 +189,12 @@ TEST(RhythmEditor, KeepsItsKeyBetweenRunsAndRunsTheReserveEditor) {
   const Outcome run = RunOnSystemScreen("vga", script, [&] {
     OnKey(30);
     EditRhythm();
-    editing.ExitRequest = false;  // as the SYSTEM menu clears it after an editor
+    editingState.ExitRequest = false;  // as the SYSTEM menu clears it after an editor
     EditRhythm();
     key = TextAt(39, 14, 3);
     reserve = TextAt(55, 6, 3);
-    field = editing.CurrentField;
-    openDuring = monitor.PartEditorOpen;
+    field = editingState.CurrentField;
+    openDuring = monitorState.PartEditorOpen;
   });
   ASSERT_EQ(run.code, 0) << run.LogText();
   EXPECT_EQ(key, " 31");
@@ -223,7 +223,7 @@ TEST(RhythmEditor, ADownwardDragOf100PixelsFromKey30Gives24) {
         OnKey(30);
         EditRhythm();
         key = TextAt(39, 14, 3);
-        current = editing.CurrentRhythmKey;
+        current = editingState.CurrentRhythmKey;
       },
       nullptr, true);
   ASSERT_EQ(run.code, 0) << run.LogText();

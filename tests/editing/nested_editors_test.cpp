@@ -21,7 +21,7 @@ std::vector<uint8_t> innerEntryScreen;  // the screen at the inner editor's firs
 int16_t innerFieldAtExit = -1;
 
 void ShowPage() {
-  panels.ShadowsOn = false;
+  panelState.ShadowsOn = false;
   DrawDoublePanel(40, 9, 77, kRow, "ONE  TIME    LEVEL TWO       VOLUME", "TEST");
   page = pc::TheDisplay().pixels;
 }
@@ -33,9 +33,9 @@ bool RecordInnerEntry() {
 
 // Left as the reserve editor leaves: its Esc used up, no cursor shown.
 void LeaveInner() {
-  innerFieldAtExit = editing.CurrentField;
-  editing.ExitRequest = false;
-  editing.ShownField = kNoFieldShown;
+  innerFieldAtExit = editingState.CurrentField;
+  editingState.ExitRequest = false;
+  editingState.ShownField = kNoFieldShown;
 }
 
 // An editor of the fields at `columns` on the panel's value row.
@@ -59,7 +59,7 @@ void RunInner() {
 void OuterStep(int16_t field) {
   if (field != 0) return StepParameter(kOuterSteps[field].Kind, kOuterSteps[field].Index);
   RunInner();
-  editing.CurrentField = 0;
+  editingState.CurrentField = 0;
 }
 
 TEST(NestedEditors, EachKeepsItsRangeAndPlacesItsOwnCursor) {
@@ -80,18 +80,18 @@ TEST(NestedEditors, EachKeepsItsRangeAndPlacesItsOwnCursor) {
         edtest::StartCard();
         width = pc::TheDisplay().width;
         shift = ScreenColumn(0);
-        bandTop = toolkit.CellHeight * (kRow - 2) + 1;
-        bandBottom = toolkit.CellHeight * (kRow - 2) + toolkit.TitleBarHeight - 2;
-        model.image.systemArea[2] = 3;
-        model.image.systemArea[22] = 50;
-        editing.KeysEnabled = true;
+        bandTop = toolkitState.CellHeight * (kRow - 2) + 1;
+        bandBottom = toolkitState.CellHeight * (kRow - 2) + toolkitState.TitleBarHeight - 2;
+        modelState.image.systemArea[2] = 3;
+        modelState.image.systemArea[22] = 50;
+        editingState.KeysEnabled = true;
         FieldEditor outer = EditorOn(kOuterColumns, "OUTER : <Esc>");
         outer.ExclusiveArea = 0x10;
         outer.ShowPage = ShowPage;
         outer.ApplyStep = OuterStep;
         RunFieldLoop(outer);
-        volume = model.image.systemArea[22];
-        time = model.image.systemArea[2];
+        volume = modelState.image.systemArea[22];
+        time = modelState.image.systemArea[2];
         edtest::DrainCard();
       },
       {"--module", "sim"});

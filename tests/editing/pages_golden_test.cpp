@@ -20,15 +20,15 @@ struct Golden {
 };
 
 void SystemScreen() {
-  model.image.systemFileName.assign("DEFAULT");
-  mpu.CurrentChannel = 4;
+  modelState.image.systemFileName.assign("DEFAULT");
+  mpuState.CurrentChannel = 4;
   ShowSystemScreen();
   ShowUnitNumber();
   ShowSystemName();
 }
 
 void CommonPage() {
-  model.CurrentTimbre.timbre.common.partialMute = 0b0101;
+  modelState.CurrentTimbre.timbre.common.partialMute = 0b0101;
   ShowSystemScreen();
   ShowCommonPage();
   DrawStructure(2, RowY(2));      // PCM and WAVE mixed
@@ -36,14 +36,14 @@ void CommonPage() {
 }
 
 void TimbresPage() {
-  model.image.bankFileName[0].assign("INITBANK");
-  model.image.bankFileName[1].assign("ORGANS");
+  modelState.image.bankFileName[0].assign("INITBANK");
+  modelState.image.bankFileName[1].assign("ORGANS");
   ShowSystemScreen();
   ShowTimbresPage();
 }
 
 void ProgramMap() {
-  model.CurrentPart = 5;
+  modelState.CurrentPart = 5;
   ShowSystemScreen();
   ShowProgramMapPage();
 }

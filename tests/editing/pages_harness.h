@@ -14,7 +14,7 @@
 #include "editing/pages.h"
 #include "editing/panels.h"
 #include "frame/librarian.h"
-#include "frame/mouse.h"
+#include "frame/mouse/mouse.h"
 #include "frame/page_build.h"
 #include "frame/screen_regions.h"
 #include "frame/startup.h"
@@ -39,7 +39,7 @@ inline const std::vector<std::string> kAdapters = {"vga", "ega", "cga", "herc"};
 // emptied, and the page-build pass; the screen then cleared to the
 // background pattern.
 inline void StartAndBuildPages() {
-  StartRunTimeUnits();
+  ResetAllSubsystems();
   InitGraphics();
   SetErrorsFatal();
   TitleBarsOn();
@@ -102,7 +102,7 @@ inline std::string TextAtBaseline(int column, int baseline, int length, int rows
 
 // The text that PutText wrote at this text cell.
 inline std::string TextAt(int column, int row, int length) {
-  return TextAtBaseline(column, toolkit.CellHeight * row + toolkit.BaselineOffset, length);
+  return TextAtBaseline(column, toolkitState.CellHeight * row + toolkitState.BaselineOffset, length);
 }
 
 // Where screenshots for looking at go: $TIMBRIST_PAGES_DIR, or nowhere.

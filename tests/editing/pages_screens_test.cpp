@@ -9,13 +9,13 @@ using namespace pagestest;
 
 // The pages in the order a user meets them, each over the screen it belongs to.
 void ShowEveryPage(const std::string& adapter) {
-  model.image.systemFileName.assign("DEFAULT");
-  model.image.bankFileName[0].assign("INITBANK");
-  model.image.bankFileName[1].assign("ORGANS");
-  model.CurrentPart = 3;
-  model.CurrentTimbre.timbre.common.partialMute = 0b0101;
-  librarian.TimbreCopied = 1;
-  mpu.CurrentChannel = 9;
+  modelState.image.systemFileName.assign("DEFAULT");
+  modelState.image.bankFileName[0].assign("INITBANK");
+  modelState.image.bankFileName[1].assign("ORGANS");
+  modelState.CurrentPart = 3;
+  modelState.CurrentTimbre.timbre.common.partialMute = 0b0101;
+  librarianState.TimbreCopied = 1;
+  mpuState.CurrentChannel = 9;
 
   ShowSystemScreen();
   ShowUnitNumber();
@@ -51,7 +51,7 @@ TEST(PagesScreens, EveryPageOnEveryAdapterWithoutToolkitError) {
     int16_t lastError = 0;
     const int code = RunOnPages(adapter, [&] {
       ShowEveryPage(adapter);
-      lastError = toolkit.LastError;
+      lastError = toolkitState.LastError;
     });
     EXPECT_EQ(code, 0) << adapter;
     EXPECT_EQ(lastError, -1) << adapter;

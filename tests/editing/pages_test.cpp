@@ -2,7 +2,7 @@
 // builders show and where, on every adapter.
 #include <array>
 
-#include "editing/saved_areas.h"
+#include "editing/screen/saved_areas.h"
 #include "tests/editing/pages_harness.h"
 
 namespace {
@@ -17,17 +17,17 @@ TEST(Pages, SystemScreenShownTwiceGivesTheSamePictureAndTheStatusPanelStaysPut) 
     int16_t builtTop = 0, shownTop[3] = {};
     std::string thru;
     RunOnPages(adapter, [&] {
-      builtTop = toolkit.SavedWindows[kStatusPanelSlot].Window.Top;
+      builtTop = toolkitState.SavedWindows[kStatusPanelSlot].Window.Top;
       ShowSystemScreen();
       first = Pixels();
-      shownTop[0] = toolkit.Windows[kStatusPanelSlot].Top;
+      shownTop[0] = toolkitState.Windows[kStatusPanelSlot].Top;
       ShowSystemScreen();
       second = Pixels();
-      shownTop[1] = toolkit.Windows[kStatusPanelSlot].Top;
+      shownTop[1] = toolkitState.Windows[kStatusPanelSlot].Top;
       ShowStatusPanel();  // a redraw of the panel alone, as after F5
       third = Pixels();
-      shownTop[2] = toolkit.Windows[kStatusPanelSlot].Top;
-      thru = TextAtBaseline(3, toolkit.CellHeight / 2 + toolkit.CellHeight * 23 + toolkit.BaselineOffset, 6, 7);
+      shownTop[2] = toolkitState.Windows[kStatusPanelSlot].Top;
+      thru = TextAtBaseline(3, toolkitState.CellHeight / 2 + toolkitState.CellHeight * 23 + toolkitState.BaselineOffset, 6, 7);
     });
     const int shift = (adapter == "cga" ? 8 : 14) / 2 - 1;
     EXPECT_TRUE(first == second) << adapter;
@@ -54,11 +54,11 @@ TEST(Pages, StatusPanelShowsThruModeChannelAndCopy) {
   for (const std::string& adapter : {std::string("vga"), std::string("cga"), std::string("herc")}) {
     RunOnPages(adapter, [&] {
       ShowSystemScreen();
-      const int y = toolkit.CellHeight / 2 + toolkit.CellHeight * 23 + toolkit.BaselineOffset;
+      const int y = toolkitState.CellHeight / 2 + toolkitState.CellHeight * 23 + toolkitState.BaselineOffset;
       for (const Case& c : cases) {
-        mpu.FullThruOn = c.fullThru;
-        mpu.CurrentChannel = c.channel;
-        librarian.TimbreCopied = c.copied;
+        mpuState.FullThruOn = c.fullThru;
+        mpuState.CurrentChannel = c.channel;
+        librarianState.TimbreCopied = c.copied;
         ShowStatusPanel();
         const std::string where = adapter + " thru " + std::to_string(c.fullThru) + " channel " +
                                   std::to_string(c.channel) + " copied " + std::to_string(c.copied);
@@ -80,7 +80,7 @@ TEST(Pages, UnitNumberIsTheDeviceIdPlusOne) {
     RunOnPages(adapter, [&] {
       ShowSystemScreen();
       for (const Case& c : cases) {
-        exclusive.DeviceId = c.deviceId;
+        exclusiveState.DeviceId = c.deviceId;
         ShowUnitNumber();
         EXPECT_EQ(TextAt(46, 3, 3), c.shown) << adapter << " device ID " << int{c.deviceId};
       }
@@ -91,10 +91,10 @@ TEST(Pages, UnitNumberIsTheDeviceIdPlusOne) {
 TEST(Pages, SystemNameReplacesTheOldOne) {
   RunOnPages("vga", [] {
     ShowSystemScreen();
-    model.image.systemFileName.assign("DEFAULT");
+    modelState.image.systemFileName.assign("DEFAULT");
     ShowSystemName();
     EXPECT_EQ(TextAt(62, 3, 10), "DEFAULT   ");
-    model.image.systemFileName.assign("AB");
+    modelState.image.systemFileName.assign("AB");
     ShowSystemName();
     EXPECT_EQ(TextAt(62, 3, 10), "AB        ");
   });
@@ -118,7 +118,7 @@ TEST(Pages, PartialSwitchesShowEachPartialsBit) {
     RunOnPages(adapter, [&] {
       ShowCommonPage();
       for (const Case& c : cases) {
-        model.CurrentTimbre.timbre.common.partialMute = c.mute;
+        modelState.CurrentTimbre.timbre.common.partialMute = c.mute;
         ShowPartialSwitches();
         for (int p = 0; p < 4; ++p) {
           EXPECT_EQ(TextAt(columns[p], 24, 3), c.shown[p]) << adapter << " mute " << int{c.mute} << " partial " << p + 1;
@@ -139,16 +139,16 @@ TEST(Pages, EmptyBankNameLeavesItsPlateAsBuilt) {
       ShowTimbresPage();
       const auto diskAsBuilt = plate(38, 57), mt32AsBuilt = plate(58, 77);
 
-      model.CurrentBank = 2;
-      model.image.bankFileName[1].assign("ORGANS");
+      modelState.CurrentBank = 2;
+      modelState.image.bankFileName[1].assign("ORGANS");
       ShowTimbresPage();
       EXPECT_TRUE(plate(38, 57) == diskAsBuilt) << adapter;
       EXPECT_FALSE(plate(58, 77) == mt32AsBuilt) << adapter;
-      EXPECT_EQ(model.CurrentBank, 2) << adapter;  // put back after both names
+      EXPECT_EQ(modelState.CurrentBank, 2) << adapter;  // put back after both names
 
       // A name that is emptied later: the old label stays.
       const auto before = Pixels();
-      model.image.bankFileName[1].assign("");
+      modelState.image.bankFileName[1].assign("");
       ShowBankName();
       EXPECT_TRUE(Pixels() == before) << adapter;
     });
@@ -172,10 +172,10 @@ TEST(Pages, StructureCodesGiveThePartialKinds) {
         DrawStructure(c.code, RowY(2));
         DrawStructure(static_cast<uint8_t>(12 - c.code), RowY(11, 2));
         const Case& other = cases[12 - c.code];
-        EXPECT_EQ(pages.PartialKindLabel[0], c.upper) << adapter << " code " << int{c.code};
-        EXPECT_EQ(pages.PartialKindLabel[1], c.lower) << adapter << " code " << int{c.code};
-        EXPECT_EQ(pages.PartialKindLabel[2], other.upper) << adapter << " code " << int{other.code};
-        EXPECT_EQ(pages.PartialKindLabel[3], other.lower) << adapter << " code " << int{other.code};
+        EXPECT_EQ(pageState.PartialKindLabel[0], c.upper) << adapter << " code " << int{c.code};
+        EXPECT_EQ(pageState.PartialKindLabel[1], c.lower) << adapter << " code " << int{c.code};
+        EXPECT_EQ(pageState.PartialKindLabel[2], other.upper) << adapter << " code " << int{other.code};
+        EXPECT_EQ(pageState.PartialKindLabel[3], other.lower) << adapter << " code " << int{other.code};
       }
     });
   }
@@ -188,12 +188,12 @@ TEST(Pages, StructureCodesAbove12DrawNothingAndKeepTheKinds) {
       DrawStructure(3, RowY(2));
       DrawStructure(11, RowY(11, 2));
       const auto screen = Pixels();
-      const auto kinds = pages.PartialKindLabel;
+      const auto kinds = pageState.PartialKindLabel;
       for (int code : {13, 14, 100, 255}) {
         for (int16_t top : {RowY(2), RowY(11, 2)}) {
           DrawStructure(static_cast<uint8_t>(code), top);
           EXPECT_TRUE(Pixels() == screen) << adapter << " code " << code << " top " << top;
-          EXPECT_TRUE(pages.PartialKindLabel == kinds) << adapter << " code " << code << " top " << top;
+          EXPECT_TRUE(pageState.PartialKindLabel == kinds) << adapter << " code " << code << " top " << top;
         }
       }
     });
@@ -210,7 +210,7 @@ struct ConnectionSeen {
 };
 
 ConnectionSeen SeeConnection(int g) {
-  const int ch = toolkit.CellHeight;
+  const int ch = toolkitState.CellHeight;
   auto x = [](int col) { return ScreenColumn(static_cast<int16_t>(col)) * 8; };
   auto mid = [&](int row) { return ch * row - ch / 2; };
   // The ring box's upper half, inside its frame and above the line through
@@ -249,7 +249,7 @@ TEST(Pages, StructureConnectionsMixRingAndCut) {
         EXPECT_TRUE(SeeConnection(14) == c.lowerPair) << adapter << " code " << int{c.code} << " partials 3 and 4";
       }
       // The output bus below the lower pair and the arrow's feed stay whole.
-      EXPECT_NE(Pixel(ScreenColumn(71) * 8, toolkit.CellHeight * 11 - toolkit.CellHeight / 2), 0) << adapter;
+      EXPECT_NE(Pixel(ScreenColumn(71) * 8, toolkitState.CellHeight * 11 - toolkitState.CellHeight / 2), 0) << adapter;
     });
   }
 }
@@ -259,7 +259,7 @@ TEST(Pages, StructureConnectionsMixRingAndCut) {
 TEST(Pages, BuildPassSavesEveryPageUnderItsSlot) {
   for (const std::string& adapter : kAdapters) {
     RunOnPages(adapter, [&] {
-      const ToolkitState& t = toolkit;
+      const ToolkitState& t = toolkitState;
       const int16_t maxY = static_cast<int16_t>(t.ScreenMaxY), q = t.QuarterCell;
       auto row = [](int r) { return RowY(static_cast<int16_t>(r)); };
       auto half = [](int r) { return RowY(static_cast<int16_t>(r), 2); };
@@ -296,8 +296,8 @@ TEST(Pages, BuildPassSavesEveryPageUnderItsSlot) {
         EXPECT_EQ(w.Bottom, c.bottom) << where;
         EXPECT_FALSE(w.HasTitleBar) << where;
       }
-      EXPECT_EQ(pageBuild.BuildingPages, 0) << adapter;
-      EXPECT_TRUE(panels.ShadowsOn) << adapter;  // the partial page leaves it on
+      EXPECT_EQ(pageBuildState.BuildingPages, 0) << adapter;
+      EXPECT_TRUE(panelState.ShadowsOn) << adapter;  // the partial page leaves it on
     });
   }
 }
@@ -312,7 +312,7 @@ TEST(Pages, ShownPageIsItsSavedImage) {
     ShowSystemScreen();
     ShowProgramMapPage();
     ShowReservePage();
-    const WindowSlot& w = toolkit.Windows[kReservePageSlot];
+    const WindowSlot& w = toolkitState.Windows[kReservePageSlot];
     const auto now = Pixels();
     const int width = pc::TheDisplay().width;
     for (int y = w.Top; y <= w.Bottom; ++y)

@@ -18,9 +18,9 @@ TEST(Panels, ClearWholeScreenPatternsTheLayoutsColumns) {
       tktest::StartGraphics();
       ClearWholeScreen();
       px = tktest::Pixels();
-      width = toolkit.ScreenMaxX + 1;
-      height = toolkit.ScreenMaxY + 1;
-      maxColor = toolkit.MaxColor;
+      width = toolkitState.ScreenMaxX + 1;
+      height = toolkitState.ScreenMaxY + 1;
+      maxColor = toolkitState.MaxColor;
     });
     SCOPED_TRACE(c.adapter);
     for (int y = 0; y < height; ++y) {
@@ -50,14 +50,14 @@ TEST(Panels, DrawPanelFramesWithATitleBarAndAShadow) {
     tktest::Run(c.adapter, "", [&] {
       tktest::StartGraphics();
       ClearWholeScreen();
-      panels.ShadowsOn = true;
+      panelState.ShadowsOn = true;
       DrawPanel(10, 3, 30, 8, "PART  PROGRAM");
       px = tktest::Pixels();
-      slot = toolkit.Windows[kPanelWindow];
-      cell = toolkit.CellHeight;
-      quarter = toolkit.QuarterCell;
-      bar = toolkit.TitleBarHeight;
-      maxColor = toolkit.MaxColor;
+      slot = toolkitState.Windows[kPanelWindow];
+      cell = toolkitState.CellHeight;
+      quarter = toolkitState.QuarterCell;
+      bar = toolkitState.TitleBarHeight;
+      maxColor = toolkitState.MaxColor;
     });
     SCOPED_TRACE(c.adapter);
     auto at = [&](int x, int y) { return static_cast<int>(px[static_cast<size_t>(y) * 640 + x]); };
@@ -90,8 +90,8 @@ TEST(Panels, DoublePanelHasBarsAtTopAndBottom) {
     ClearWholeScreen();
     DrawDoublePanel(10, 3, 30, 8, "UPPER", "LOWER");
     px = tktest::Pixels();
-    slot = toolkit.Windows[kPanelWindow];
-    barOnTopAfter = toolkit.TitleBarOnTop;
+    slot = toolkitState.Windows[kPanelWindow];
+    barOnTopAfter = toolkitState.TitleBarOnTop;
   });
   auto at = [&](int x, int y) { return static_cast<int>(px[static_cast<size_t>(y) * 640 + x]); };
   // Rows 42 .. 126 (row 9 ends at 9 * 14): top bar 42..50, bottom bar 118..126.
@@ -113,7 +113,7 @@ TEST(Panels, CellLinesRunThroughTheMiddleOfTheRowsWithTheirShadow) {
       tktest::StartGraphics();
       SelectWindow(1);
       FillWindow(1);
-      panels.ShadowsOn = shadows;
+      panelState.ShadowsOn = shadows;
       DrawCellLine(10, 5, 20, 5);
       px = tktest::Pixels();
     });

@@ -26,11 +26,11 @@ struct StepCase {
 
 uint8_t& ByteOf(const StepCase& c) {
   switch (c.where) {
-    case Where::System: return model.image.systemArea[c.index];
-    case Where::Part: return model.image.partSetup[c.part - 1][c.index];
+    case Where::System: return modelState.image.systemArea[c.index];
+    case Where::Part: return modelState.image.partSetup[c.part - 1][c.index];
     case Where::Timbre: break;
   }
-  return model.CurrentTimbre[kSlotTimbreByte + c.index];
+  return modelState.CurrentTimbre[kSlotTimbreByte + c.index];
 }
 
 TEST(ParameterStep, EachGroupStoresClampsAndSendsOneDataSetByte) {
@@ -81,12 +81,12 @@ TEST(ParameterStep, EachGroupStoresClampsAndSendsOneDataSetByte) {
         edtest::StartGraphics();
         edtest::StartCard();
         for (const StepCase& c : cases) {
-          model.CurrentPart = c.part;
-          editing.AddressBase = c.addressBase;
+          modelState.CurrentPart = c.part;
+          editingState.AddressBase = c.addressBase;
           ByteOf(c) = c.before;
-          editing.PendingStep = c.step;
+          editingState.PendingStep = c.step;
           StepParameter(c.kind, c.index);
-          seen.push_back({ByteOf(c), editing.PendingStep, exclusive.ExclusiveArea});
+          seen.push_back({ByteOf(c), editingState.PendingStep, exclusiveState.ExclusiveArea});
         }
         edtest::DrainCard();
       },
@@ -115,20 +115,20 @@ TEST(ParameterStep, KindsWithoutAParameterChangeAndSendNothing) {
       [&] {
         edtest::StartGraphics();
         edtest::StartCard();
-        for (int i = 0; i < 23; ++i) model.image.systemArea[i] = static_cast<uint8_t>(i);
-        for (int i = 0; i < 256; ++i) model.CurrentTimbre[i] = static_cast<uint8_t>(i % 100);
-        const SystemImage image = model.image;
-        const TimbreSlot timbre = model.CurrentTimbre;
-        exclusive.ExclusiveArea = 0x55;
+        for (int i = 0; i < 23; ++i) modelState.image.systemArea[i] = static_cast<uint8_t>(i);
+        for (int i = 0; i < 256; ++i) modelState.CurrentTimbre[i] = static_cast<uint8_t>(i % 100);
+        const SystemImage image = modelState.image;
+        const TimbreSlot timbre = modelState.CurrentTimbre;
+        exclusiveState.ExclusiveArea = 0x55;
         for (int16_t kind : {16, 17, 18, 19, 0, 31, -1, 200}) {
-          editing.PendingStep = 5;
-          editing.WorkValue = 77;
+          editingState.PendingStep = 5;
+          editingState.WorkValue = 77;
           StepParameter(kind, 8);
-          pending.push_back(editing.PendingStep);
-          unchanged = unchanged && editing.WorkValue == 77 && exclusive.ExclusiveArea == 0x55;
+          pending.push_back(editingState.PendingStep);
+          unchanged = unchanged && editingState.WorkValue == 77 && exclusiveState.ExclusiveArea == 0x55;
         }
-        unchanged = unchanged && std::memcmp(&image, &model.image, sizeof image) == 0 &&
-                    std::memcmp(&timbre, &model.CurrentTimbre, sizeof timbre) == 0;
+        unchanged = unchanged && std::memcmp(&image, &modelState.image, sizeof image) == 0 &&
+                    std::memcmp(&timbre, &modelState.CurrentTimbre, sizeof timbre) == 0;
         edtest::DrainCard();
       },
       {"--module", "sim"});
@@ -147,12 +147,12 @@ TEST(ParameterStep, ClampStepComparesSigned) {
       {30, -100, 24, 87, 24}, {0, -1, 0, 3, 0}, {255, 1, 0, 127, 127},
   };
   for (const Case& c : cases) {
-    editing = EditingState{};
-    editing.WorkValue = c.work;
-    editing.PendingStep = c.step;
+    editingState = EditingState{};
+    editingState.WorkValue = c.work;
+    editingState.PendingStep = c.step;
     ClampStep(c.min, c.max);
-    EXPECT_EQ(editing.WorkValue, c.expect) << c.work << " + " << c.step << " in " << c.min << ".." << c.max;
-    EXPECT_EQ(editing.PendingStep, c.step);
+    EXPECT_EQ(editingState.WorkValue, c.expect) << c.work << " + " << c.step << " in " << c.min << ".." << c.max;
+    EXPECT_EQ(editingState.PendingStep, c.step);
   }
 }
 

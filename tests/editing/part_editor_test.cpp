@@ -25,7 +25,7 @@ EditorRun RunPartEditor(const std::string& adapter, uint8_t part, const std::str
   return RunEditor(
       adapter, script,
       [&] {
-        model.CurrentPart = part;
+        modelState.CurrentPart = part;
         EditPart(part);
       },
       prepare, cells);
@@ -33,15 +33,15 @@ EditorRun RunPartEditor(const std::string& adapter, uint8_t part, const std::str
 
 // Program 10's patch and part 3 playing it, for the patch fields.
 void Part3OnProgram10() {
-  model.image.partProgram[2] = 10;
-  model.image.partSetup[2].patch = model.image.patchMemory[10];
+  modelState.image.partProgram[2] = 10;
+  modelState.image.partSetup[2].patch = modelState.image.patchMemory[10];
 }
 
 TEST(PartEditor, EachFieldSendsItsByteAndShowsItsValue) {
   const StepCase cases[] = {
       {"PgUp on program 125 gives 127 and sends 127 again",
        1,
-       [] { model.image.partProgram[0] = 125; },
+       [] { modelState.image.partProgram[0] = 125; },
        Keys({"PgUp", "PgUp"}),
        {HexText({0xC1, 0x7F}), HexText({0xC1, 0x7F})},
        {{40, 6, 3, "128"}, {19, 3, 3, "128"}},
@@ -49,10 +49,10 @@ TEST(PartEditor, EachFieldSendsItsByteAndShowsItsValue) {
       {"a program change copies the patch and keeps level and pan",
        2,
        [] {
-         model.image.partProgram[1] = 5;
-         model.image.patchMemory[6] = {1, 20, 30, 60, 5, 2, 0, 0};
-         model.image.partSetup[1].outputLevel = 77;
-         model.image.partSetup[1].panpot = 3;
+         modelState.image.partProgram[1] = 5;
+         modelState.image.patchMemory[6] = {1, 20, 30, 60, 5, 2, 0, 0};
+         modelState.image.partSetup[1].outputLevel = 77;
+         modelState.image.partSetup[1].panpot = 3;
        },
        Keys({"Up"}),
        {HexText({0xC2, 0x06})},
@@ -80,9 +80,9 @@ TEST(PartEditor, EachFieldSendsItsByteAndShowsItsValue) {
       {"Up on BANK at group I stays there",
        1,
        [] {
-         model.image.partProgram[0] = 0;
-         model.image.patchMemory[0].timbreGroup = 2;
-         model.image.partSetup[0].patch.timbreGroup = 2;
+         modelState.image.partProgram[0] = 0;
+         modelState.image.patchMemory[0].timbreGroup = 2;
+         modelState.image.partSetup[0].patch.timbreGroup = 2;
        },
        Keys({"Right", "Right", "Right", "Right", "Right", "Up"}),
        {Dt1Text(0x03, 0, 2), Dt1Text(0x05, 0, 2)},
@@ -102,7 +102,7 @@ TEST(PartEditor, EachFieldSendsItsByteAndShowsItsValue) {
        3,
        [] {
          Part3OnProgram10();
-         model.image.partSetup[2].patch.fineTune = 0;
+         modelState.image.partSetup[2].patch.fineTune = 0;
        },
        Keys({"Left", "Left", "Left", "Left", "PgDn"}),
        {Dt1Text(0x03, 0x23, 0), Dt1Text(0x05, 0x53, 0)},
@@ -112,7 +112,7 @@ TEST(PartEditor, EachFieldSendsItsByteAndShowsItsValue) {
        3,
        [] {
          Part3OnProgram10();
-         model.image.partSetup[2].patch.keyShift = 30;
+         modelState.image.partSetup[2].patch.keyShift = 30;
        },
        Keys({"Left", "Left", "Left", "Left", "Left", "Up"}),
        {Dt1Text(0x03, 0x22, 31), Dt1Text(0x05, 0x52, 31)},
@@ -132,7 +132,7 @@ TEST(PartEditor, EachFieldSendsItsByteAndShowsItsValue) {
        nullptr},
       {"CHANNEL from 16 to OFF",
        4,
-       [] { model.image.systemArea.midiChannel[3] = 15; },
+       [] { modelState.image.systemArea.midiChannel[3] = 15; },
        Keys({"Right", "Up"}),
        {Dt1Text(0x10, 0x10, 16)},
        {{48, 6, 4, " OFF"}, {25, 9, 3, "OFF"}},
@@ -165,7 +165,7 @@ TEST(PartEditor, EachFieldSendsItsByteAndShowsItsValue) {
 TEST(PartEditor, ChannelOffShowsOnTheStatusPanelAndBecomesCurrent) {
   for (const std::string& adapter : {std::string("vga"), std::string("cga"), std::string("herc")}) {
     const EditorRun r = RunPartEditor(adapter, 4, Keys({"Right", "Up"}),
-                                      [] { model.image.systemArea.midiChannel[3] = 15; });
+                                      [] { modelState.image.systemArea.midiChannel[3] = 15; });
     EXPECT_EQ(r.thru, "Ch:OFF") << adapter;
     EXPECT_EQ(r.channel, 16) << adapter;
     EXPECT_EQ(r.after.StatusRedrawDue, 0) << adapter;

@@ -28,7 +28,7 @@ TEST(PartList, EachLineShowsTimbreProgramChannelAndLevel) {
     RunOnSystemScreen(adapter, "", [&] {
       NameMemorySlot(11, "Memory 11 ");
       for (const Case& c : cases) {
-        SystemImage& image = model.image;
+        SystemImage& image = modelState.image;
         image.partSetup[c.part - 1].patch.timbreGroup = c.group;
         image.partSetup[c.part - 1].patch.timbreNumber = c.number;
         image.partSetup[c.part - 1].outputLevel = c.level;
@@ -71,8 +71,8 @@ TEST(TimbreNames, PatchAndMemoryNamesWriteElevenCharacters) {
   std::string patchPreset, patchMemory, memory;
   RunOnSystemScreen("vga", "", [&] {
     NameMemorySlot(64, "Last Slot ");
-    model.image.patchMemory[5] = {1, 2, 24, 50, 12, 0, 1, 0};
-    model.image.patchMemory[6] = {2, 63, 24, 50, 12, 0, 1, 0};
+    modelState.image.patchMemory[5] = {1, 2, 24, 50, 12, 0, 1, 0};
+    modelState.image.patchMemory[6] = {2, 63, 24, 50, 12, 0, 1, 0};
     ShowPatchTimbreName(65, 14, 5);
     patchPreset = TextAt(65, 14, 11);
     ShowPatchTimbreName(65, 14, 6);  // overwrites the preset name whole
@@ -99,7 +99,7 @@ TEST(MasterValues, AllFiveOnRowEleven) {
   for (const std::string& adapter : kScreens) {
     std::string mode, time, level, tune, volume;
     RunOnSystemScreen(adapter, "", [&] {
-      SystemArea& sys = model.image.systemArea;
+      SystemArea& sys = modelState.image.systemArea;
       sys.reverbMode = 3;
       sys.reverbTime = 7;
       sys.reverbLevel = 0;
@@ -136,11 +136,11 @@ struct CursorRun {
 CursorRun MarkTwiceThenOff(const std::string& adapter, uint8_t part, bool master) {
   CursorRun r;
   r.run = RunOnSystemScreen(adapter, "", [&] {
-    model.CurrentPart = part;
-    editing.MasterSelected = master;
+    modelState.CurrentPart = part;
+    editingState.MasterSelected = master;
     const std::vector<uint8_t> screen = pagestest::Pixels();
     MarkPart(true);
-    const WindowSlot& w = toolkit.Windows[kPartCursorWindow];
+    const WindowSlot& w = toolkitState.Windows[kPartCursorWindow];
     r.left = w.Left;
     r.top = w.Top;
     r.right = w.Right;
@@ -157,7 +157,7 @@ CursorRun MarkTwiceThenOff(const std::string& adapter, uint8_t part, bool master
     r.once = area(pagestest::Pixels());
     MarkPart(true);
     r.twice = area(pagestest::Pixels());
-    r.channel = mpu.CurrentChannel;
+    r.channel = mpuState.CurrentChannel;
     r.thru = StatusThru();
     MarkPart(false);
     r.off = area(pagestest::Pixels());
@@ -208,13 +208,13 @@ TEST(PartCursor, InFullThruTheStatusPanelIsNotRedrawn) {
   std::string thru;
   std::vector<uint8_t> panelBefore, panelAfter;
   RunOnSystemScreen("vga", "", [&] {
-    const int y1 = toolkit.Windows[kStatusPanelSlot].Top,
-              y2 = toolkit.Windows[kStatusPanelSlot].Bottom;
-    mpu.FullThruOn = 0;
+    const int y1 = toolkitState.Windows[kStatusPanelSlot].Top,
+              y2 = toolkitState.Windows[kStatusPanelSlot].Bottom;
+    mpuState.FullThruOn = 0;
     ShowStatusPanel();  // "Ch:  2"
-    mpu.FullThruOn = 1;
+    mpuState.FullThruOn = 1;
     panelBefore = pagestest::Area(0, y1, 639, y2);
-    model.CurrentPart = 5;
+    modelState.CurrentPart = 5;
     MarkPart(true);
     panelAfter = pagestest::Area(0, y1, 639, y2);
     thru = StatusThru();

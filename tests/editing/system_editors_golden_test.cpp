@@ -24,7 +24,7 @@ struct Shot {
 };
 
 void PartEditor() {
-  model.CurrentPart = 1;
+  modelState.CurrentPart = 1;
   EditPart(1);
 }
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "editing/system_editors.h"
-#include "midi/input_monitor.h"
+#include "midi/monitor/input_monitor.h"
 #include "tests/editing/editing_harness.h"
 #include "tests/editing/golden_harness.h"
 #include "tests/editing/pages_harness.h"
@@ -56,12 +56,12 @@ inline Outcome RunOnSystemScreen(const std::string& adapter, const std::string& 
         ResetToDefaults();
         pc::Delay(kModuleResetMs);
         if (prepare) prepare();
-        mpu.CurrentChannel = model.image.systemArea.midiChannel[model.CurrentPart - 1];
+        mpuState.CurrentChannel = modelState.image.systemArea.midiChannel[modelState.CurrentPart - 1];
         ShowSystemScreen();
         ShowAllPartLines();
         ShowMasterValues();
-        monitor.SystemPageShown = 1;
-        editing.KeysEnabled = true;
+        monitorState.SystemPageShown = 1;
+        editingState.KeysEnabled = true;
         body();
         edtest::DrainCard();
       },
@@ -90,7 +90,7 @@ inline std::string Keys(std::initializer_list<const char*> keys) {
 // The THRU text of the status panel.
 inline std::string StatusThru() {
   return pagestest::TextAtBaseline(
-      3, toolkit.CellHeight / 2 + toolkit.CellHeight * 23 + toolkit.BaselineOffset, 6, 7);
+      3, toolkitState.CellHeight / 2 + toolkitState.CellHeight * 23 + toolkitState.BaselineOffset, 6, 7);
 }
 
 // A text expected at a text cell.
@@ -127,10 +127,10 @@ inline EditorRun RunEditor(const std::string& adapter, const std::string& script
                               for (const Cell& c : cells)
                                 r.texts.push_back(TextAt(c.column, c.row, c.length));
                               r.thru = StatusThru();
-                              r.after = editing;
-                              r.monitorAfter = monitor;
-                              r.channel = mpu.CurrentChannel;
-                              r.image = model.image;
+                              r.after = editingState;
+                              r.monitorAfter = monitorState;
+                              r.channel = mpuState.CurrentChannel;
+                              r.image = modelState.image;
                             },
                             prepare, false, {"--screens", screens.string()});
   for (const auto& entry : std::filesystem::directory_iterator(screens))

@@ -58,17 +58,17 @@ void RunCase(const Case& c) {
   const EditorRun r = RunEditor(
       "vga", script,
       [&] {
-        before = model.image;
+        before = modelState.image;
         switch (c.editor) {
           case Editor::Part:
-            model.CurrentPart = c.part;
+            modelState.CurrentPart = c.part;
             EditPart(c.part);
             break;
           case Editor::Master:
             EditMaster();
             break;
           case Editor::Rhythm:
-            model.CurrentPart = kPartCount;
+            modelState.CurrentPart = kPartCount;
             EditRhythm();
             break;
         }
@@ -95,18 +95,18 @@ TEST(Undo, EveryKindOfChangeInTheSystemEditorsIsTakenBackAndMadeAgain) {
       {"part level", Editor::Part, 1, nullptr, {"Right", "Right", "Right", "Up"},
        {Dt1Text(0x03, 8, 81)}, {Dt1Text(0x03, 8, 80)},
        {{65, 6, 3, " 80"}, {30, 3, 3, " 80"}}},
-      {"part pan, PgDn as one step", Editor::Part, 3, [] { model.image.partSetup[2].panpot = 12; },
+      {"part pan, PgDn as one step", Editor::Part, 3, [] { modelState.image.partSetup[2].panpot = 12; },
        {"Right", "Right", "Right", "Right", "PgDn"},
        {Dt1Text(0x03, 32 + 9, 2)}, {Dt1Text(0x03, 32 + 9, 12)}, {{72, 6, 3, " 12"}}},
       {"program change: the part takes the patch again", Editor::Part, 1, nullptr, {"Up"},
        {HexText({0xC1, 0x45})}, {HexText({0xC1, 0x44})}, {{40, 6, 3, " 69"}, {19, 3, 3, " 69"}}},
-      {"channel", Editor::Part, 2, [] { model.image.systemArea.midiChannel[1] = 5; },
+      {"channel", Editor::Part, 2, [] { modelState.image.systemArea.midiChannel[1] = 5; },
        {"Right", "Up"}, {Dt1Text(0x10, 14, 6)}, {Dt1Text(0x10, 14, 5)}, {}},
       {"a patch byte goes to the part and to the patch memory", Editor::Part, 1,
        [] {
-         model.image.partProgram[0] = 10;
-         model.image.patchMemory[10].keyShift = 24;
-         model.image.partSetup[0].patch = model.image.patchMemory[10];
+         modelState.image.partProgram[0] = 10;
+         modelState.image.patchMemory[10].keyShift = 24;
+         modelState.image.partSetup[0].patch = modelState.image.patchMemory[10];
        },
        {"Right", "Right", "Right", "Right", "Right", "Right", "Right", "Up"},
        {Dt1Text(0x03, 2, 25), Dt1Text(0x05, 8 * 10 + 2, 25)},
@@ -119,12 +119,12 @@ TEST(Undo, EveryKindOfChangeInTheSystemEditorsIsTakenBackAndMadeAgain) {
        {Dt1Text(0x10, 22, 100)}, {}},
       {"reverb mode", Editor::Master, 0, nullptr, {"Right", "Up"}, {Dt1Text(0x10, 1, 1)},
        {Dt1Text(0x10, 1, 0)}, {}},
-      {"rhythm part level", Editor::Rhythm, 0, [] { model.image.partSetup[8].outputLevel = 70; },
+      {"rhythm part level", Editor::Rhythm, 0, [] { modelState.image.partSetup[8].outputLevel = 70; },
        {"Right", "Right", "Up"}, {Dt1Text(0x03, 128 + 8, 71)}, {Dt1Text(0x03, 128 + 8, 70)}, {}},
       {"a rhythm key's level, undone after moving to another key", Editor::Rhythm, 0,
        [] {
-         editing.CurrentRhythmKey = 30;
-         model.image.rhythmSetup[30 - 24].outputLevel = 50;
+         editingState.CurrentRhythmKey = 30;
+         modelState.image.rhythmSetup[30 - 24].outputLevel = 50;
        },
        {"Right", "Right", "Right", "Right", "Right", "Up", "Left", "Left", "Up", "Up"},
        {Dt1Text(0x03, 144 + 4 * 6 + 1, 51)}, {Dt1Text(0x03, 144 + 4 * 6 + 1, 50)},
@@ -140,7 +140,7 @@ TEST(Undo, CtrlZInTheReserveEditorTakesBackItsFirstChangeAndLeaves) {
   const EditorRun r = RunEditor(
       "vga", Script({"Right", "Right", "Up", "Ctrl+Y", "Ctrl+Z", "wait 1200", "Ctrl+Z"}),
       [] {
-        model.CurrentPart = 1;
+        modelState.CurrentPart = 1;
         EditPart(1);
       },
       nullptr, {{57, 6, 3, "  3"}});
@@ -166,7 +166,7 @@ TEST(Undo, AMouseDragOnAFieldIsOneChange) {
       "vga", script,
       [&] {
         EditMaster();
-        volume = model.image.systemArea.masterVolume;
+        volume = modelState.image.systemArea.masterVolume;
       },
       nullptr, true);
   ASSERT_EQ(run.code, 0) << run.LogText();

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "files/disk_errors.h"
-#include "frame/input.h"
+#include "frame/input/command_wait.h"
 #include "platform/pc.h"
 #include "tests/files/files_harness.h"
 
@@ -65,7 +65,7 @@ TEST(FileNameEntry, AKeyLeftWaitingIsConsumed) {
   RunOnDisk(disk, "wait 100\ntype ab\nkey Enter\nkey x\n", [&] {
     std::string name;
     FileNameEntry(name, 66, 22);
-    last = input.LastKey;
+    last = inputState.LastKey;
     waiting = pc::KeyPressed();
   });
   EXPECT_EQ(last, 'x');
@@ -84,7 +84,7 @@ TEST(DirectoryListing, BaseNamesFourARowFromTheThirdRow) {
   RunOnDisk(disk, "", [&] {
     ShowTimbresPage();
     DirectoryListing(38, RowY(1), 77, RowY(18), 39, "BNK");
-    overwritten = files.ScreenOverwritten;
+    overwritten = filesState.ScreenOverwritten;
     rows.push_back(TextAt(39, 3, 38));
     rows.push_back(TextAt(39, 4, 38));
   });

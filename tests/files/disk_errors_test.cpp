@@ -52,13 +52,13 @@ TEST(DiskErrors, TheCheckReadsTheCodeSetsTheFlagAndReportsAFailure) {
     pc::Assign(f, "Q:ONE.BNK");
     pc::Reset(f);  // a drive this PC does not have: 15
     CheckDiskError();
-    code = files.DiskErrorCode;
-    flag = files.DiskErrorFlag;
+    code = filesState.DiskErrorCode;
+    flag = filesState.DiskErrorFlag;
     shown = MessageLineText();
     pc::Assign(f, "ONE.BNK");
     pc::Reset(f);
     CheckDiskError();
-    flagAfterGood = files.DiskErrorFlag;
+    flagAfterGood = filesState.DiskErrorFlag;
     pc::Close(f);
     pc::IoResult();
   });
@@ -85,9 +85,9 @@ TEST(DiskErrors, FileExistsOnlyForAFileThatOpens) {
   uint8_t flagAfter = 0;
   uint16_t codeAfter = 1;
   const auto run = RunOnDisk(disk, "", [&] {
-    files.DiskErrorFlag = 1;
+    filesState.DiskErrorFlag = 1;
     for (const Case& c : cases) seen.push_back(FileExists(c.name));
-    flagAfter = files.DiskErrorFlag;
+    flagAfter = filesState.DiskErrorFlag;
     codeAfter = pc::IoResult();
   });
   for (size_t i = 0; i < std::size(cases); ++i)
@@ -104,7 +104,7 @@ TEST(FileRecords, AMissingFileReportsEveryStep) {
   bool lastShown = false;
   const auto run = RunOnDisk(disk, "", [&] {
     ReadFileWhole("NONE.BNK");
-    flag = files.DiskErrorFlag;
+    flag = filesState.DiskErrorFlag;
     lastShown = MessageLineShows("FILE NOT OPEN");
   });
   EXPECT_EQ(flag, 1);
@@ -123,13 +123,13 @@ TEST(FileRecords, AFileLongerThanTheBufferIsRefusedBeforeAnythingIsRead) {
   const auto run = RunOnDisk(disk, "", [&] {
     FillFileBuffer(0x7F);
     ReadFileWhole("BIG.BNK");
-    bigFlag = files.DiskErrorFlag;
+    bigFlag = filesState.DiskErrorFlag;
     bigShown = MessageLineShows("FILE TOO LONG !");
-    untouched = std::all_of(std::begin(model.FileBuffer), std::end(model.FileBuffer),
+    untouched = std::all_of(std::begin(modelState.FileBuffer), std::end(modelState.FileBuffer),
                             [](uint8_t b) { return b == 0x7F; });
     ReadFileWhole("FULL.BNK");
-    fullFlag = files.DiskErrorFlag;
-    fullRead = std::all_of(std::begin(model.FileBuffer), std::end(model.FileBuffer),
+    fullFlag = filesState.DiskErrorFlag;
+    fullRead = std::all_of(std::begin(modelState.FileBuffer), std::end(modelState.FileBuffer),
                            [](uint8_t b) { return b == 0x33; });
   });
   EXPECT_EQ(bigFlag, 1);
@@ -148,8 +148,8 @@ TEST(FileRecords, AfterAFailedReadTheNextGoodReadSucceeds) {
   RunOnDisk(disk, "", [&] {
     ReadFileWhole("NONE.BNK");
     ReadFileWhole("GOOD.BNK");
-    flag = files.DiskErrorFlag;
-    read = model.FileBuffer[0] == 0x44 && model.FileBuffer[3 * 128 - 1] == 0x44;
+    flag = filesState.DiskErrorFlag;
+    read = modelState.FileBuffer[0] == 0x44 && modelState.FileBuffer[3 * 128 - 1] == 0x44;
   });
   EXPECT_EQ(flag, 0);
   EXPECT_TRUE(read);
@@ -167,7 +167,7 @@ TEST(FileRecords, ASaveOnAFullDiskKeepsTheOldFile) {
     pc::TheMachine().diskFreeBytes = 100 * 128;
     FillFileBuffer(0x66);
     WriteFileRecords("SONG.BNK", 128);
-    flag = files.DiskErrorFlag;
+    flag = filesState.DiskErrorFlag;
     shown = MessageLineShows("DISK WRITE ERROR ! ( Disk Full ?)");
   });
   EXPECT_EQ(flag, 1) << "the close after the failed write succeeds; the save has still failed";
@@ -183,7 +183,7 @@ TEST(FileRecords, AFailedCreateWritesNothing) {
   uint8_t flag = 0;
   const auto run = RunOnDisk(disk, "", [&] {
     WriteFileRecords("OLD.BNK", 128);
-    flag = files.DiskErrorFlag;
+    flag = filesState.DiskErrorFlag;
   });
   EXPECT_EQ(flag, 1);
   EXPECT_EQ(Beeps(run), 1u) << "the create's message alone";

@@ -7,7 +7,7 @@
 #include "editing/pages.h"
 #include "files/file_layouts.h"
 #include "files/file_records.h"
-#include "frame/input.h"
+#include "frame/input/command_wait.h"
 #include "tests/editing/golden_harness.h"
 #include "tests/files/files_harness.h"
 
@@ -57,9 +57,9 @@ TEST(BankDialogs, Bank1SavedAndLoadedIntoBank2KeepsBank2sHeaderBytes) {
                              [&] {
                                FillBank(1, 1);
                                FillBank(2, 2);
-                               model.CurrentBank = 1;
+                               modelState.CurrentBank = 1;
                                SaveBankDialog();
-                               model.CurrentBank = 2;
+                               modelState.CurrentBank = 2;
                                LoadBankDialog();
                                bytesAsSaved = headersKept = true;
                                for (int s = 1; s <= kSlotsPerBank; ++s)
@@ -70,9 +70,9 @@ TEST(BankDialogs, Bank1SavedAndLoadedIntoBank2KeepsBank2sHeaderBytes) {
                                    else
                                      headersKept = headersKept && got == Pattern(2, s, i);
                                  }
-                               names[0] = model.image.bankFileName[0].text();
-                               names[1] = model.image.bankFileName[1].text();
-                               loaded = files.BankLoaded;
+                               names[0] = modelState.image.bankFileName[0].text();
+                               names[1] = modelState.image.bankFileName[1].text();
+                               loaded = filesState.BankLoaded;
                              });
   EXPECT_EQ(run.code, 0) << run.LogText();
   EXPECT_EQ(disk.Names(), std::vector<std::string>{"MY-BANK.BNK"});
@@ -159,21 +159,21 @@ TEST(SystemDialogs, TimbresOfSlots3And60ComeBackToTheirSlots) {
                   SaveSystemDialog();  // bank 2 empty
                   for (uint8_t s : {3, 60})
                     for (int i = 0; i < kSlotBytes; ++i) StoreSlot(2, s)[i] = Pattern(4, s, i);
-                  const std::vector<uint8_t> saved = SystemFileBytes(model.image, StoreBank(2));
+                  const std::vector<uint8_t> saved = SystemFileBytes(modelState.image, StoreBank(2));
                   SaveSystemDialog();
-                  model.image.patchMemory[5].timbreNumber = 9;
-                  model.image.systemArea.masterTune = 0;
+                  modelState.image.patchMemory[5].timbreNumber = 9;
+                  modelState.image.systemArea.masterTune = 0;
                   FillBank(2, 5);
                   LoadSystemDialog();
-                  sameSetUp = SystemFileBytes(model.image, StoreBank(2)) == saved;
+                  sameSetUp = SystemFileBytes(modelState.image, StoreBank(2)) == saved;
                   slotsBack = StoreSlot(2, 3)[0] == 0xF0 && StoreSlot(2, 60)[0] == 0xF0 &&
                               StoreSlot(2, 60)[255] == Pattern(4, 60, 255);
                   othersUnused = true;
                   for (int s = 1; s <= kSlotsPerBank; ++s)
                     if (s != 3 && s != 60)
                       othersUnused = othersUnused && !SlotInUse(2, static_cast<uint8_t>(s));
-                  name = model.image.systemFileName.text();
-                  loaded = model.SystemLoaded;
+                  name = modelState.image.systemFileName.text();
+                  loaded = modelState.SystemLoaded;
                   LoadSystemDialog();
                   emptyUnused = true;
                   for (int s = 1; s <= kSlotsPerBank; ++s)
@@ -197,9 +197,9 @@ TEST(FileDialogs, AnEmptyNameOrEscGoesBackToThePrompt) {
                              "wait 100\nkey L\nwait 100\nkey Enter\nwait 100\nkey L\nwait 100\n"
                              "type abc\nkey Esc\nwait 100\nkey Esc\n",
                              [&] {
-                               model.SystemLoaded = 1;
+                               modelState.SystemLoaded = 1;
                                LoadSystemDialog();
-                               systemLoaded = model.SystemLoaded;
+                               systemLoaded = modelState.SystemLoaded;
                              });
   EXPECT_EQ(run.code, 0) << run.LogText();
   EXPECT_EQ(systemLoaded, 0) << "cleared when the dialog opens";
@@ -239,20 +239,20 @@ TEST(FileDialogs, DamagedAndOversizeFilesChangeNothing) {
       FillBank(1, 6);
       FillBank(2, 7);
       const std::vector<TimbreSlot> bank1 = Slots(1), bank2 = Slots(2);
-      const std::vector<uint8_t> setUp = SystemFileBytes(model.image, StoreBank(2));
-      model.image.bankFileName[0].assign("KEPT");
+      const std::vector<uint8_t> setUp = SystemFileBytes(modelState.image, StoreBank(2));
+      modelState.image.bankFileName[0].assign("KEPT");
       if (c.system) {
         LoadSystemDialog();
-        loaded = model.SystemLoaded;
-        name = model.image.systemFileName.text();
+        loaded = modelState.SystemLoaded;
+        name = modelState.image.systemFileName.text();
       } else {
         LoadBankDialog();
-        loaded = files.BankLoaded;
-        name = model.image.bankFileName[0].text();
+        loaded = filesState.BankLoaded;
+        name = modelState.image.bankFileName[0].text();
       }
       shown = MessageLineShows(c.message);
       unchanged = SameSlots(1, bank1) && SameSlots(2, bank2) &&
-                  SystemFileBytes(model.image, StoreBank(2)) == setUp;
+                  SystemFileBytes(modelState.image, StoreBank(2)) == setUp;
     });
     EXPECT_EQ(run.code, 0) << c.what;
     EXPECT_TRUE(shown) << c.what;
@@ -306,16 +306,16 @@ TEST(FileDialogs, OnlyAWrittenFileGivesItsName) {
     const auto run = RunOnDisk(
         disk, std::string("wait 100\nkey S\nwait 100\ntype ") + c.typed + "\nkey Enter\n", [&] {
           FillBank(1, 8);
-          model.CurrentBank = 1;
-          model.image.bankFileName[0].assign("KEPT");
-          model.image.systemFileName.assign("KEPT");
+          modelState.CurrentBank = 1;
+          modelState.image.bankFileName[0].assign("KEPT");
+          modelState.image.systemFileName.assign("KEPT");
           if (c.freeBytes) pc::TheMachine().diskFreeBytes = c.freeBytes;
           if (c.system) {
             SaveSystemDialog();
-            name = model.image.systemFileName.text();
+            name = modelState.image.systemFileName.text();
           } else {
             SaveBankDialog();
-            name = model.image.bankFileName[0].text();
+            name = modelState.image.bankFileName[0].text();
           }
           shown = !c.message || MessageLineShows(c.message);
         });
@@ -334,17 +334,17 @@ TEST(InitialBank, AShortFileFillsTheRestOfBank1WithUnusedSlots) {
   std::string name;
   RunOnDisk(disk, "", [&] {
     FillBank(1, 9);
-    model.CurrentBank = 2;
+    modelState.CurrentBank = 2;
     FillFileBuffer(0x11);  // what an earlier file left in the buffer
     LoadInitialBank();
     rest = true;
     for (int s = 3; s <= kSlotsPerBank; ++s)
       for (int i = 8; i <= 254; ++i)
         rest = rest && StoreSlot(1, static_cast<uint8_t>(s))[i] == 0x7F;
-    bank = model.CurrentBank;
-    loaded = files.BankLoaded;
-    flag = files.DiskErrorFlag;
-    name = model.image.bankFileName[0].text();
+    bank = modelState.CurrentBank;
+    loaded = filesState.BankLoaded;
+    flag = filesState.DiskErrorFlag;
+    name = modelState.image.bankFileName[0].text();
   });
   EXPECT_TRUE(rest);
   EXPECT_EQ(bank, 1);
@@ -362,8 +362,8 @@ TEST(InitialBank, AMissingFileLeavesTheFlagForTheCaller) {
     const std::vector<TimbreSlot> before = Slots(1);
     LoadInitialBank();
     unchanged = SameSlots(1, before);
-    flag = files.DiskErrorFlag;
-    loaded = files.BankLoaded;
+    flag = filesState.DiskErrorFlag;
+    loaded = filesState.BankLoaded;
   });
   EXPECT_TRUE(unchanged);
   EXPECT_EQ(flag, 1);

@@ -130,7 +130,10 @@ TEST(BankLayout, RefusedFilesChangeNothing) {
   for (const Case& c : cases) {
     std::vector<uint8_t> file = BankFileBytes(FullBank());
     file.resize(c.size, 0x11);
-    if (c.badAt != kNone) file[c.badAt] = c.bad;
+    if (c.badAt != kNone) {
+      ASSERT_LT(c.badAt, file.size()) << c.what;
+      file[c.badAt] = c.bad;
+    }
     Bank bank = EmptyBank();
     EXPECT_EQ(BankFromFileBytes(file, bank), c.expected) << c.what;
     if (c.expected == LayoutCheck::kGood) continue;
@@ -236,7 +239,11 @@ TEST(SystemLayout, RefusedFilesChangeNothing) {
   Bank saved = EmptyBank();
   FillSlot(saved[2], 3);
   saved[3][11] = 0x20;  // slot 4: written, but not in use (byte 9 is 7Fh)
+  FillSlot(saved[63], 64);  // the last slot, in use
   const std::vector<uint8_t> good = SystemFileBytes(PatternImage(), saved);
+  // The records follow the header in slot order: slots 3, 4 and 64.
+  ASSERT_EQ(good.size(), 1536u + 3 * 256);
+  ASSERT_EQ(good[1536 + 2 * 256], 64) << "slot 64's record is the last";
   struct Case {
     const char* what;
     size_t size;
@@ -258,12 +265,16 @@ TEST(SystemLayout, RefusedFilesChangeNothing) {
       {"the last patch byte", good.size(), 1535, LayoutCheck::kDamaged},
       {"slot 3's timbre", good.size(), 1536 + 8 + 200, LayoutCheck::kDamaged},
       {"slot 3's checksum", good.size(), 1536 + 254, LayoutCheck::kGood},
-      {"slot 4, not in use", good.size(), 1536 + 256 + 30, LayoutCheck::kGood},
+      {"slot 64's timbre", good.size(), 1536 + 512 + 8 + 200, LayoutCheck::kDamaged},
+      {"slot 64's checksum", good.size(), 1536 + 512 + 254, LayoutCheck::kGood},
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> file = good;
     file.resize(c.size, 0xFF);
-    if (c.badAt != kNone) file[c.badAt] = 0x80;
+    if (c.badAt != kNone) {
+      ASSERT_LT(c.badAt, file.size()) << c.what;
+      file[c.badAt] = 0x80;
+    }
     SystemImage loaded{};
     Bank bank2 = FullBank();
     EXPECT_EQ(SystemFromFileBytes(file, loaded, bank2), c.expected) << c.what;

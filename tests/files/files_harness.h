@@ -67,7 +67,7 @@ inline Outcome RunOnDisk(const Disk& disk, const std::string& script,
       adapter, script,
       [&] {
         pagestest::StartAndBuildPages();
-        mpu.MpuPresent = 0;  // no card, as MpuDetect leaves it
+        mpuState.MpuPresent = 0;  // no card, as MpuDetect leaves it
         body();
       },
       extra);

@@ -20,7 +20,7 @@ struct Snapshot {
   std::vector<TimbreSlot> slots;
 };
 Snapshot Take() {
-  Snapshot s{model.image, {}};
+  Snapshot s{modelState.image, {}};
   for (uint8_t bank : {1, 2})
     for (const TimbreSlot& slot : StoreBank(bank)) s.slots.push_back(slot);
   return s;
@@ -94,7 +94,7 @@ TEST(LoaderRobustness, RandomAndTruncatedFilesLoadWholeOrNotAtAll) {
         for (int i = 0; i < kSlotBytes; ++i) slot[i] = byte(0x7F);
     const std::vector<uint8_t> goodBank = BankFileBytes(StoreBank(1));
     const std::vector<uint8_t> goodSystem =
-        SystemFileBytes(model.image, StoreBank(2));  // 70 records
+        SystemFileBytes(modelState.image, StoreBank(2));  // 70 records
     for (const bool system : {false, true}) {
       for (int records = 0; records <= 146; ++records) {
         for (const Content content : {Content::kGood, Content::kSevenBit, Content::kAnyByte}) {

@@ -137,31 +137,31 @@ TEST(PrintSetUp, ValuesAtTheEdgesOfTheirRanges) {
     const char* text;
   };
   const Case cases[] = {
-      {"master tune 0", [] { model.image.systemArea.masterTune = 0; }, 51, 17, "427.4"},
-      {"master tune 127", [] { model.image.systemArea.masterTune = 127; }, 51, 17, "452.8"},
-      {"a part switched off", [] { model.image.systemArea.midiChannel[3] = 16; }, 42, 18, " 17"},
-      {"the rhythm part switched off", [] { model.image.systemArea.midiChannel[8] = 16; }, 47, 18,
+      {"master tune 0", [] { modelState.image.systemArea.masterTune = 0; }, 51, 17, "427.4"},
+      {"master tune 127", [] { modelState.image.systemArea.masterTune = 127; }, 51, 17, "452.8"},
+      {"a part switched off", [] { modelState.image.systemArea.midiChannel[3] = 16; }, 42, 18, " 17"},
+      {"the rhythm part switched off", [] { modelState.image.systemArea.midiChannel[8] = 16; }, 47, 18,
        " 17"},
       {"an unused bank 2 slot",
-       [] { model.image.patchMemory[0] = PatchRecord{2, 4, 24, 50, 12, 0, 1, 0}; }, 4, 4,
+       [] { modelState.image.patchMemory[0] = PatchRecord{2, 4, 24, 50, 12, 0, 1, 0}; }, 4, 4,
        "          "},
       {"group 3 number 4: bank 2 slot 5",
        [] {
-         model.image.patchMemory[33] = PatchRecord{3, 4, 24, 50, 12, 0, 1, 0};
+         modelState.image.patchMemory[33] = PatchRecord{3, 4, 24, 50, 12, 0, 1, 0};
          const char name[] = "My Strings";
          for (int i = 0; i < 10; ++i) StoreSlot(2, 5)[8 + i] = static_cast<uint8_t>(name[i]);
        },
        5, 22, "My Strings"},
       {"name bytes of 7Fh and more",
        [] {
-         model.image.patchMemory[127] = PatchRecord{2, 0, 24, 50, 12, 0, 1, 0};
+         modelState.image.patchMemory[127] = PatchRecord{2, 0, 24, 50, 12, 0, 1, 0};
          const uint8_t name[] = {'A', 0x7F, 'B', 0x80, 0xFF, 'C', ' ', ' ', ' ', 'D'};
          for (int i = 0; i < 10; ++i) StoreSlot(2, 1)[8 + i] = name[i];
        },
        35, 58, "A B  C   D"},
-      {"a wide number is written whole", [] { model.image.partSetup[0].outputLevel = 127; }, 39, 27,
+      {"a wide number is written whole", [] { modelState.image.partSetup[0].outputLevel = 127; }, 39, 27,
        "127"},
-      {"the system's name", [] { model.image.systemFileName.assign("MY-SET"); }, 0, 16,
+      {"the system's name", [] { modelState.image.systemFileName.assign("MY-SET"); }, 0, 16,
        " ....... MY-SET"},
   };
   for (const Case& c : cases) {

@@ -27,13 +27,13 @@ TEST(UnsavedFiles, ALoadOrASaveKeepsWhatItReadOrWrote) {
   const Case cases[] = {
       {"bank 1 saved", save,
        [] {
-         model.CurrentBank = 1;
+         modelState.CurrentBank = 1;
          SaveBankDialog();
        },
        kUnsavedSetUp | kUnsavedBank2},
       {"bank 2 saved on a full disk: nothing kept", save,
        [] {
-         model.CurrentBank = 2;
+         modelState.CurrentBank = 2;
          pc::TheMachine().diskFreeBytes = 8000;
          SaveBankDialog();
        },
@@ -41,7 +41,7 @@ TEST(UnsavedFiles, ALoadOrASaveKeepsWhatItReadOrWrote) {
       {"the set-up saved, with bank 2", save, SaveSystemDialog, kUnsavedBank1},
       {"a bank loaded into bank 2", load,
        [] {
-         model.CurrentBank = 2;
+         modelState.CurrentBank = 2;
          LoadBankDialog();
        },
        kUnsavedSetUp | kUnsavedBank1},
@@ -57,11 +57,11 @@ TEST(UnsavedFiles, ALoadOrASaveKeepsWhatItReadOrWrote) {
         StoreSlot(1, slot).timbre.common.name[0] = 'A';
         StoreSlot(2, slot).timbre.common.name[0] = 'B';
       }
-      for (uint8_t& b : model.image.partProgram) b = 1;
+      for (uint8_t& b : modelState.image.partProgram) b = 1;
       KeepSetUp();
       KeepBank(1);
       KeepBank(2);
-      model.image.partProgram[2] = 9;
+      modelState.image.partProgram[2] = 9;
       StoreSlot(1, 7).timbre.common.name[1] = 'x';
       StoreSlot(2, 8).timbre.common.name[1] = 'y';
       before = UnsavedWork(false);

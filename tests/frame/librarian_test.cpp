@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "editing/saved_areas.h"
+#include "editing/screen/saved_areas.h"
 #include "editing/system_editors.h"
 #include "frame/librarian.h"
 #include "frame/menus.h"
@@ -46,7 +46,7 @@ std::string EntryText(int bank, int row) { return TextAt(20 * bank + 21, row, 14
 void ShowBothViews() {
   ShowTimbresPage();
   for (uint8_t bank = 2; bank >= 1; --bank) {
-    model.CurrentBank = bank;
+    modelState.CurrentBank = bank;
     DrawBankView();
   }
 }
@@ -69,11 +69,11 @@ TEST(Librarian, TheSlotUnderTheCursorAndTheEntriesItShows) {
       FillSlot(1, 1, "Organ 1");
       FillSlot(2, 64, "Last One");
       ShowTimbresPage();
-      model.CurrentBank = c.bank;
-      model.BankPage[c.bank - 1] = c.page;
-      librarian.BankRow = c.row;
+      modelState.CurrentBank = c.bank;
+      modelState.BankPage[c.bank - 1] = c.page;
+      librarianState.BankRow = c.row;
       DrawBankView();
-      slot = model.CurrentSlot;
+      slot = modelState.CurrentSlot;
       entry = EntryText(c.bank, c.row);
     });
     SCOPED_TRACE("bank " + std::to_string(c.bank) + " page " + std::to_string(c.page) + " row " +
@@ -104,11 +104,11 @@ TEST(Librarian, InsertingIntoBank2SendsTheSlotToTimbreMemoryAndIntoBank1Nothing)
             "wait 100\nkey Ins\nwait 100\nkey Ins\nwait 500\nkey Esc\n",
         [&] {
           FillSlot(1, 1, "Strings");
-          librarian.BankRow = kFirstBankRow;
+          librarianState.BankRow = kFirstBankRow;
           TimbreMenu();
           copied = StoreSlot(1, 1);
           target = StoreSlot(c.bank, c.slot);
-          copiedAfter = librarian.TimbreCopied;
+          copiedAfter = librarianState.TimbreCopied;
         });
     SCOPED_TRACE("bank " + std::to_string(c.bank) + " slot " + std::to_string(c.slot));
     ASSERT_EQ(run.code, 0) << run.LogText();
@@ -134,11 +134,11 @@ TEST(Librarian, AuditionSendsTheSlotToAMelodicPartOnly) {
     TimbreSlot slot2{};
     const auto run = RunOnSystemScreen("vga", "", [&] {
       FillSlot(1, 2, "Brass Hit");
-      model.CurrentPart = c.part;
+      modelState.CurrentPart = c.part;
       ShowBothViews();
-      model.CurrentBank = 1;
-      librarian.AuditionOn = 1;
-      librarian.BankRow = 4;
+      modelState.CurrentBank = 1;
+      librarianState.AuditionOn = 1;
+      librarianState.BankRow = 4;
       DrawBankEntry(kEntrySelect);
       slot2 = StoreSlot(1, 2);
       partName = TextAt(6, 2 * c.part + 1, 11);
@@ -165,10 +165,10 @@ TEST(Librarian, TheCursorShowsTheCopysNameAndTheSlotsOwnComesBack) {
     FillSlot(1, 1, "Piano Copy");
     FillSlot(1, 2, "Other One");
     ShowBothViews();
-    model.CurrentBank = 1;
-    librarian.BankRow = 3;
+    modelState.CurrentBank = 1;
+    librarianState.BankRow = 3;
     CopyOrRelease();
-    librarian.BankRow = 4;
+    librarianState.BankRow = 4;
     DrawBankEntry(kEntrySelect);
     DrawBankEntry(kEntryDeselect);  // the cursor leaves row 4
     afterLeaving = EntryText(1, 4);
@@ -205,11 +205,11 @@ TEST(Librarian, EnterOnAnEmptySlotInsWithoutACopyAndEscAtTheQuestionChangeNothin
     uint8_t copied = 9;
     const auto run = RunOnSystemScreen("vga", "wait 100\n" + std::string(c.keys) + "wait 500\nkey Esc\n", [&] {
       FillSlot(1, 1, "Only One");
-      librarian.BankRow = kFirstBankRow;
-      before = *model.TimbreStore;
+      librarianState.BankRow = kFirstBankRow;
+      before = *modelState.TimbreStore;
       TimbreMenu();
-      after = *model.TimbreStore;
-      copied = librarian.TimbreCopied;
+      after = *modelState.TimbreStore;
+      copied = librarianState.TimbreCopied;
     });
     SCOPED_TRACE(c.name);
     ASSERT_EQ(run.code, 0) << run.LogText();
@@ -228,10 +228,10 @@ TEST(Librarian, TheCopySurvivesLeavingAndReenteringTheTimbreMenu) {
   TimbreSlot slot1{};
   const auto run = RunOnSystemScreen("vga", "wait 100\nkey Enter\nwait 300\nkey Esc\nwait 300\nkey Esc\n", [&] {
     FillSlot(1, 1, "Keeper");
-    librarian.BankRow = kFirstBankRow;
+    librarianState.BankRow = kFirstBankRow;
     TimbreMenu();
     TimbreMenu();
-    copied = librarian.TimbreCopied;
+    copied = librarianState.TimbreCopied;
     slot1 = StoreSlot(1, 1);
   });
   ASSERT_EQ(run.code, 0) << run.LogText();
@@ -256,11 +256,11 @@ TEST(Librarian, BothBankViewsWithACursorAndACopyOnEachAdapter) {
       for (uint8_t s = 1; s <= 16; ++s) FillSlot(1, s, names[(s - 1) % 10]);
       for (uint8_t s = 1; s <= 3; ++s) FillSlot(2, s, names[(s + 4) % 10]);
       ShowBothViews();
-      model.CurrentBank = 1;
-      librarian.BankRow = 5;
+      modelState.CurrentBank = 1;
+      librarianState.BankRow = 5;
       CopyOrRelease();
-      model.CurrentBank = 2;
-      librarian.BankRow = 6;
+      modelState.CurrentBank = 2;
+      librarianState.BankRow = 6;
       DrawBankEntry(kEntrySelect);
       pagestest::Screenshot(std::string("librarian-") + adapter);
       firstBank1 = EntryText(1, 3);

@@ -5,9 +5,9 @@
 // scripts/idle-cpu runs this with 10 s for the measurement.
 #include <gtest/gtest.h>
 
-#include "editing/message_line.h"
-#include "frame/input.h"
-#include "frame/mouse.h"
+#include "editing/screen/message_line.h"
+#include "frame/input/command_wait.h"
+#include "frame/mouse/mouse.h"
 #include "tests/midi/midi_harness.h"
 #include "tests/platform/hosts/xvfb_harness.h"
 
@@ -28,10 +28,10 @@ void MenuWaitProgram(int16_t window) {
   MouseReset();
   DefineWindow(22, 1, RowY(2), 1, RowY(4));
   ShowMessage("SYSTEM : <L>oad,<S>ave,<T>imbre,<Q>uit");
-  pc::ConsoleWriteLine(mpu.MpuPresent ? "ready" : "no card");
+  pc::ConsoleWriteLine(mpuState.MpuPresent ? "ready" : "no card");
   WaitCommandKey(window);
   char key[16];
-  std::snprintf(key, sizeof key, "key %02X", input.LastKey);
+  std::snprintf(key, sizeof key, "key %02X", inputState.LastKey);
   pc::ConsoleWriteLine(key);
 }
 

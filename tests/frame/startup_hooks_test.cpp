@@ -24,13 +24,13 @@ TEST(StartupHooks, TheImageStartsEmptyAndTheStoreIsGivenBack) {
     }
   }).code;
   EXPECT_EQ(code, 0);
-  EXPECT_EQ(model.TimbreStore, nullptr);
+  EXPECT_EQ(modelState.TimbreStore, nullptr);
   // Nothing was loaded: the image is as ClearMemoryImage left it.
-  EXPECT_EQ(model.image.partProgram[0], 0xFF);
-  EXPECT_EQ(model.image.systemArea.masterVolume, 0xFF);
-  EXPECT_EQ(model.image.rhythmSetup[63].reverbSwitch, 0xFF);
-  EXPECT_EQ(model.CurrentTimbre.exclusiveEnd, 0xFF);
-  EXPECT_EQ(model.ReplyBuffer[270], 0xFF);
+  EXPECT_EQ(modelState.image.partProgram[0], 0xFF);
+  EXPECT_EQ(modelState.image.systemArea.masterVolume, 0xFF);
+  EXPECT_EQ(modelState.image.rhythmSetup[63].reverbSwitch, 0xFF);
+  EXPECT_EQ(modelState.CurrentTimbre.exclusiveEnd, 0xFF);
+  EXPECT_EQ(modelState.ReplyBuffer[270], 0xFF);
 }
 
 TEST(StartupHooks, NoMemoryForTheStoreEndsTheProgramWithAMessage) {
@@ -47,7 +47,7 @@ TEST(StartupHooks, NoMemoryForTheStoreEndsTheProgramWithAMessage) {
   });
   EXPECT_EQ(code, 1);
   EXPECT_NE(screen.find("Not enough memory for the timbre store (32768 bytes needed)"), std::string::npos) << screen;
-  EXPECT_EQ(model.TimbreStore, nullptr);
+  EXPECT_EQ(modelState.TimbreStore, nullptr);
 }
 
 }  // namespace

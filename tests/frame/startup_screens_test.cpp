@@ -2,10 +2,10 @@
 // report on the message line.
 #include <gtest/gtest.h>
 
-#include "editing/message_line.h"
+#include "editing/screen/message_line.h"
 #include "files/disk_errors.h"
-#include "frame/beep.h"
-#include "frame/mouse.h"
+#include "frame/sound/beep.h"
+#include "frame/mouse/mouse.h"
 #include "frame/notice.h"
 #include "frame/screen_regions.h"
 #include "frame/startup.h"
@@ -68,8 +68,8 @@ TEST(StartUp, TheNoticeShowsTheTitleLabelShadowsAndThePrompt) {
     SetUpScreenRegions();
     ShowNotice();
     px = tktest::Pixels();
-    cell = toolkit.CellHeight;
-    quarter = toolkit.QuarterCell;
+    cell = toolkitState.CellHeight;
+    quarter = toolkitState.QuarterCell;
   });
   auto at = [&](int x, int y) { return static_cast<int>(px[static_cast<size_t>(y) * 640 + x]); };
   // The red title label inside the grey box (columns 6..36, rows 21..56).
@@ -98,7 +98,7 @@ TEST(StartUp, ScreenRegionsDefineTheWindowsAndWorldsThePagesUse) {
   tktest::Run("ega", "", [&] {
     tktest::StartGraphics();
     SetUpScreenRegions();
-    seen = toolkit;
+    seen = toolkitState;
   });
   const WindowSlot& w32 = seen.Windows[32];
   EXPECT_TRUE(w32.Left == 24 && w32.Right == 77 && w32.Top == 14 * 14 + 1 && w32.Bottom == 14 * 14 + 7 - 1);

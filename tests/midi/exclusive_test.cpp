@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "editing/message_line.h"
+#include "editing/screen/message_line.h"
 #include "midi/exclusive.h"
 #include "model/addresses.h"
 #include "tests/midi/midi_harness.h"
@@ -56,50 +56,50 @@ TEST(Exclusive, MessagesGoOutByteForByte) {
       {"module reset", [] { ResetTarget(); }, "F0 41 10 16 12 7F 00 00 00 01 F7"},
       {"one byte to 7F 00 00",
        [] {
-         exclusive.ExclusiveArea = 0x7F;
+         exclusiveState.ExclusiveArea = 0x7F;
          SendDt1Byte(0, 0);
        },
        "F0 41 10 16 12 7F 00 00 00 01 F7"},
       {"part 1 output level 80",
        [] {
-         exclusive.ExclusiveArea = 0x03;
+         exclusiveState.ExclusiveArea = 0x03;
          SendDt1Byte(8, 80);
        },
        "F0 41 10 16 12 03 00 08 50 25 F7"},
       {"offset 300 as 02 2C",
        [] {
-         exclusive.ExclusiveArea = 0x03;
+         exclusiveState.ExclusiveArea = 0x03;
          SendDt1Byte(300, 0);
        },
        "F0 41 10 16 12 03 02 2C 00 4F F7"},
       {"a total of 128 gives checksum 00",
        [] {
-         exclusive.ExclusiveArea = 0x10;
+         exclusiveState.ExclusiveArea = 0x10;
          SendDt1Byte(0x16, 0x5A);
        },
        "F0 41 10 16 12 10 00 16 5A 00 F7"},
       {"another device ID",
        [] {
-         exclusive.DeviceId = 0x11;
-         exclusive.ExclusiveArea = 0x10;
+         exclusiveState.DeviceId = 0x11;
+         exclusiveState.ExclusiveArea = 0x10;
          SendDt1Byte(0x16, 0x5A);
        },
        "F0 41 11 16 12 10 00 16 5A 00 F7"},
       {"request slot 1",
        [] {
-         exclusive.ExclusiveArea = 0x08;
+         exclusiveState.ExclusiveArea = 0x08;
          RequestRq1(0, 246);
        },
        "F0 41 10 16 11 08 00 00 00 01 76 01 F7"},
       {"request slot 2",
        [] {
-         exclusive.ExclusiveArea = 0x08;
+         exclusiveState.ExclusiveArea = 0x08;
          RequestRq1(256, 246);
        },
        "F0 41 10 16 11 08 02 00 00 01 76 7F F7"},
       {"partial reserve block",
        [] {
-         for (int i = 0; i < 9; ++i) model.SendBuffer[i] = static_cast<uint8_t>(i + 1);
+         for (int i = 0; i < 9; ++i) modelState.SendBuffer[i] = static_cast<uint8_t>(i + 1);
          SendDt1Block(MemoryAddress(ImageArea::SystemArea, 0, 4), 8);
        },
        "F0 41 10 16 12 10 00 04 01 02 03 04 05 06 07 08 09 3F F7"},
@@ -110,34 +110,34 @@ TEST(Exclusive, MessagesGoOutByteForByte) {
       {"no program change for a part switched off", [] { SendProgramChange(5, 16); }, ""},
       {"all notes off",
        [] {
-         mpu.CurrentChannel = 3;
+         mpuState.CurrentChannel = 3;
          SendAllNotesOff();
        },
        "B3 7B 00"},
       {"no all notes off on channel OFF",
        [] {
-         mpu.CurrentChannel = 16;
+         mpuState.CurrentChannel = 16;
          SendAllNotesOff();
        },
        ""},
       {"the edited timbre to part 2",
        [] {
-         model.CurrentPart = 2;
-         for (int i = 0; i < 256; ++i) model.CurrentTimbre[i] = static_cast<uint8_t>(i < 8 ? 0x7F : (i - 8) % 4);
+         modelState.CurrentPart = 2;
+         for (int i = 0; i < 256; ++i) modelState.CurrentTimbre[i] = static_cast<uint8_t>(i < 8 ? 0x7F : (i - 8) % 4);
          SendEditTimbre();
        },
        HexText(miditest::Dt1Message(0x04, 246, quarters))},
       {"a stored timbre auditioned on part 3",
        [] {
-         model.CurrentBank = 1;
-         model.CurrentSlot = 5;
+         modelState.CurrentBank = 1;
+         modelState.CurrentSlot = 5;
          for (int i = 0; i < 256; ++i) StoreSlot(1, 5)[i] = static_cast<uint8_t>(i < 8 ? 0x7F : (i - 8) % 4);
          SendStoredTimbre(MemoryAddress(ImageArea::TimbreTemporary, 3));
        },
        HexText(miditest::Dt1Message(0x04, 492, quarters))},
       {"no edited timbre for the rhythm part",
        [] {
-         model.CurrentPart = 9;
+         modelState.CurrentPart = 9;
          SendEditTimbre();
        },
        ""},
@@ -192,14 +192,14 @@ TEST(Exclusive, RequestsAgainstTheModuleInEachFaultModeGiveTheirReport) {
           miditest::FreshProgramState(true);
           miditest::StartDriver();
           for (int i = 0; i < 246; ++i) miditest::Sim().Write(0x08, static_cast<uint16_t>(256 + i), i % 128);
-          exclusive.ExclusiveArea = 0x08;
-          model.CurrentBank = 1;
+          exclusiveState.ExclusiveArea = 0x08;
+          modelState.CurrentBank = 1;
           const uint64_t start = pc::Micros();
           RequestRq1(256, 246);
           took = pc::Micros() - start;
-          error = exclusive.TransferError;
-          reply.assign(model.ReplyBuffer + 1, model.ReplyBuffer + kReplyBufferBytes);
-          afterReply = model.CurrentBank;  // the field behind the reply buffer
+          error = exclusiveState.TransferError;
+          reply.assign(modelState.ReplyBuffer + 1, modelState.ReplyBuffer + kReplyBufferBytes);
+          afterReply = modelState.CurrentBank;  // the field behind the reply buffer
           pc::SimModule clean;
           for (int i = 0; i < 246; ++i) clean.Write(0x08, static_cast<uint16_t>(256 + i), i % 128);
           expectedReply = clean.Receive(Hex("F0 41 10 16 11 08 02 00 00 01 76 7F F7")).at(0);

@@ -14,8 +14,9 @@
 #include <thread>
 
 #include "midi/exclusive.h"
-#include "midi/input_monitor.h"
+#include "midi/monitor/input_monitor.h"
 #include "platform/dos/keys.h"
+#include "platform/hosts/host_parts.h"
 #include "platform/midiport/midi_port.h"
 #include "platform/mpu401/mpu401_card.h"
 #include "model/addresses.h"
@@ -101,25 +102,25 @@ TEST(JackEndToEnd, ASetUpGoesToTheModuleProgramAndABankComesBackByteForByte) {
   const int code = pc::Run({"--midi-out", "mt32sim", "--midi-in", "mt32sim"}, [&] {
     miditest::FreshProgramState();
     miditest::StartDriver();
-    present = mpu.MpuPresent;
+    present = mpuState.MpuPresent;
     ResetToDefaults();
     for (uint8_t s = 1; s <= 8; ++s) FillSlot(s);
     SendSystem();
     // One edit: master volume 64, as the system editor sends it.
     pc::Delay(100);
-    model.image.systemArea.masterVolume = 64;
-    exclusive.ExclusiveArea = kAreaSystem;
+    modelState.image.systemArea.masterVolume = 64;
+    exclusiveState.ExclusiveArea = kAreaSystem;
     SendDt1Byte(22, 64);
     pc::Delay(100);
-    exclusive.TransferError = 0;
+    exclusiveState.TransferError = 0;
     ReceiveBank();
-    error = exclusive.TransferError;
-    image = model.image;
+    error = exclusiveState.TransferError;
+    image = modelState.image;
     for (int s = 0; s < 64; ++s) {
       const TimbreSlot& slot = StoreSlot(2, static_cast<uint8_t>(s + 1));
       for (int i = 0; i < 256; ++i) bank[s].push_back(slot[i]);
     }
-  });
+  }, pc::RealHostParts());
 
   // The one-byte edit again, timed where it leaves RtMidi: a card of our own
   // on the same ports, its link stamped.
@@ -131,13 +132,13 @@ TEST(JackEndToEnd, ASetUpGoesToTheModuleProgramAndABankComesBackByteForByte) {
     pc::TheMachine().card = std::make_unique<pc::Mpu401Card>(std::make_unique<StampedLink>(std::move(ports), leaves));
     miditest::FreshProgramState();
     miditest::StartDriver();
-    exclusive.ExclusiveArea = kAreaSystem;
+    exclusiveState.ExclusiveArea = kAreaSystem;
     for (int i = 0; i < 20; ++i) {
       calls.push_back(Monotonic());
       SendDt1Byte(22, 64);
       pc::Delay(30);
     }
-  });
+  }, pc::RealHostParts());
 
   EXPECT_EQ(rig.module.Stop(), 0);
   EXPECT_EQ(rig.jack.Stop(), 0);
@@ -210,12 +211,12 @@ TEST(JackEndToEnd, AFreshModuleGivesTheStarterBank) {
       miditest::FreshProgramState();
       miditest::StartDriver();
       ReceiveBank();
-      error = exclusive.TransferError;
+      error = exclusiveState.TransferError;
       for (int s = 0; s < 64; ++s) {
         const TimbreSlot& slot = StoreSlot(2, static_cast<uint8_t>(s + 1));
         for (int i = 0; i < 256; ++i) bank[s].push_back(slot[i]);
       }
-    });
+    }, pc::RealHostParts());
     EXPECT_EQ(rig.module.Stop(), 0);
     EXPECT_EQ(rig.jack.Stop(), 0);
     ASSERT_EQ(code, 0);
@@ -292,20 +293,20 @@ TEST(JackEndToEnd, AServerOrModuleThatGoesAwayIsAPulledCableThatComesBack) {
     const int code = pc::Run({"--midi-out", name, "--midi-in", name}, [&] {
       miditest::FreshProgramState();
       miditest::StartDriver();
-      present = mpu.MpuPresent;
+      present = mpuState.MpuPresent;
       auto& card = static_cast<pc::Mpu401Card&>(*pc::TheMachine().card);
       c.killModule ? rig.module.Stop(SIGKILL) : rig.jack.Stop();
       for (int i = 0; i < 200 && card.cableIn(); ++i) pc::Delay(10);
       goneSeen = !card.cableIn();
-      exclusive.ExclusiveArea = kAreaSystem;
+      exclusiveState.ExclusiveArea = kAreaSystem;
       const uint64_t before = Monotonic();
       for (int i = 0; i < 100; ++i) SendDt1Byte(22, 64);  // more than RtMidi's buffer holds undrained
       sendTook = Monotonic() - before;
       sentOn = true;
-      exclusive.ExclusiveArea = 0x08;
-      exclusive.TransferError = 0;
+      exclusiveState.ExclusiveArea = 0x08;
+      exclusiveState.TransferError = 0;
       RequestRq1(0, 246);
-      errorWhileGone = exclusive.TransferError;
+      errorWhileGone = exclusiveState.TransferError;
       // The module back (on a server of its own again).
       const bool started = c.killModule ? rig.RestartModule() : rig.RestartServer();
       if (rig.nameTaken) return;  // another run's server took the name while ours was stopped
@@ -314,12 +315,12 @@ TEST(JackEndToEnd, AServerOrModuleThatGoesAwayIsAPulledCableThatComesBack) {
       for (int i = 0; i < 400 && !card.cableIn(); ++i) pc::Delay(10);
       backSeen = card.cableIn();
       backAfter = Monotonic() - up;
-      exclusive.TransferError = 0;
+      exclusiveState.TransferError = 0;
       RequestRq1(0, 246);
-      errorBack = exclusive.TransferError;
-      reply.assign(model.ReplyBuffer + 1, model.ReplyBuffer + 257);
-      stillPresent = mpu.MpuPresent;
-    });
+      errorBack = exclusiveState.TransferError;
+      reply.assign(modelState.ReplyBuffer + 1, modelState.ReplyBuffer + 257);
+      stillPresent = mpuState.MpuPresent;
+    }, pc::RealHostParts());
     // JACK's registry of server names is the machine's: a run beside this one
     // may take the name in the moment it is free. Then this case cannot be
     // tried here (it is not a fault of the program's).
@@ -358,12 +359,12 @@ TEST(JackEndToEnd, AKeyboardUnpluggedAndPluggedInAgainPlaysThroughAgain) {
   const int code = pc::Run({"--midi-out", "mt32sim", "--midi-in", "keyboard"}, [&] {
     miditest::FreshProgramState();
     miditest::StartDriver();
-    mpu.CurrentChannel = 5;
+    mpuState.CurrentChannel = 5;
     auto& card = static_cast<pc::Mpu401Card&>(*pc::TheMachine().card);
     keyboard.reset();
     for (int i = 0; i < 200 && card.cableIn(); ++i) pc::Delay(10);
     goneSeen = !card.cableIn();
-    exclusive.ExclusiveArea = kAreaSystem;
+    exclusiveState.ExclusiveArea = kAreaSystem;
     SendDt1Byte(22, 64);  // to the module, whose port is still there
     keyboard = pc::OpenVirtualMidiPorts("keyboard", why);
     if (!keyboard) return;
@@ -374,7 +375,7 @@ TEST(JackEndToEnd, AKeyboardUnpluggedAndPluggedInAgainPlaysThroughAgain) {
       MidiInputMonitor();
       pc::Delay(1);
     }
-  });
+  }, pc::RealHostParts());
   ASSERT_TRUE(keyboard) << why;
   keyboard.reset();
   EXPECT_EQ(rig.module.Stop(), 0);
@@ -424,7 +425,7 @@ TEST(JackEndToEnd, NotesFromAKeyboardAreForwardedOnTheSelectedPartsChannel) {
     const int code = pc::Run({"--midi-out", "mt32sim", "--midi-in", "keyboard"}, [&] {
       miditest::FreshProgramState();
       miditest::StartDriver();
-      mpu.CurrentChannel = 5;
+      mpuState.CurrentChannel = 5;
       waiting = true;
       const uint64_t end = pc::Micros() + 10'000'000;
       while (!played && pc::Micros() < end) {
@@ -432,7 +433,7 @@ TEST(JackEndToEnd, NotesFromAKeyboardAreForwardedOnTheSelectedPartsChannel) {
         pc::Delay(1);
       }
       pc::Delay(200);
-    });
+    }, pc::RealHostParts());
     over = true;
     player.join();
     keyboard.reset();

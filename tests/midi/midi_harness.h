@@ -92,7 +92,7 @@ inline void FreshProgramState(bool graphics = false) {
   if (graphics)
     tktest::StartGraphics();
   else
-    StartRunTimeUnits();
+    ResetAllSubsystems();
   AllocateTimbreStore();
   ClearMemoryImage();
 }

@@ -1,7 +1,7 @@
 // The MPU-401 driver against the stand-in card.
 #include <gtest/gtest.h>
 
-#include "midi/input_monitor.h"
+#include "midi/monitor/input_monitor.h"
 #include "midi/mpu_driver.h"
 #include "platform/dos/keys.h"
 #include "platform/pc.h"
@@ -21,8 +21,8 @@ TEST(MpuDriver, DetectsTheCardAndPutsItIntoChannelThruMode) {
       [&] {
         miditest::FreshProgramState();
         miditest::StartDriver();
-        present = mpu.MpuPresent;
-        fullThru = mpu.FullThruOn;
+        present = mpuState.MpuPresent;
+        fullThru = mpuState.FullThruOn;
       },
       kSim);
   EXPECT_EQ(present, 1);
@@ -51,7 +51,7 @@ TEST(MpuDriver, F5AndF6SendTheirCommandsAndTheCardEchoesOnlyInFullThru) {
           miditest::StartDriver();
           MpuFullThruMode();
           mode.select();
-          fullThru = mpu.FullThruOn;
+          fullThru = mpuState.FullThruOn;
           pc::TheMachine().card->MidiInput(Hex("90 3C 64"));
           pc::Delay(20);
         },
@@ -76,15 +76,15 @@ TEST(MpuDriver, ThruForwardResendsOnTheSelectedPartsChannelInChannelThruOnly) {
         [&] {
           miditest::FreshProgramState();
           miditest::StartDriver();
-          mpu.FullThruOn = c.fullThru;
-          mpu.CurrentChannel = c.channel;
-          monitor.RunningStatus = 0x93;
-          monitor.InputChannel = 3;
-          monitor.InputData1 = 0x3C;
-          mpu.LastMidiByte = 0x64;
+          mpuState.FullThruOn = c.fullThru;
+          mpuState.CurrentChannel = c.channel;
+          monitorState.RunningStatus = 0x93;
+          monitorState.InputChannel = 3;
+          monitorState.InputData1 = 0x3C;
+          mpuState.LastMidiByte = 0x64;
           MpuThruForward();
           pc::Delay(5);
-          inputChannel = monitor.InputChannel;
+          inputChannel = monitorState.InputChannel;
         },
         kSim);
     const auto out = miditest::MidiOut(run);
@@ -104,21 +104,21 @@ TEST(MpuDriver, TheFirstByteLandsInRing1AndTheRingWraps) {
         miditest::StartDriver();
         // Drain the acknowledges.
         while (MpuDataReady()) MpuReadByte();
-        mpu.RingHead = mpu.RingTail = 0;
+        mpuState.RingHead = mpuState.RingTail = 0;
         // A 254-byte SysEx arrives as the card's mark and 255 bytes: 256 in all.
         Bytes sysex = {0xF0};
         for (int i = 0; i < 253; ++i) sysex.push_back(static_cast<uint8_t>(i % 100));
         sysex.push_back(0xF7);
         pc::TheMachine().card->MidiInput(sysex);
-        while (mpu.RingHead == 0) pc::PollPause();
-        headAfterFirst = mpu.RingHead;
-        firstCell = mpu.ReceiveRing[1];
+        while (mpuState.RingHead == 0) pc::PollPause();
+        headAfterFirst = mpuState.RingHead;
+        firstCell = mpuState.ReceiveRing[1];
         while (read.size() < 256) {
           MpuReadByte();
-          read.push_back(mpu.LastMidiByte);
+          read.push_back(mpuState.LastMidiByte);
         }
-        headAfter256 = mpu.RingHead;
-        cell0 = mpu.ReceiveRing[0];
+        headAfter256 = mpuState.RingHead;
+        cell0 = mpuState.ReceiveRing[0];
         // 256 bytes left unread: the ring reads as empty, those bytes are lost.
         pc::TheMachine().card->MidiInput(sysex);
         pc::Delay(200);
@@ -145,13 +145,13 @@ TEST(MpuDriver, ALargest256ByteMessageUsesTheWholeStackAndGoesFirstByteFirst) {
       [&] {
         miditest::FreshProgramState();
         miditest::StartDriver();
-        mpu.StackTop = kMpuStackEmpty;
+        mpuState.StackTop = kMpuStackEmpty;
         for (auto it = message.rbegin(); it != message.rend(); ++it) MpuPushByte(*it);
         MpuPushByte(0x55);  // a 257th byte finds no room
-        topFull = mpu.StackTop;
-        cell255 = mpu.SendStack[255];
+        topFull = mpuState.StackTop;
+        cell255 = mpuState.SendStack[255];
         MpuSendStacked(kMpuSendSystem);
-        topAfter = mpu.StackTop;
+        topAfter = mpuState.StackTop;
         pc::Delay(10);
       },
       kSim);
@@ -183,20 +183,20 @@ TEST(MpuDriver, DemoModeTouchesNoPortAfterDetection) {
     pc::TheMachine().card = std::move(spy);
     MpuInstall();
     MpuDetect();
-    present = mpu.MpuPresent;
+    present = mpuState.MpuPresent;
     detectOuts = s->outs;
     s->ins = s->outs = 0;
     MpuChannelThruMode();
     MpuFullThruMode();
     MpuCommand(0x8B);
-    mpu.StackTop = kMpuStackEmpty;
+    mpuState.StackTop = kMpuStackEmpty;
     MpuPushByte(0x40);
     MpuPushByte(0x90);
     MpuSendStacked(kMpuSendData);
     MpuReadByte();
-    exclusive.ExclusiveArea = 0x08;
+    exclusiveState.ExclusiveArea = 0x08;
     RequestRq1(0, 246);
-    transferError = exclusive.TransferError;
+    transferError = exclusiveState.TransferError;
     ResetTarget();
     SendDt1Byte(8, 80);
     SendProgramChange(1, 0);
@@ -287,12 +287,12 @@ TEST(MpuDriver, APortThatGoesAwayIsAPulledCableNotALostCard) {
       pc::Delay(1000);
       // The module's answer, 5 ms after the request.
       link->arriving.push_back({pc::Micros() + 5000, miditest::Dt1Message(0x08, 0, Bytes(246, 0))});
-      exclusive.ExclusiveArea = 0x08;
-      exclusive.TransferError = 0;
+      exclusiveState.ExclusiveArea = 0x08;
+      exclusiveState.TransferError = 0;
       RequestRq1(0, 246);
-      error = exclusive.TransferError;
+      error = exclusiveState.TransferError;
       MpuCommand(0x33);  // the card still takes commands
-      present = mpu.MpuPresent;
+      present = mpuState.MpuPresent;
     });
     EXPECT_EQ(run.code, 0) << c.name << "\n" << run.LogText();
     EXPECT_EQ(error, c.transferError) << c.name;
@@ -313,7 +313,7 @@ TEST(MpuDriver, AScriptsMidiLineReachesTheRingThroughTheCard) {
         for (int i = 0; i < 200000 && read.size() < 10; ++i)
           if (MpuDataReady()) {
             MpuReadByte();
-            read.push_back(mpu.LastMidiByte);
+            read.push_back(mpuState.LastMidiByte);
           }
       },
       kSim);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "midi/input_monitor.h"
+#include "midi/monitor/input_monitor.h"
 #include "midi/mpu_driver.h"
 #include "midi/port_watch.h"
 #include "tests/midi/midi_harness.h"
@@ -35,12 +35,12 @@ TEST(PortWatch, EachChangeOfTheCableIsToldOnce) {
       miditest::FreshProgramState();
       auto link = miditest::PlugScriptedCard();
       miditest::StartDriver();
-      if (c.demo) mpu.MpuPresent = 0;
+      if (c.demo) mpuState.MpuPresent = 0;
       start = pc::Micros() / 1000;
       link->lostAt = pc::Micros() + 100'000;
       link->backAt = pc::Micros() + 1'500'000;
       while (pc::Micros() / 1000 < start + 3000) {
-        if (pc::Micros() / 1000 >= start + c.hookAtMs) portWatch.TellUser = Record;
+        if (pc::Micros() / 1000 >= start + c.hookAtMs) portWatchState.TellUser = Record;
         MidiInputMonitor();
         pc::Delay(1);
       }

@@ -32,8 +32,8 @@ TEST(Transfers, SendSystemWithBank2EmptySendsTwelveBlocksAndTheProgramChanges) {
         miditest::FreshProgramState();
         miditest::StartDriver();
         ResetToDefaults();
-        model.image.systemArea.midiChannel[2] = 16;  // part 3 switched off
-        for (int p = 0; p < 8; ++p) model.image.partProgram[p] = static_cast<uint8_t>(p * 3);
+        modelState.image.systemArea.midiChannel[2] = 16;  // part 3 switched off
+        for (int p = 0; p < 8; ++p) modelState.image.partProgram[p] = static_cast<uint8_t>(p * 3);
         SendSystem();
         pc::Delay(5);
       },
@@ -72,10 +72,10 @@ TEST(Transfers, SendSystemSendsTheUsedSlotsOfBank2) {
         for (uint8_t s : {1, 5, 64}) FillSlot(s);
         FillSlot(1);
         StoreSlot(1, 2)[9] = 0x41;  // bank 1 is never sent
-        model.CurrentBank = 1;
+        modelState.CurrentBank = 1;
         SendSystem();
-        bank = model.CurrentBank;
-        slot = model.CurrentSlot;
+        bank = modelState.CurrentBank;
+        slot = modelState.CurrentSlot;
       },
       kSim);
   std::vector<unsigned> timbres;
@@ -103,7 +103,7 @@ TEST(Transfers, SendSystemTakesItsWireTimeAndPausesAndTheModuleHoldsTheImage) {
         took = pc::Micros() - start;
         pc::Delay(10);
         const pc::SimModule& sim = miditest::Sim();
-        const SystemImage& image = model.image;
+        const SystemImage& image = modelState.image;
         auto check = [&](uint8_t area, unsigned offset, uint8_t want, const char* what) {
           uint8_t got = 0xEE;
           if (!sim.Read(area, static_cast<uint16_t>(offset), got) || got != want)
@@ -140,10 +140,10 @@ TEST(Transfers, SendBankSendsTheUsedSlotsBackToBack) {
         miditest::FreshProgramState();
         miditest::StartDriver();
         for (uint8_t s : {2, 3, 4, 40}) FillSlot(s);
-        model.CurrentBank = 2;
-        model.CurrentSlot = 7;
+        modelState.CurrentBank = 2;
+        modelState.CurrentSlot = 7;
         SendBank();
-        cursor = model.CurrentSlot;
+        cursor = modelState.CurrentSlot;
         pc::Delay(5);
       },
       kSim);
@@ -195,11 +195,11 @@ TEST(Transfers, ReceiveBankFillsBank2WithTheModulesMessages) {
           miditest::FreshProgramState();
           miditest::StartDriver();
           FillModule(miditest::Sim());
-          exclusive.ExclusiveArea = 0x03;
+          exclusiveState.ExclusiveArea = 0x03;
           if (!c.before.empty()) pc::TheMachine().card->MidiInput(c.before);
           ReceiveBank();
-          area = exclusive.ExclusiveArea;
-          error = exclusive.TransferError;
+          area = exclusiveState.ExclusiveArea;
+          error = exclusiveState.TransferError;
           for (int s = 1; s <= 64; ++s) {
             const Bytes reply = replyFor(s);
             const TimbreSlot& slot = StoreSlot(2, static_cast<uint8_t>(s));
@@ -243,10 +243,10 @@ TEST(Transfers, ReceiveBankStopsAtTheFailingSlot) {
     miditest::FreshProgramState();
     pc::TheMachine().card = std::make_unique<pc::Mpu401Card>(std::make_unique<TiringLink>(4));
     miditest::StartDriver();
-    exclusive.ExclusiveArea = 0x08;
+    exclusiveState.ExclusiveArea = 0x08;
     ReceiveBank();
-    area = exclusive.ExclusiveArea;
-    error = exclusive.TransferError;
+    area = exclusiveState.ExclusiveArea;
+    error = exclusiveState.TransferError;
     for (int s = 1; s <= 64; ++s)
       if (StoreSlot(2, static_cast<uint8_t>(s))[0] != 0x7F) changed.push_back(s);
   });
@@ -267,7 +267,7 @@ TEST(Transfers, ReceiveBankInDemoModeEndsAtOnceWithoutAMessage) {
     MpuInstall();
     MpuDetect();
     ReceiveBank();
-    error = exclusive.TransferError;
+    error = exclusiveState.TransferError;
     for (int s = 1; s <= 64; ++s) changed += StoreSlot(2, static_cast<uint8_t>(s))[0] != 0x7F;
   });
   EXPECT_EQ(error, 1);

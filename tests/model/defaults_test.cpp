@@ -16,13 +16,13 @@ class DefaultsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     pc::TheMachine().heap = pc::Heap{};
-    StartRunTimeUnits();
-    mpu.MpuPresent = 0;  // no card (DEMO mode): the module reset goes nowhere
+    ResetAllSubsystems();
+    mpuState.MpuPresent = 0;  // no card (DEMO mode): the module reset goes nowhere
     ASSERT_TRUE(AllocateTimbreStore());
     ClearMemoryImage();
     // Something loaded before DEFAULT, which DEFAULT must wipe.
-    model.image.bankFileName[0].assign("INITBANK");
-    model.image.bankFileName[1].assign("MYBANK");
+    modelState.image.bankFileName[0].assign("INITBANK");
+    modelState.image.bankFileName[1].assign("MYBANK");
     StoreSlot(1, 1)[9] = 'x';
     StoreSlot(2, 64)[200] = 0;
     ResetToDefaults();
@@ -46,24 +46,24 @@ TEST_F(DefaultsTest, PartsAndTheirPrograms) {
       {0, 0, 24, 50, 12, 0, 1, 0, 80, 0},
   }};
   for (int p = 0; p < 9; ++p) {
-    EXPECT_EQ(model.image.partProgram[p], programs[p]) << "part " << p + 1;
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(model.image.partSetup[p][i], parts[p][i]) << "part " << p + 1 << " byte " << i;
+    EXPECT_EQ(modelState.image.partProgram[p], programs[p]) << "part " << p + 1;
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(modelState.image.partSetup[p][i], parts[p][i]) << "part " << p + 1 << " byte " << i;
   }
 }
 
 TEST_F(DefaultsTest, PatchMemoryMapsEachProgramToItsOwnPreset) {
   for (int n = 0; n < 128; ++n) {
     const std::array<uint8_t, 8> expected = {static_cast<uint8_t>(n / 64), static_cast<uint8_t>(n % 64), 24, 50, 12, 0, 1, 0};
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(model.image.patchMemory[n][i], expected[i]) << "program " << n << " byte " << i;
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(modelState.image.patchMemory[n][i], expected[i]) << "program " << n << " byte " << i;
   }
 }
 
 TEST_F(DefaultsTest, SystemArea) {
   const std::array<uint8_t, 23> expected = {63, 0, 5, 3, 3, 10, 6, 4, 3, 0, 0, 0, 6, 1, 2, 3, 4, 5, 6, 7, 8, 9, 100};
-  for (int i = 0; i < 23; ++i) EXPECT_EQ(model.image.SystemAreaByte(i), expected[i]) << "byte " << i;
-  for (int i = 23; i < kSystemBlockBytes; ++i) EXPECT_EQ(model.image.SystemAreaByte(i), 0) << "reserved byte " << i;
-  EXPECT_EQ(4274 + 2 * model.image.systemArea.masterTune, 4400) << "master tune 440.0 Hz";
-  EXPECT_EQ(model.image.systemArea.midiChannel[0] + 1, 2) << "part 1 on MIDI channel 2";
+  for (int i = 0; i < 23; ++i) EXPECT_EQ(modelState.image.SystemAreaByte(i), expected[i]) << "byte " << i;
+  for (int i = 23; i < kSystemBlockBytes; ++i) EXPECT_EQ(modelState.image.SystemAreaByte(i), 0) << "reserved byte " << i;
+  EXPECT_EQ(4274 + 2 * modelState.image.systemArea.masterTune, 4400) << "master tune 440.0 Hz";
+  EXPECT_EQ(modelState.image.systemArea.midiChannel[0] + 1, 2) << "part 1 on MIDI channel 2";
 }
 
 TEST_F(DefaultsTest, RhythmSetup) {
@@ -82,7 +82,7 @@ TEST_F(DefaultsTest, RhythmSetup) {
   for (int key = 24; key <= 87; ++key) all.push_back({key, 94, 7});
   for (const Case& c : listed) all[c.key - 24] = c;
   for (const Case& c : all) {
-    const RhythmKey& key = model.image.rhythmSetup[c.key - 24];
+    const RhythmKey& key = modelState.image.rhythmSetup[c.key - 24];
     EXPECT_EQ(key.timbre, c.timbre) << "key " << c.key;
     EXPECT_EQ(key.outputLevel, 100) << "key " << c.key;
     EXPECT_EQ(key.panpot, c.panpot) << "key " << c.key;
@@ -95,10 +95,10 @@ TEST_F(DefaultsTest, StoreEmptiedNamesSetAndTheSetUpMarkedLoaded) {
     for (uint8_t slot = 1; slot <= 64; ++slot)
       for (int i = 0; i < 256; ++i)
         ASSERT_EQ(StoreSlot(bank, slot)[i], 0x7F) << "bank " << int(bank) << " slot " << int(slot) << " byte " << i;
-  EXPECT_EQ(model.image.bankFileName[0].text(), "");
-  EXPECT_EQ(model.image.bankFileName[1].text(), "");
-  EXPECT_EQ(model.image.systemFileName.text(), "DEFAULT");
-  EXPECT_EQ(model.SystemLoaded, 1);
+  EXPECT_EQ(modelState.image.bankFileName[0].text(), "");
+  EXPECT_EQ(modelState.image.bankFileName[1].text(), "");
+  EXPECT_EQ(modelState.image.systemFileName.text(), "DEFAULT");
+  EXPECT_EQ(modelState.SystemLoaded, 1);
 }
 
 TEST(MemoryAddress, EveryMirroredArea) {

@@ -19,7 +19,7 @@ class ImageTest : public ::testing::Test {
  protected:
   void SetUp() override {
     pc::TheMachine().heap = pc::Heap{};
-    StartRunTimeUnits();
+    ResetAllSubsystems();
     ASSERT_TRUE(AllocateTimbreStore());
   }
   void TearDown() override { ReleaseTimbreStore(); }
@@ -202,18 +202,18 @@ TEST(BaseNameText, KeepsAtMostFifteenCharacters) {
 }
 
 TEST_F(ImageTest, ClearMemoryImageLeavesEverythingUnloadedAndEverySlotEmpty) {
-  model.image.bankFileName[0].assign("OLD");
-  model.image.systemFileName.assign("OLD");
-  model.BankPage[0] = 2;
-  model.BankPage[1] = 3;
+  modelState.image.bankFileName[0].assign("OLD");
+  modelState.image.systemFileName.assign("OLD");
+  modelState.BankPage[0] = 2;
+  modelState.BankPage[1] = 3;
   ClearMemoryImage();
 
-  const SystemImage& image = model.image;
+  const SystemImage& image = modelState.image;
   EXPECT_EQ(image.bankFileName[0].text(), "");
   EXPECT_EQ(image.bankFileName[1].text(), "");
   EXPECT_EQ(image.systemFileName.text(), "");
-  EXPECT_EQ(model.BankPage[0], 0);
-  EXPECT_EQ(model.BankPage[1], 0);
+  EXPECT_EQ(modelState.BankPage[0], 0);
+  EXPECT_EQ(modelState.BankPage[1], 0);
 
   int notFf = 0;
   for (uint8_t b : image.partProgram) notFf += b != 0xFF;
@@ -224,9 +224,9 @@ TEST_F(ImageTest, ClearMemoryImageLeavesEverythingUnloadedAndEverySlotEmpty) {
   for (int i = 0; i < kSystemBlockBytes; ++i) notFf += image.SystemAreaByte(i) != 0xFF;
   for (const RhythmKey& r : image.rhythmSetup)
     for (int i = 0; i < 4; ++i) notFf += r[i] != 0xFF;
-  for (int i = 0; i < kSlotBytes; ++i) notFf += model.CurrentTimbre[i] != 0xFF;
-  for (uint8_t b : model.SendBuffer) notFf += b != 0xFF;
-  for (uint8_t b : model.ReplyBuffer) notFf += b != 0xFF;
+  for (int i = 0; i < kSlotBytes; ++i) notFf += modelState.CurrentTimbre[i] != 0xFF;
+  for (uint8_t b : modelState.SendBuffer) notFf += b != 0xFF;
+  for (uint8_t b : modelState.ReplyBuffer) notFf += b != 0xFF;
   EXPECT_EQ(notFf, 0) << "system-side bytes not FFh";
 
   int not7f = 0;
@@ -311,21 +311,21 @@ TEST_F(ImageTest, TimbreNamesComeFromThePresetsOrFromBankTwo) {
 
 TEST(TimbreStoreMemory, IsTakenOnceAndGivenBack) {
   pc::TheMachine().heap = pc::Heap{};
-  model = MemoryImageState{};
+  modelState = MemoryImageState{};
   const uint32_t free = pc::MaxAvail();
   ASSERT_TRUE(AllocateTimbreStore());
   EXPECT_EQ(pc::MaxAvail(), free - kTimbreStoreBytes);
   EXPECT_TRUE(AllocateTimbreStore()) << "a second call keeps the one store";
   EXPECT_EQ(pc::MaxAvail(), free - kTimbreStoreBytes);
   ReleaseTimbreStore();
-  EXPECT_EQ(model.TimbreStore, nullptr);
+  EXPECT_EQ(modelState.TimbreStore, nullptr);
   EXPECT_EQ(pc::MaxAvail(), free);
   ReleaseTimbreStore();  // nothing held: nothing happens
 
   void* rest = pc::GetMem(pc::MaxAvail() - kTimbreStoreBytes + 1);
   ASSERT_NE(rest, nullptr);
   EXPECT_FALSE(AllocateTimbreStore()) << "one byte short";
-  EXPECT_EQ(model.TimbreStore, nullptr);
+  EXPECT_EQ(modelState.TimbreStore, nullptr);
 }
 
 }  // namespace

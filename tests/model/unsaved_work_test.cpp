@@ -16,7 +16,7 @@ class UnsavedWorkTest : public ::testing::Test {
  protected:
   void SetUp() override {
     pc::TheMachine().heap = pc::Heap{};
-    StartRunTimeUnits();
+    ResetAllSubsystems();
     ASSERT_TRUE(AllocateTimbreStore());
     ClearMemoryImage();
   }
@@ -26,8 +26,8 @@ class UnsavedWorkTest : public ::testing::Test {
 // A set-up and two banks as a load leaves them: kept.
 void LoadedAndKept() {
   ClearMemoryImage();
-  for (int i = 0; i < 128; ++i) model.image.partProgram[i % 9] = static_cast<uint8_t>(i);
-  model.image.systemArea.masterVolume = 100;
+  for (int i = 0; i < 128; ++i) modelState.image.partProgram[i % 9] = static_cast<uint8_t>(i);
+  modelState.image.systemArea.masterVolume = 100;
   for (uint8_t slot = 1; slot <= kSlotsPerBank; ++slot) {
     StoreSlot(1, slot).timbre.common.name[0] = 'A';
     StoreSlot(2, slot).timbre.common.name[0] = 'B';
@@ -40,7 +40,7 @@ void LoadedAndKept() {
 TEST_F(UnsavedWorkTest, NothingIsLostBeforeASetUpExists) {
   // The empty image before INITIALIZE: nothing kept, nothing to lose, also
   // through the PC's probe as the start-up installs it.
-  model.image.systemArea.masterVolume = 3;
+  modelState.image.systemArea.masterVolume = 3;
   StoreSlot(1, 1).timbre.common.name[0] = 'A';
   EXPECT_EQ(UnsavedWork(false), 0);
   EXPECT_EQ(pc::UnsavedWorkNow(), 0);
@@ -55,17 +55,17 @@ TEST_F(UnsavedWorkTest, EachKindOfChangeIsReportedUntilItIsKeptAgain) {
   };
   const Case cases[] = {
       {"nothing changed", [] {}, true, 0},
-      {"a part's level", [] { ++model.image.partSetup[3].outputLevel; }, false, kUnsavedSetUp},
+      {"a part's level", [] { ++modelState.image.partSetup[3].outputLevel; }, false, kUnsavedSetUp},
       {"a byte changed and changed back",
        [] {
-         ++model.image.systemArea.masterVolume;
-         --model.image.systemArea.masterVolume;
+         ++modelState.image.systemArea.masterVolume;
+         --modelState.image.systemArea.masterVolume;
        },
        false, 0},
-      {"the last rhythm key", [] { model.image.rhythmSetup[63].panpot ^= 1; }, false,
+      {"the last rhythm key", [] { modelState.image.rhythmSetup[63].panpot ^= 1; }, false,
        kUnsavedSetUp},
-      {"a program of part 8", [] { model.image.partProgram[7] ^= 1; }, false, kUnsavedSetUp},
-      {"a file name is not the set-up", [] { model.image.systemFileName.assign("OTHER"); }, false,
+      {"a program of part 8", [] { modelState.image.partProgram[7] ^= 1; }, false, kUnsavedSetUp},
+      {"a file name is not the set-up", [] { modelState.image.systemFileName.assign("OTHER"); }, false,
        0},
       {"a timbre of bank 1", [] { StoreSlot(1, 64).timbre.partial[3].tvaLevel ^= 1; }, false,
        kUnsavedBank1},
@@ -77,22 +77,22 @@ TEST_F(UnsavedWorkTest, EachKindOfChangeIsReportedUntilItIsKeptAgain) {
          StoreSlot(2, 5).deviceId ^= 1;
        },
        false, 0},
-      {"the copy edited", [] { model.CurrentTimbre.timbre.common.envMode ^= 1; }, true,
+      {"the copy edited", [] { modelState.CurrentTimbre.timbre.common.envMode ^= 1; }, true,
        kUnsavedCopy},
-      {"the copy edited, but released", [] { model.CurrentTimbre.timbre.common.envMode ^= 1; },
+      {"the copy edited, but released", [] { modelState.CurrentTimbre.timbre.common.envMode ^= 1; },
        false, 0},
       {"everything at once",
        [] {
-         model.image.systemArea.reverbMode ^= 1;
+         modelState.image.systemArea.reverbMode ^= 1;
          StoreSlot(1, 2).timbre.common.structure12 ^= 1;
          StoreSlot(2, 63).timbre.partial[0].wgPcmWave ^= 1;
-         model.CurrentTimbre.timbre.partial[2].tvfCutoff ^= 1;
+         modelState.CurrentTimbre.timbre.partial[2].tvfCutoff ^= 1;
        },
        true, kUnsavedSetUp | kUnsavedBank1 | kUnsavedBank2 | kUnsavedCopy},
   };
   for (const Case& c : cases) {
     LoadedAndKept();
-    model.CurrentTimbre = StoreSlot(1, 1);
+    modelState.CurrentTimbre = StoreSlot(1, 1);
     KeepCopyOriginal();
     c.change();
     EXPECT_EQ(UnsavedWork(c.copyHeld), c.lost) << c.what;
@@ -109,7 +109,7 @@ TEST_F(UnsavedWorkTest, KeepingOneBankLeavesTheOthersChanges) {
   LoadedAndKept();
   StoreSlot(1, 9).timbre.common.name[3] ^= 1;
   StoreSlot(2, 9).timbre.common.name[3] ^= 1;
-  ++model.image.systemArea.masterTune;
+  ++modelState.image.systemArea.masterTune;
   KeepBank(1);
   EXPECT_EQ(UnsavedWork(false), kUnsavedSetUp | kUnsavedBank2);
   KeepBank(2);

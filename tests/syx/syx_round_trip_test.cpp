@@ -60,7 +60,7 @@ TEST(SyxRoundTrip, BankOutAsSendBankSendsItAndBack) {
 TEST(SyxRoundTrip, SystemOutAsSendSystemSendsItAndBack) {
   std::mt19937 random(43);
   StartImage({2, 40}, random);
-  SystemImage& image = model.image;
+  SystemImage& image = modelState.image;
   // A set-up of its own: a reversed program map, the parts on other programs,
   // varied rhythm keys and system bytes.
   for (int n = 0; n < kProgramCount; ++n) {
@@ -108,7 +108,7 @@ TEST(SyxRoundTrip, ExportReportsWhatItCannotSend) {
   std::mt19937 random(47);
   StartImage({1, 2}, random);
   std::vector<uint8_t> bank = BankFileBytes(StoreBank(2));
-  std::vector<uint8_t> system = SystemFileBytes(model.image, StoreBank(2));
+  std::vector<uint8_t> system = SystemFileBytes(modelState.image, StoreBank(2));
   struct Case {
     const char* name;
     std::vector<uint8_t> file;

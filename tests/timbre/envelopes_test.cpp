@@ -5,8 +5,8 @@
 #include <array>
 
 #include "editing/pages.h"
-#include "editing/saved_areas.h"
-#include "midi/input_monitor.h"
+#include "editing/screen/saved_areas.h"
+#include "midi/monitor/input_monitor.h"
 #include "tests/timbre/timbre_harness.h"
 
 namespace {
@@ -74,19 +74,19 @@ TEST(ComputeEnvelope, CornerPointsReleasePointAndDynamics) {
   };
   // clang-format on
   for (const PointsCase& c : cases) {
-    envelopes = EnvelopeState{};
-    envelopes.TimeBarScale = c.scale;
-    envelopes.DynamicsOn = c.dynamics;
-    monitor = InputMonitorState{};
-    monitor.InputVelocity = c.velocity;
+    envelopeState = EnvelopeState{};
+    envelopeState.TimeBarScale = c.scale;
+    envelopeState.DynamicsOn = c.dynamics;
+    monitorState = InputMonitorState{};
+    monitorState.InputVelocity = c.velocity;
     ComputeEnvelope(PartialWith(c), c.kind);
     SCOPED_TRACE(c.what);
     for (int i = 0; i < 7; ++i) {
-      EXPECT_DOUBLE_EQ(envelopes.EnvelopePoints[i].x, c.points[i].x) << "point " << i + 1;
-      EXPECT_NEAR(envelopes.EnvelopePoints[i].y, c.points[i].y, 0.001) << "point " << i + 1;
+      EXPECT_DOUBLE_EQ(envelopeState.EnvelopePoints[i].x, c.points[i].x) << "point " << i + 1;
+      EXPECT_NEAR(envelopeState.EnvelopePoints[i].y, c.points[i].y, 0.001) << "point " << i + 1;
     }
-    EXPECT_EQ(envelopes.KeyOffTime, c.keyOff);
-    EXPECT_DOUBLE_EQ(envelopes.EnvelopeEnd, c.end);
+    EXPECT_EQ(envelopeState.KeyOffTime, c.keyOff);
+    EXPECT_DOUBLE_EQ(envelopeState.EnvelopeEnd, c.end);
   }
 }
 
@@ -99,11 +99,11 @@ TEST(EnvelopeSettings, ScaleDelayAndTheWorldsOfTheGraphs) {
     edtest::StartGraphics();
     SetUpScreenRegions();
     const auto record = [&] {
-      scales.push_back(envelopes.TimeBarScale);
-      worldStarts.push_back(static_cast<int16_t>(toolkit.Worlds[4].X1));
-      commonStarts.push_back(static_cast<int16_t>(toolkit.Worlds[5].X1));
-      EXPECT_EQ(toolkit.Worlds[4].X2, envelopes.TimeBarScale);
-      EXPECT_EQ(toolkit.Worlds[5].X2, envelopes.TimeBarScale);
+      scales.push_back(envelopeState.TimeBarScale);
+      worldStarts.push_back(static_cast<int16_t>(toolkitState.Worlds[4].X1));
+      commonStarts.push_back(static_cast<int16_t>(toolkitState.Worlds[5].X1));
+      EXPECT_EQ(toolkitState.Worlds[4].X2, envelopeState.TimeBarScale);
+      EXPECT_EQ(toolkitState.Worlds[5].X2, envelopeState.TimeBarScale);
     };
     record();
     for (int i = 0; i < 5; ++i) {
@@ -116,7 +116,7 @@ TEST(EnvelopeSettings, ScaleDelayAndTheWorldsOfTheGraphs) {
     }
     for (int i = 0; i < 16; ++i) {
       StepTimeBarDelay();
-      delays.push_back(envelopes.TimeBarDelay);
+      delays.push_back(envelopeState.TimeBarDelay);
     }
   });
   EXPECT_EQ(scales, (std::vector<int16_t>{2048, 1024, 512, 256, 128, 128, 256, 512, 1024, 2048,
@@ -143,7 +143,7 @@ Graph DrawInTvfWindow(const std::string& adapter, const PointsCase& c) {
   Graph g;
   pagestest::RunOnPages(adapter, [&] {
     ShowPartialPage();
-    envelopes.TimeBarScale = c.scale;
+    envelopeState.TimeBarScale = c.scale;
     DefineEnvelopeWorlds(c.scale);
     SelectWorld(kPartialGraphWorld);
     SelectWindow(kEnvelopeTvfSlot);
@@ -152,10 +152,10 @@ Graph DrawInTvfWindow(const std::string& adapter, const PointsCase& c) {
     ComputeEnvelope(PartialWith(c), c.kind);
     DrawEnvelope();
     g.after = pc::TheDisplay().pixels;
-    g.window = toolkit.Windows[kEnvelopeTvfSlot];
-    const ToolkitState& t = toolkit;
+    g.window = toolkitState.Windows[kEnvelopeTvfSlot];
+    const ToolkitState& t = toolkitState;
     g.x0 = WorldToPixelX(0);
-    g.xK = WorldToPixelX(envelopes.KeyOffTime);
+    g.xK = WorldToPixelX(envelopeState.KeyOffTime);
     g.yLevel0 = static_cast<int16_t>(t.WinTop + t.WinBottom - WorldToPixelY(0));
     g.yLevel100 = static_cast<int16_t>(t.WinTop + t.WinBottom - WorldToPixelY(100));
   });
@@ -210,7 +210,7 @@ TEST(DrawEnvelope, LevelsUpwardsInsideTheWindowAndClippedWhenTheReleaseRunsPast)
 
 // The top band of the screen, where the labels stand.
 std::vector<uint8_t> LabelBand() {
-  const int rows = 2 * toolkit.CellHeight;
+  const int rows = 2 * toolkitState.CellHeight;
   const std::vector<uint8_t>& p = pc::TheDisplay().pixels;
   return std::vector<uint8_t>(p.begin(), p.begin() + rows * pc::TheDisplay().width);
 }
@@ -234,13 +234,13 @@ TEST(EnvelopeSettings, DynamicsAndTimeBarExcludeEachOtherAndShareTheirLabel) {
     ToggleDynamics();
     dynamicsOn = LabelBand();
     ToggleTimeBar();  // dynamics off, its label not drawn
-    dynamicsAfterF4 = envelopes.DynamicsOn;
-    timeBarAfterF4 = envelopes.TimeBarOn;
+    dynamicsAfterF4 = envelopeState.DynamicsOn;
+    timeBarAfterF4 = envelopeState.TimeBarOn;
     timeBarOn = LabelBand();
     StepTimeBarDelay();
     delay = LabelBand();
     ToggleDynamics();
-    timeBarAfterF3 = envelopes.TimeBarOn;
+    timeBarAfterF3 = envelopeState.TimeBarOn;
     dynamicsAgain = LabelBand();
   });
   EXPECT_FALSE(dynamicsAfterF4);

@@ -44,7 +44,7 @@ TEST(TimbreEditor, CommonPageStructuresEnvModeAndSwitches) {
   EXPECT_EQ(c.envMode, 1);
   EXPECT_EQ(c.partialMute, 0b0010);
   // Structure 1 (code 1) is two WAVE partials, structure 12 two PCM ones.
-  EXPECT_EQ(pages.PartialKindLabel,
+  EXPECT_EQ(pageState.PartialKindLabel,
             (std::array<std::string_view, 4>{"WAVE", "WAVE", "PCM ", "PCM "}));
   EXPECT_EQ(pagestest::TextAt(51, 22, 3), "  2");
   EXPECT_EQ(pagestest::TextAt(61, 22, 3), " 13");
@@ -63,7 +63,7 @@ TEST(TimbreEditor, CommonPageStructuresEnvModeAndSwitches) {
   const golden::Picture& before = r.screens.at("before");
   const golden::Picture& keys = r.screens.at("keys");
   const golden::Picture& dynamics = r.screens.at("dynamics");
-  const int labelBottom = 2 * toolkit.CellHeight, cursorTop = 20 * toolkit.CellHeight;
+  const int labelBottom = 2 * toolkitState.CellHeight, cursorTop = 20 * toolkitState.CellHeight;
   EXPECT_TRUE(Area(before, 0, 0, 639, cursorTop) == Area(keys, 0, 0, 639, cursorTop));
   EXPECT_FALSE(Area(keys, 400, 0, 639, labelBottom) == Area(dynamics, 400, 0, 639, labelBottom));
   EXPECT_TRUE(Area(keys, 0, labelBottom, 639, cursorTop) ==
@@ -81,7 +81,7 @@ TEST(TimbreEditor, AnEnvelopeStepRedrawsItsGraphAlsoAtTheRangeEnd) {
                      "screenshot tvf; key End; key Right; key Right; key Right; key Right; "
                      "key Right; key Right; key Up; wait 300; screenshot tva; key Esc; key Esc"),
       [] {
-        PartialParams& p = model.CurrentTimbre.timbre.partial[0];
+        PartialParams& p = modelState.CurrentTimbre.timbre.partial[0];
         p.tvfEnvTime[0] = 100;
         p.tvfEnvVeloSens = 100;
         p.tvaVeloSens = 100;
@@ -92,7 +92,7 @@ TEST(TimbreEditor, AnEnvelopeStepRedrawsItsGraphAlsoAtTheRangeEnd) {
   EXPECT_EQ(r.timbre.timbre.partial[0].tvfEnvTime[0], 100);
   // Above the level-0 line only the frame: nothing of a curve is left.
   const auto curveAbove = [&](const golden::Picture& p, int16_t slot) {
-    const WindowSlot& w = toolkit.Windows[slot];
+    const WindowSlot& w = toolkitState.Windows[slot];
     const int levelZero = w.Bottom - 3 * (w.Bottom - w.Top) / 106;
     return LitIn(p, 8 * w.Left + 1, w.Top + 1, 8 * w.Right + 6, levelZero - 2);
   };
@@ -120,7 +120,7 @@ TEST(TimbreEditor, StarGoesOnToTheNextPartialOnTheSameField) {
   EXPECT_EQ(r.timbre.timbre.partial[3].tvfBiasPoint, 70);
   EXPECT_EQ(r.editor.CurrentPartial, 0);
   EXPECT_EQ(r.fields.CurrentField, kFirstPartialField) << "back on partial 1";
-  const int top = 22 * toolkit.CellHeight, bottom = 24 * toolkit.CellHeight + toolkit.QuarterCell;
+  const int top = 22 * toolkitState.CellHeight, bottom = 24 * toolkitState.CellHeight + toolkitState.QuarterCell;
   EXPECT_TRUE(Area(r.screens.at("before"), 296, top, 639, bottom) ==
               Area(r.screens.at("after"), 296, top, 639, bottom));
 }
@@ -137,7 +137,7 @@ TEST(TimbreEditor, LeavingAPartialPutsTheCursorOnItAndTheLeftHalfBack) {
   EXPECT_EQ(r.outcome.MidiOut(), (std::vector<std::string>{TimbreByteSent(14 + 2 * 58, 61)}));
   EXPECT_EQ(r.fields.CurrentField, 5);
   EXPECT_FALSE(r.editor.PartialPageActive);
-  const int bottom = static_cast<int>(toolkit.ScreenMaxY);
+  const int bottom = static_cast<int>(toolkitState.ScreenMaxY);
   EXPECT_TRUE(Area(r.screens.at("common"), 0, 0, 36 * 8, bottom) ==
               Area(r.screens.at("back"), 0, 0, 36 * 8, bottom));
 }
@@ -207,13 +207,13 @@ TEST(TimbreEditor, TheTimeBarRunsWhileANoteIsHeld) {
         tbtest::Script(std::string("wait 600; key Space; wait 200; key F4; wait 100; ") +
                        "screenshot before; " + c.start + "; wait 600; screenshot bar; " + c.stop +
                        "; wait 300; screenshot cleared; key Up; wait 100; key Esc; key Esc"),
-        [] { mpu.CurrentChannel = 1; });
+        [] { mpuState.CurrentChannel = 1; });
     ASSERT_EQ(r.outcome.code, 0) << r.outcome.LogText();
     std::vector<std::string> dataSets;
     for (const std::string& m : r.outcome.MidiOut())
       if (m.rfind("F0", 0) == 0) dataSets.push_back(m);
     EXPECT_EQ(dataSets, (std::vector<std::string>{TimbreByteSent(14, 37)}));
-    const WindowSlot& band = toolkit.Windows[32];
+    const WindowSlot& band = toolkitState.Windows[32];
     // Early in the bar's run, a byte column of the band near its start is filled.
     const int start = 8 * band.Left + 8, rows = band.Bottom - band.Top + 1;
     EXPECT_EQ(LitIn(r.screens.at("bar"), start, band.Top, start + 7, band.Bottom), 8 * rows);
@@ -225,7 +225,7 @@ TEST(TimbreEditor, TheTimeBarRunsWhileANoteIsHeld) {
     EXPECT_GT(LitIn(before, 8 * band.Left, band.Top, 8 * band.Right + 7, band.Bottom), 0)
         << "the band has a pattern";
     EXPECT_TRUE(Area(before, 0, band.Top, 639, band.Bottom) == Area(cleared, 0, band.Top, 639, band.Bottom));
-    const int above = band.Top - toolkit.CellHeight, below = band.Bottom + toolkit.CellHeight;
+    const int above = band.Top - toolkitState.CellHeight, below = band.Bottom + toolkitState.CellHeight;
     EXPECT_TRUE(Area(before, 0, above, 639, band.Top - 1) ==
                 Area(cleared, 0, above, 639, band.Top - 1));
     EXPECT_TRUE(Area(before, 0, band.Bottom + 1, 639, below) ==
@@ -236,7 +236,7 @@ TEST(TimbreEditor, TheTimeBarRunsWhileANoteIsHeld) {
       "vga",
       tbtest::Script("wait 600; key Space; wait 200; key F4; wait 100; key 3; wait 600; key Up; "
                      "wait 100; key Esc; key Esc"),
-      [] { mpu.CurrentChannel = 1; });
+      [] { mpuState.CurrentChannel = 1; });
   EXPECT_EQ(r.outcome.MidiOut(), (std::vector<std::string>{"91 39 5A", "81 39 40"}));
 }
 
@@ -249,22 +249,22 @@ TEST(TimbreEditor, WithDynamicsTheGraphsFollowEachNewNote) {
                      "screenshot partial-off; key F3; key 1; wait 100; screenshot partial-on; "
                      "key 1; wait 100; key Esc; key Esc"),
       [] {
-        mpu.CurrentChannel = 1;
-        PartialParams& p = model.CurrentTimbre.timbre.partial[0];
+        mpuState.CurrentChannel = 1;
+        PartialParams& p = modelState.CurrentTimbre.timbre.partial[0];
         p.tvfEnvVeloSens = 100;
         p.tvaVeloSens = 100;
       });
   ASSERT_EQ(r.outcome.code, 0) << r.outcome.LogText();
   // The highest row of a curve in a graph window.
   const auto top = [&](const std::string& shot, int16_t slot) {
-    const WindowSlot& w = toolkit.Windows[slot];
+    const WindowSlot& w = toolkitState.Windows[slot];
     const golden::Picture& p = r.screens.at(shot);
     for (int y = w.Top + 1; y < w.Bottom; ++y)
       if (LitIn(p, 8 * w.Left + 1, y, 8 * w.Right + 6, y) > 0) return y;
     return -1;
   };
   const auto lowered = [&](const std::string& off, const std::string& on, int16_t slot) {
-    const WindowSlot& w = toolkit.Windows[slot];
+    const WindowSlot& w = toolkitState.Windows[slot];
     return top(on, slot) - top(off, slot) - (w.Bottom - w.Top) / 5;
   };
   EXPECT_GT(lowered("common-off", "common-on", kStructureBoxSlot), 0)
@@ -288,22 +288,22 @@ TEST(PartialPage, EveryFieldStepsItsOwnByteWithinItsRange) {
     return field;
   };
   pagestest::RunOnPages("vga", [&] {
-    mpu.MpuPresent = 0;  // DEMO mode: the sends go nowhere
+    mpuState.MpuPresent = 0;  // DEMO mode: the sends go nowhere
     tbtest::LoadTestTimbre();
     ShowPartialPage();
-    timbreEditor.CurrentPartial = 2;
+    timbreEditorState.CurrentPartial = 2;
     for (int16_t f = 0; f <= kLastPartialField; ++f) {
-      const TimbreSlot before = model.CurrentTimbre;
+      const TimbreSlot before = modelState.CurrentTimbre;
       const int at = kSlotTimbreByte + 14 + 2 * 58 + byteOf(f);
       for (const int16_t step : {int16_t{200}, int16_t{-200}}) {
-        editing.PendingStep = step;
+        editingState.PendingStep = step;
         StepPartialField(f);
-        EXPECT_EQ(model.CurrentTimbre[at], step > 0 ? limits[f] : 0) << "field " << f;
-        EXPECT_EQ(editing.PendingStep, 0);
+        EXPECT_EQ(modelState.CurrentTimbre[at], step > 0 ? limits[f] : 0) << "field " << f;
+        EXPECT_EQ(editingState.PendingStep, 0);
       }
-      model.CurrentTimbre[at] = before[at];
+      modelState.CurrentTimbre[at] = before[at];
       for (int i = 0; i < kSlotBytes; ++i)
-        ASSERT_EQ(model.CurrentTimbre[i], before[i]) << "field " << f << " changed byte " << i;
+        ASSERT_EQ(modelState.CurrentTimbre[i], before[i]) << "field " << f << " changed byte " << i;
     }
   });
 }
@@ -311,7 +311,7 @@ TEST(PartialPage, EveryFieldStepsItsOwnByteWithinItsRange) {
 TEST(PartialPage, ValuesAreShownByTheirRules) {
   const tbtest::EditorRun r =
       tbtest::RunEditor("vga", tbtest::Script("wait 800; key Esc"), {}, 1, [] {
-        timbreEditor.PartialPageActive = true;
+        timbreEditorState.PartialPageActive = true;
         EditPartial(2);
       });
   ASSERT_EQ(r.outcome.code, 0) << r.outcome.LogText();

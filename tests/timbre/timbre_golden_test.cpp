@@ -11,9 +11,9 @@ namespace {
 void EditPartial2() {
   // The structure drawings name the partials' kinds, as on the common page.
   ShowCommonPage();
-  DrawStructure(model.CurrentTimbre.timbre.common.structure12, RowY(2));
-  DrawStructure(model.CurrentTimbre.timbre.common.structure34, RowY(11, 2));
-  timbreEditor.PartialPageActive = true;
+  DrawStructure(modelState.CurrentTimbre.timbre.common.structure12, RowY(2));
+  DrawStructure(modelState.CurrentTimbre.timbre.common.structure34, RowY(11, 2));
+  timbreEditorState.PartialPageActive = true;
   EditPartial(2);
 }
 

@@ -29,7 +29,7 @@ inline constexpr const char* kTestTimbreName = "Glass Harp";
 // differ, the partials a little apart; structures PCM/WAVE mixed and
 // WAVE/PCM through the ring, partials 1, 2 and 4 on.
 inline void LoadTestTimbre() {
-  TimbreSlot& slot = model.CurrentTimbre;
+  TimbreSlot& slot = modelState.CurrentTimbre;
   for (int i = 0; i < kSlotBytes; ++i) slot[i] = 0;
   TimbreCommon& c = slot.timbre.common;
   for (int i = 0; i < 10; ++i) c.name[i] = static_cast<uint8_t>(kTestTimbreName[i]);
@@ -92,15 +92,15 @@ inline EditorRun RunEditor(const std::string& adapter, const std::string& script
                             pagestest::StartAndBuildPages();
                             miditest::StartDriver();
                             LoadTestTimbre();
-                            model.CurrentPart = part;
+                            modelState.CurrentPart = part;
                             if (prepare) prepare();
-                            editing.KeysEnabled = true;
+                            editingState.KeysEnabled = true;
                             edit();
-                            r.editor = timbreEditor;
-                            r.display = envelopes;
-                            r.fields = editing;
-                            r.timbre = model.CurrentTimbre;
-                            r.toolkitError = toolkit.LastError;
+                            r.editor = timbreEditorState;
+                            r.display = envelopeState;
+                            r.fields = editingState;
+                            r.timbre = modelState.CurrentTimbre;
+                            r.toolkitError = toolkitState.LastError;
                             edtest::DrainCard();
                           },
                           {"--module", "sim", "--screens", screens.string()});

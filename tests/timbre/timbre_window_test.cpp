@@ -16,11 +16,11 @@ using namespace xvfbtest;
 // the audition on channel 1.
 void PartialPageProgram() {
   pagestest::StartAndBuildPages();
-  mpu.MpuPresent = 0;
-  mpu.CurrentChannel = 0;
+  mpuState.MpuPresent = 0;
+  mpuState.CurrentChannel = 0;
   tbtest::LoadTestTimbre();
-  timbreEditor.PartialPageActive = true;
-  editing.KeysEnabled = true;
+  timbreEditorState.PartialPageActive = true;
+  editingState.KeysEnabled = true;
   pc::ConsoleWriteLine("partial");
   EditPartial(1);
   pc::ConsoleWriteLine("left");

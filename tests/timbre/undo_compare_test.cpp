@@ -22,7 +22,7 @@ size_t Beeps(const tktest::Outcome& run) { return run.Times("beep").size(); }
 // The TIMBRE column of the status panel.
 std::string StatusTimbre() {
   return pagestest::TextAtBaseline(
-      26, toolkit.CellHeight / 2 + toolkit.CellHeight * 23 + toolkit.BaselineOffset, 7, 7);
+      26, toolkitState.CellHeight / 2 + toolkitState.CellHeight * 23 + toolkitState.BaselineOffset, 7, 7);
 }
 
 // The whole timbre to part 1's timbre temporary area, as F10 sends it.
@@ -34,7 +34,7 @@ std::string WholeTimbreSent(const TimbreSlot& slot) {
 
 TimbreSlot TestTimbre() {
   tbtest::LoadTestTimbre();
-  return model.CurrentTimbre;
+  return modelState.CurrentTimbre;
 }
 
 TEST(TimbreUndo, EveryKindOfChangeIsTakenBackAndMadeAgain) {
@@ -85,7 +85,7 @@ TEST(TimbreUndo, TheCommonPageShowsWhatWasTakenBack) {
   EXPECT_EQ(pagestest::TextAt(61, 22, 3), "  5");
   const golden::Picture &before = r.screens.at("before"), &undone = r.screens.at("undone");
   // The right half above the value row, where the structures are drawn.
-  for (int y = 0; y < 20 * toolkit.CellHeight; ++y)
+  for (int y = 0; y < 20 * toolkitState.CellHeight; ++y)
     for (int x = 320; x < 640; ++x)
       ASSERT_EQ(before.rgb[static_cast<size_t>(y) * before.width + x],
                 undone.rgb[static_cast<size_t>(y) * undone.width + x])
@@ -137,19 +137,19 @@ TEST(TimbreUndo, TheHistoryEndsWhenAnotherTimbreIsCopied) {
                      "key Esc"),
       [] {
         KeepCopyOriginal();
-        librarian.TimbreCopied = 1;
+        librarianState.TimbreCopied = 1;
       },
       1,
       [&] {
         EditTimbre();
-        other = model.CurrentTimbre;
+        other = modelState.CurrentTimbre;
         other.timbre.common.name[0] = 'X';
         other.timbre.common.structure12 = 7;
         StoreSlot(1, 1) = other;
-        model.CurrentBank = 1;
-        model.BankPage[0] = 0;
-        librarian.BankRow = kFirstBankRow;
-        librarian.TimbreCopied = 0;
+        modelState.CurrentBank = 1;
+        modelState.BankPage[0] = 0;
+        librarianState.BankRow = kFirstBankRow;
+        librarianState.TimbreCopied = 0;
         CopyOrRelease();
         EditTimbre();
       });
@@ -174,20 +174,20 @@ TEST(TimbreCompare, AltCSendsTheOriginalAndBackAndStepsChangeNothingMeanwhile) {
                      "wait 300; key Up; wait 200; key Q; wait 200; key Ctrl+Z; wait 200; "
                      "key Alt+C; wait 300; key Up; wait 100; key Alt+C; wait 300; key Esc"),
       [&] {
-        original = model.CurrentTimbre;
+        original = modelState.CurrentTimbre;
         KeepCopyOriginal();
-        librarian.TimbreCopied = 1;
+        librarianState.TimbreCopied = 1;
       },
       1,
       [&] {
         EditTimbre();
         // The panel as Alt+C leaves it on the common page, both ways.
-        timbreEditor.CommonPageActive = true;
+        timbreEditorState.CommonPageActive = true;
         ToggleCompare();
         shownWhileComparing = StatusTimbre();
         ToggleCompare();
         shownAfter = StatusTimbre();
-        timbreEditor.CommonPageActive = false;
+        timbreEditorState.CommonPageActive = false;
       });
   ASSERT_EQ(r.outcome.code, 0) << r.outcome.LogText();
   edited3 = original;
@@ -203,7 +203,7 @@ TEST(TimbreCompare, AltCSendsTheOriginalAndBackAndStepsChangeNothingMeanwhile) {
   EXPECT_EQ(Beeps(r.outcome), 6u) << "Up, Q and Ctrl+Z while comparing: a beep each";
   EXPECT_EQ(r.timbre.timbre.common.structure12, 4);
   EXPECT_EQ(r.timbre.timbre.common.partialMute, original.timbre.common.partialMute);
-  EXPECT_FALSE(undo.Comparing);
+  EXPECT_FALSE(undoState.Comparing);
   EXPECT_EQ(shownWhileComparing, "Compare");
   EXPECT_EQ(shownAfter, "Copied ");
 }

@@ -33,7 +33,7 @@ TEST(GraphicsStart, EveryAdapterGetsItsConstantsColoursAndDefaults) {
     int maxColor = -1;
     const Outcome run = tktest::Run(c.option, "", [&] {
       tktest::StartGraphics();
-      seen = toolkit;
+      seen = toolkitState;
       maxColor = bgi::GetMaxColor();
     });
     SCOPED_TRACE(c.option);
@@ -134,7 +134,7 @@ TEST(GraphicsStart, InformationScreenShowsTheAdapterAndHoldsFourSeconds) {
       keyStillWaiting = pc::KeyPressed();
       shown = tktest::Pixels();
       bgi::ClearDevice();
-      bgi::SetColor(toolkit.MaxColor);
+      bgi::SetColor(toolkitState.MaxColor);
       PutText(1, 1, 0, "Making Window Files for listed Graphics mode ...");
       for (size_t i = 0; i < c.lines.size(); ++i) PutText(1, static_cast<int16_t>(3 + i), 0, c.lines[i]);
       expected = tktest::Pixels();
@@ -193,10 +193,10 @@ TEST(ToolkitErrors, DuringStartUpTheReportWaitsForEnterOrCtrlC) {
     int litOnRow24 = 0, litOnRow25 = 0;
     const Outcome run = tktest::Run("ega", c.keys, [&] {
       tktest::StartGraphics();
-      toolkit.ErrorsFatal = false;
+      toolkitState.ErrorsFatal = false;
       ToolkitError(1, 3);
       returned = true;
-      lastError = toolkit.LastError;
+      lastError = toolkitState.LastError;
       graphicsAfter = pc::TheDisplay().graphicsOn;
       // The report and the prompt show over the graphics screen, on the
       // console's lines 24 and 25.
@@ -227,7 +227,7 @@ TEST(ToolkitErrors, WithReportsOffAnErrorIsOnlyRecorded) {
     tktest::StartGraphics();
     tktest::ErrorsRecordedOnly();
     ToolkitError(2, 6);
-    lastError = toolkit.LastError;
+    lastError = toolkitState.LastError;
   });
   EXPECT_EQ(run.code, 0);
   EXPECT_EQ(lastError, 6);
@@ -238,7 +238,7 @@ TEST(ToolkitErrors, ClearToLineEndClearsTheConsoleLineOrWritesBlanks) {
   std::string textRow, graphicsRow;
   int movedBy = 0;
   tktest::Run("vga", "", [&] {
-    toolkit = ToolkitState{};  // text mode
+    toolkitState = ToolkitState{};  // text mode
     pc::ConsoleGotoXY(1, 5);
     pc::ConsoleWrite("ABCDEFGH");
     pc::ConsoleGotoXY(4, 5);
@@ -270,12 +270,12 @@ TEST(GraphicsStart, ScanLineOffsetFollowsEachAdaptersMemoryLayout) {
       {bgi::EGA, 1, 80},         {bgi::EGA, 4, 320},       {bgi::EGA64, 349, 27920}, {bgi::EGAMono, 10, 800},
       {bgi::VGA, 1, 80},         {bgi::VGA, 4, 320},
   };
-  const ToolkitState saved = toolkit;
+  const ToolkitState saved = toolkitState;
   for (const Case& c : cases) {
-    toolkit.GraphDriver = static_cast<int16_t>(c.driver);
+    toolkitState.GraphDriver = static_cast<int16_t>(c.driver);
     EXPECT_EQ(ScanLineOffset(c.y), c.offset) << "driver " << c.driver << " row " << c.y;
   }
-  toolkit = saved;
+  toolkitState = saved;
 }
 
 }  // namespace

@@ -4,8 +4,9 @@
 
 #include <unistd.h>
 
-#include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -68,11 +69,13 @@ struct Outcome {
 
 // A directory of its own for one run's files.
 inline std::filesystem::path RunDir() {
-  static std::atomic<int> counter{0};
-  auto dir = std::filesystem::temp_directory_path() /
-             ("timbrist-tk-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-  std::filesystem::create_directories(dir);
-  return dir;
+  // A new folder every time (mkdtemp): a folder of the same name left by a
+  // run that was stopped (whose process id came round again) would hand its
+  // old files to this one.
+  std::string pattern = (std::filesystem::temp_directory_path() / "timbrist-tk-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr)
+    throw std::filesystem::filesystem_error("mkdtemp", std::error_code(errno, std::generic_category()));
+  return pattern;
 }
 
 // Runs `program` headless on `adapter` with this script; extra options after.
@@ -96,7 +99,7 @@ inline Outcome Run(const std::string& adapter, const std::string& script, const 
 // The toolkit as the start-up leaves it before the screen regions: every
 // subsystem's state fresh, graphics on, errors fatal, title bars on, left/bottom text.
 inline void StartGraphics() {
-  StartRunTimeUnits();
+  ResetAllSubsystems();
   InitGraphics();
   SetErrorsFatal();
   TitleBarsOn();
@@ -105,8 +108,8 @@ inline void StartGraphics() {
 
 // Toolkit errors only recorded in LastError, for checking several cases in one run.
 inline void ErrorsRecordedOnly() {
-  toolkit.ErrorsFatal = false;
-  toolkit.ReportErrors = false;
+  toolkitState.ErrorsFatal = false;
+  toolkitState.ReportErrors = false;
 }
 
 inline std::vector<uint8_t> Pixels() { return pc::TheDisplay().pixels; }

@@ -2,7 +2,7 @@
 // title bars, text cells and fills.
 #include <gtest/gtest.h>
 
-#include "editing/saved_areas.h"
+#include "editing/screen/saved_areas.h"
 #include "toolkit/toolkit_harness.h"
 
 namespace {
@@ -41,9 +41,9 @@ TEST(Windows, DefineWindowTakesScreenColumnsAndResetsTheTitle) {
     tktest::Run(c.adapter, "", [&] {
       tktest::StartGraphics();
       SetWindowTitle(7, "OLD TITLE");
-      toolkit.Windows[7].TitleOnTop = false;
+      toolkitState.Windows[7].TitleOnTop = false;
       DefineWindow(7, c.left, 10, c.right, 20);
-      slot = toolkit.Windows[7];
+      slot = toolkitState.Windows[7];
     });
     SCOPED_TRACE(std::string(c.adapter) + " " + std::to_string(c.left) + ".." + std::to_string(c.right));
     EXPECT_EQ(slot.Left, c.expectLeft);
@@ -73,13 +73,13 @@ TEST(Windows, PlaceWindowAcceptsOnlyRectanglesOnTheScreen) {
       tktest::ErrorsRecordedOnly();
       const int16_t slot = c.n >= 1 && c.n <= kWindowCount ? c.n : 1;
       SetWindowTitle(slot, "KEPT");
-      toolkit.Windows[slot].HasTitleBar = true;
-      toolkit.LastError = -1;
-      before = toolkit.Windows[slot];
+      toolkitState.Windows[slot].HasTitleBar = true;
+      toolkitState.LastError = -1;
+      before = toolkitState.Windows[slot];
       PlaceWindow(c.n, c.left, c.top, c.right, c.bottom);
-      after = toolkit.Windows[slot];
-      lastError = toolkit.LastError;
-      highest = toolkit.HighestWindow;
+      after = toolkitState.Windows[slot];
+      lastError = toolkitState.LastError;
+      highest = toolkitState.HighestWindow;
     });
     SCOPED_TRACE("PlaceWindow(" + std::to_string(c.n) + ", " + std::to_string(c.left) + ", " +
                  std::to_string(c.top) + ", " + std::to_string(c.right) + ", " + std::to_string(c.bottom) + ")");
@@ -162,8 +162,8 @@ TEST(Windows, HigherSlotsBecomeSelectableWithTheirDefaults) {
     tktest::StartGraphics();
     DefineWindow(40, 1, 2, 3, 4);
     SelectWindow(39);
-    after = toolkit;
-    lastError = toolkit.LastError;
+    after = toolkitState;
+    lastError = toolkitState.LastError;
   });
   EXPECT_EQ(lastError, -1);
   EXPECT_EQ(after.CurrentWindow, 39);
@@ -223,12 +223,12 @@ TEST(Windows, FrameWindowGivesATitleBarOnlyWhenItFits) {
     WindowSlot slot;
     tktest::Run("vga", "", [&] {
       tktest::StartGraphics();
-      toolkit.TitleBarsEnabled = c.barsOn;
+      toolkitState.TitleBarsEnabled = c.barsOn;
       DefineWindow(5, c.left, c.top, c.right, c.bottom);
       SetWindowTitle(5, c.title);
       SelectWindow(5);
       FrameWindow();
-      slot = toolkit.Windows[5];
+      slot = toolkitState.Windows[5];
     });
     SCOPED_TRACE(std::string("\"") + c.title + "\" columns " + std::to_string(c.left) + ".." +
                  std::to_string(c.right) + " rows " + std::to_string(c.top) + ".." + std::to_string(c.bottom));
@@ -265,8 +265,8 @@ TEST(Windows, FramingAgainKeepsTheExtentWhereverTheBarGoes) {
       FrameWindow();
       if (c.secondAtBottom) TitleBarsAtBottom();
       FrameWindow();
-      slot = toolkit.Windows[6];
-      after = toolkit;
+      slot = toolkitState.Windows[6];
+      after = toolkitState;
     });
     SCOPED_TRACE(std::string(c.adapter) + " bottom " + std::to_string(c.bottom) +
                  (c.secondAtBottom ? " bar moved down" : " bar on top"));
@@ -325,7 +325,7 @@ TEST(TextCells, NothingIsWrittenWhileGraphicsAreOff) {
   tktest::Run("vga", "", [&] {
     tktest::StartGraphics();
     before = tktest::Pixels();
-    toolkit.GraphicsActive = false;
+    toolkitState.GraphicsActive = false;
     PutText(1, 5, 0, "HIDDEN");
     PutNumber(1, 6, 0, 123);
     after = tktest::Pixels();
@@ -351,7 +351,7 @@ TEST(TextCells, FillWindowCoversExactlyTheExtent) {
       SelectWindow(2);
       FillWindow(c.pattern);
       px = tktest::Pixels();
-      maxColor = toolkit.MaxColor;
+      maxColor = toolkitState.MaxColor;
     });
     SCOPED_TRACE(c.what);
     auto at = [&](int x, int y) { return static_cast<int>(px[static_cast<size_t>(y) * 640 + x]); };

@@ -53,7 +53,7 @@ TEST(WorldDrawing, WorldLinesAreClippedUnlessInPixelMode) {
   std::vector<uint8_t> clipped, unclipped, expectedClipped, expectedUnclipped;
   tktest::Run("vga", "", [&] {
     tktest::StartGraphics();
-    bgi::SetColor(toolkit.MaxColor);
+    bgi::SetColor(toolkitState.MaxColor);
     DefineWorld(2, 0, 0, 100, 100);
     SelectWorld(2);
     SelectTestWindow();
@@ -64,7 +64,7 @@ TEST(WorldDrawing, WorldLinesAreClippedUnlessInPixelMode) {
     bgi::Line(80, 99, 159, 99);
     expectedClipped = tktest::Pixels();
     bgi::ClearDevice();
-    toolkit.PixelMode = true;
+    toolkitState.PixelMode = true;
     WorldLine(10.9, 20.2, 300.7, 20.9);
     unclipped = tktest::Pixels();
     bgi::ClearDevice();
@@ -79,7 +79,7 @@ TEST(WorldDrawing, PixelLineDropsWhatMissesTheWindow) {
   std::vector<uint8_t> after;
   tktest::Run("vga", "", [&] {
     tktest::StartGraphics();
-    bgi::SetColor(toolkit.MaxColor);
+    bgi::SetColor(toolkitState.MaxColor);
     SelectTestWindow();
     PixelLine(0, 10, 300, 10);
     PixelLine(0, 0, 100, 20);
@@ -93,10 +93,10 @@ TEST(WorldDrawing, SmallTextIsSetAtTheWidthOfWPlusOne) {
     std::vector<uint8_t> narrow, narrowExpected, wide, wideExpected;
     tktest::Run(adapter, "", [&] {
       tktest::StartGraphics();
-      bgi::SetColor(toolkit.MaxColor);
+      bgi::SetColor(toolkitState.MaxColor);
       PixelSmallText(100, 100, 4, "il");
       narrow = tktest::Pixels();
-      const int size = toolkit.GraphDriver < bgi::EGA ? 3 : 4;
+      const int size = toolkitState.GraphDriver < bgi::EGA ? 3 : 4;
       bgi::ClearDevice();
       bgi::SetTextStyle(bgi::SmallFont, bgi::HorizDir, size);
       const int pitch = bgi::TextWidth("W") + 1;
@@ -145,7 +145,7 @@ TEST(WorldDrawing, LabelsStandOnAShadowInTheirColours) {
       }
       width = bgi::TextWidth("LABEL");
       height = bgi::TextHeight("Q");
-      cellHeight = toolkit.CellHeight;
+      cellHeight = toolkitState.CellHeight;
     });
     SCOPED_TRACE(c.adapter);
     auto at = [&](int x, int y) { return static_cast<int>(px[static_cast<size_t>(y) * screenWidth + x]); };
@@ -175,7 +175,7 @@ TEST(WorldDrawing, PixelModeTakesWorldTextPositionsAsPixels) {
     DefineWorld(2, 0, 0, 10, 10);
     SelectWorld(2);
     SelectTestWindow();
-    toolkit.PixelMode = true;
+    toolkitState.PixelMode = true;
     WorldLabel(200.9, 120.6, 4, "AB");
     WorldSmallText(300.7, 200.2, 4, "CD");
     label = tktest::Pixels();
@@ -184,7 +184,7 @@ TEST(WorldDrawing, PixelModeTakesWorldTextPositionsAsPixels) {
     PixelSmallText(300, 200, 4, "CD");
     labelExpected = tktest::Pixels();
     bgi::ClearDevice();
-    toolkit.PixelMode = false;
+    toolkitState.PixelMode = false;
     WorldLabel(5, 5, 4, "AB");
     text = tktest::Pixels();
     bgi::ClearDevice();

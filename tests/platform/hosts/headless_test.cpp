@@ -7,6 +7,7 @@
 
 #include "tests/platform/pc_harness.h"
 #include "platform/bgi/display.h"
+#include "platform/hosts/host_parts.h"
 #include "platform/bgi/monitor.h"
 #include "platform/dos/keys.h"
 #include "platform/hosts/script.h"
@@ -311,7 +312,7 @@ TEST(PcOptions, BadInputEndsWithCode2AndAMessage) {
   for (const Case& c : cases) {
     bool ran = false;
     testing::internal::CaptureStderr();
-    const int code = pc::Run(c.args, [&] { ran = true; });
+    const int code = pc::Run(c.args, [&] { ran = true; }, pc::RealHostParts());
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(code, 2) << c.message;
     EXPECT_FALSE(ran) << c.message;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/hosts/options.h"
+#include "platform/options.h"
 #include "platform/machine.h"
 #include "tests/platform/pc_harness.h"
 

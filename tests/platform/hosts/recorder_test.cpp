@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/dos/keys.h"
+#include "platform/hosts/host_parts.h"
 #include "platform/hosts/script.h"
 #include "tests/platform/pc_harness.h"
 
@@ -209,7 +210,7 @@ TEST(Recorder, AWindowRecordingReplaysWithEveryKeySeenAtTheSamePcTime) {
       std::this_thread::sleep_for(std::chrono::milliseconds(37 + 11 * i));
     }
   });
-  const int code = pc::Run({"--record", "take.txt"}, program);
+  const int code = pc::Run({"--record", "take.txt"}, program, pc::RealHostParts());
   done = true;
   typist.join();
   if (oldDriver) ::setenv("SDL_VIDEODRIVER", keepDriver.c_str(), 1);

@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/hosts/host_parts.h"
 #include "platform/machine.h"
 #include "tests/platform/child_wait.h"
 
@@ -187,7 +188,7 @@ class WindowChild {
       ::setenv("DISPLAY", server.display().c_str(), 1);
       ::setenv("SDL_VIDEODRIVER", "x11", 1);
       for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
-      const int code = pc::Run({"--scale", "1"}, program);
+      const int code = pc::Run({"--scale", "1"}, program, pc::RealHostParts());
       std::fflush(stdout);
       ::_exit(code);
     }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "midi/exclusive.h"
-#include "midi/input_monitor.h"
+#include "midi/monitor/input_monitor.h"
 #include "midi/mpu_driver.h"
 #include "platform/pc.h"
 #include "tests/midi/midi_harness.h"
@@ -121,13 +121,13 @@ void ReadInput() {
   unsigned data = 0;
   while (MpuDataReady()) {
     MpuReadByte();
-    const uint8_t byte = mpu.LastMidiByte;
+    const uint8_t byte = mpuState.LastMidiByte;
     if (byte >= 0x80) {
-      monitor.RunningStatus = byte;
+      monitorState.RunningStatus = byte;
       data = 0;
-    } else if (monitor.RunningStatus >= 0x80 && monitor.RunningStatus < 0xF0) {
+    } else if (monitorState.RunningStatus >= 0x80 && monitorState.RunningStatus < 0xF0) {
       if (data++ % 2 == 0) {
-        monitor.InputData1 = byte;
+        monitorState.InputData1 = byte;
       } else {
         MpuThruForward();
       }
@@ -152,7 +152,7 @@ TEST(Mpu401Input, NoRandomInputMakesTheDriverTakeThePresentCardForLost) {
           miditest::FreshProgramState();
           tktest::StartGraphics();
           miditest::StartDriver();
-          mpu.CurrentChannel = 1;
+          mpuState.CurrentChannel = 1;
           for (; done < 120; ++done) {
             switch (rng() % 8) {
               // A command comes from a key that a pass of the monitor hands on.
@@ -169,13 +169,13 @@ TEST(Mpu401Input, NoRandomInputMakesTheDriverTakeThePresentCardForLost) {
                 MpuCommand(static_cast<uint8_t>(0x86 + rng() % 2));
                 break;
               case 3:
-                exclusive.ExclusiveArea = 0x03;
+                exclusiveState.ExclusiveArea = 0x03;
                 SendDt1Byte(static_cast<uint16_t>(rng() % 144), static_cast<uint8_t>(rng() % 100));
                 break;
               case 4:
-                exclusive.ExclusiveArea = 0x08;
+                exclusiveState.ExclusiveArea = 0x08;
                 RequestRq1(static_cast<uint16_t>(rng() % 64 * 256), 246);
-                exclusive.TransferError = 0;
+                exclusiveState.TransferError = 0;
                 break;
               case 5:  // a pause that reads nothing, as between the blocks of a send
                 pc::Delay(rng() % 60);

@@ -166,11 +166,11 @@ TEST(SimModule, ThePcsOptionsLoadAndWriteItsMemory) {
       [&] {
         miditest::FreshProgramState();
         miditest::StartDriver();
-        exclusive.ExclusiveArea = 0x08;
+        exclusiveState.ExclusiveArea = 0x08;
         RequestRq1(256, 246);
-        error = exclusive.TransferError;
-        first = model.ReplyBuffer[9];
-        exclusive.ExclusiveArea = 0x10;
+        error = exclusiveState.TransferError;
+        first = modelState.ReplyBuffer[9];
+        exclusiveState.ExclusiveArea = 0x10;
         SendDt1Byte(22, 0x33);
         pc::Delay(10);
       },

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "editing/message_line.h"
+#include "editing/screen/message_line.h"
 #include "platform/bgi/bgi.h"
 #include "platform/pc.h"
 #include "toolkit/toolkit.h"
@@ -32,7 +32,7 @@ TEST(MessageLine, EachGreaterThanSignRecordsItsColumnAndLetter) {
       tktest::StartGraphics();
       ShowMessage("A>B>C>");
       ShowMessage(c.text);
-      seen = messageLine;
+      seen = messageLineState;
     });
     SCOPED_TRACE(std::string(c.adapter) + " \"" + c.text + "\"");
     for (int k = 0; k < kHotKeyPairs; ++k) {
@@ -68,7 +68,7 @@ TEST(MessageLine, TheLineSitsAtColumn39OfRow22) {
   std::vector<uint8_t> shown, expected;
   tktest::Run("ega", "", [&] {
     tktest::StartGraphics();
-    bgi::SetColor(toolkit.MaxColor);
+    bgi::SetColor(toolkitState.MaxColor);
     ShowMessage("Initializing Librarian ....");
     shown = tktest::Pixels();
     bgi::ClearDevice();
@@ -100,7 +100,7 @@ TEST(MessageLine, NewsGivesTheLineBackAsItWas) {
     auto run = tktest::Run(adapter, "", [&] {
       tktest::StartGraphics();
       ShowMessage("Insert  : <Ins>,  <Esc>");
-      const int baseline = toolkit.CellHeight * 22 + toolkit.BaselineOffset;
+      const int baseline = toolkitState.CellHeight * 22 + toolkitState.BaselineOffset;
       for (int row = baseline - 8; row < baseline; ++row) bgi::InvertScreenBytes(row, 70, 3);  // a cursor
       bgi::SetFillPattern(kPattern, 1);
       bgi::SetTextStyle(bgi::SmallFont, bgi::VertDir, 4);
@@ -108,12 +108,12 @@ TEST(MessageLine, NewsGivesTheLineBackAsItWas) {
       bgi::MoveTo(123, 45);
       bgi::SetColor(0);
       before = tktest::Pixels();
-      keysBefore = messageLine;
+      keysBefore = messageLineState;
       const uint64_t start = pc::Micros();
       ShowNewsOnMessageLine("MIDI PORT LOST !");
       took = pc::Micros() - start;
       after = tktest::Pixels();
-      keysAfter = messageLine;
+      keysAfter = messageLineState;
       bgi::GetFillSettings(fill);
       bgi::GetFillPattern(pattern);
       bgi::GetTextSettings(text);

@@ -7,23 +7,11 @@
 #include <cstdint>
 #include <string_view>
 
-inline constexpr uint8_t kNoKeyYet = '_';  // LastKey while a command wait has produced nothing
-inline constexpr uint8_t kKeyEsc = 0x1B, kKeyEnter = 0x0D, kKeySpace = 0x20;
+#include "frame/state/input_state.h"
+#include "platform/dos/key_codes.h"
 
-struct InputState {
-  // The key code the last wait produced: ordinary keys upper-cased (a..z
-  // only); 0 for an extended key (its scan code still waits in the buffer) or
-  // a mouse click that hit no command word.
-  uint8_t LastKey = 0;
-  uint8_t Velocity = 90;     // note-on velocity of the audition notes: 30, 60, 90 or 120
-  uint8_t NoteSounding = 0;  // an audition note is on
-  uint8_t AuditionKey = 0;   // its MIDI note number
-  // A left press ended a wait and is still held: the waits take it as a click
-  // only once, and again after the button was let go (a click lasts far
-  // longer than a pass of a menu).
-  uint8_t ClickHeld = 0;
-};
-extern InputState input;
+inline constexpr uint8_t kNoKeyYet = '_';  // LastKey while a command wait has produced nothing
+
 
 // Waits for one command; the result is in LastKey. While it waits it runs the
 // MIDI input monitor every pass and, when `window` is not 0, blinks that

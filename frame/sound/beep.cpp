@@ -1,5 +1,5 @@
 // The warning beep: two short 1200 Hz tones, 90 ms in all.
-#include "frame/beep.h"
+#include "frame/sound/beep.h"
 
 #include "platform/pc.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "editing/editing_harness.h"
-#include "frame/input.h"
-#include "frame/mouse.h"
+#include "frame/input/command_wait.h"
+#include "frame/mouse/mouse.h"
 #include "platform/machine.h"
 
 namespace {
@@ -20,13 +20,13 @@ void StartWithMouse() {
 
 // The pointer to the middle of text cell (column, mouse row) with these buttons.
 void PointAt(int column, int row, uint16_t buttons) {
-  pc::MouseMovedTo(ScreenColumn(static_cast<int16_t>(column)) * 8 + 3, row * toolkit.CellHeight + 5);
+  pc::MouseMovedTo(ScreenColumn(static_cast<int16_t>(column)) * 8 + 3, row * toolkitState.CellHeight + 5);
   pc::MouseButtonsChanged(buttons);
 }
 
 // The column of the ">" that follows `letter` in the message on display.
 int HotKeyColumn(char letter) {
-  for (const HotKeyPair& pair : messageLine.MessageHotKeys)
+  for (const HotKeyPair& pair : messageLineState.MessageHotKeys)
     if (pair.Letter == static_cast<uint8_t>(letter)) return pair.Column;
   ADD_FAILURE() << "no hot key " << letter;
   return 0;
@@ -63,11 +63,11 @@ TEST(CommandWait, ALeftClickOnTheCommandLineGivesTheWordsKey) {
     StartWithMouse();
     for (const Case& c : cases) {
       ShowMessage(c.prompt);
-      editing.MouseClick = false;
+      editingState.MouseClick = false;
       PointAt(HotKeyColumn(c.word) + c.offset, c.row, 1);
       WaitCommandKey(0);
-      keys.push_back(input.LastKey);
-      clicked.push_back(editing.MouseClick);
+      keys.push_back(inputState.LastKey);
+      clicked.push_back(editingState.MouseClick);
       pc::MouseButtonsChanged(0);
       MousePoll();  // the release seen, so that the next press is a click of its own
     }
@@ -95,7 +95,7 @@ TEST(CommandWait, KeysAndTheOtherButtons) {
     ShowMessage("SYSTEM : <L>oad,<S>ave,<T>imbre,<Q>uit");
     auto wait = [&] {
       WaitCommandKey(0);
-      seen.push_back({input.LastKey, editing.ExitRequest, editing.SpaceRequest, pc::KeyPressed(),
+      seen.push_back({inputState.LastKey, editingState.ExitRequest, editingState.SpaceRequest, pc::KeyPressed(),
                       pc::TheMachine().mouse.counter < 0});
     };
     wait();  // a small l
@@ -133,11 +133,11 @@ TEST(CommandWait, WithoutAMouseOnlyKeysEndTheWait) {
     MouseDetect();
     pc::MouseButtonsChanged(3);  // the buttons of a mouse nobody can read
     WaitCommandKey(0);
-    key = input.LastKey;
+    key = inputState.LastKey;
   });
   ASSERT_EQ(run.code, 0) << run.LogText();
   EXPECT_EQ(key, 0x1B);
-  EXPECT_FALSE(editing.ExitRequest);
+  EXPECT_FALSE(editingState.ExitRequest);
 }
 
 TEST(MousePoll, AHerculesClickTakesTheLayoutsFourColumnsOff) {
@@ -155,8 +155,8 @@ TEST(MousePoll, AHerculesClickTakesTheLayoutsFourColumnsOff) {
       pc::MouseMovedTo(c.x, c.y);
       pc::MouseButtonsChanged(1);
       MousePoll();
-      column = editing.ClickColumn;
-      row = editing.ClickRow;
+      column = editingState.ClickColumn;
+      row = editingState.ClickRow;
       clickX = mouseState.ClickX;
       clickY = mouseState.ClickY;
     });
@@ -186,9 +186,9 @@ TEST(MousePoll, ADragStepsByThePixelsMovedUpAndPutsThePointerBack) {
       edtest::AwaitKey();
       pc::ReadKey();
       MousePoll();  // the click
-      editing.DragMode = true;
+      editingState.DragMode = true;
       MousePoll();  // the drag, over 70 ms
-      step = editing.PendingStep;
+      step = editingState.PendingStep;
       x = pc::TheMachine().mouse.x;
       y = pc::TheMachine().mouse.y;
     });
@@ -206,14 +206,14 @@ TEST(MousePoll, ReleasingTheButtonEndsTheDrag) {
   const edtest::Outcome run = edtest::Run("vga", "", [&] {
     StartWithMouse();
     pc::MouseButtonsChanged(1);
-    editing.DragMode = true;
+    editingState.DragMode = true;
     MousePoll();
-    dragWhileHeld = editing.DragMode;
+    dragWhileHeld = editingState.DragMode;
     pc::MouseButtonsChanged(0);
-    editing.PendingStep = 0;
+    editingState.PendingStep = 0;
     MousePoll();
-    dragAfterRelease = editing.DragMode;
-    stepAfterLetGo = editing.PendingStep;
+    dragAfterRelease = editingState.DragMode;
+    stepAfterLetGo = editingState.PendingStep;
   });
   ASSERT_EQ(run.code, 0) << run.LogText();
   EXPECT_TRUE(dragWhileHeld);
@@ -228,7 +228,7 @@ TEST(PromptChoice, BeepsAtEveryKeyItDoesNotTakeAndReturnsTheOneItTakes) {
       edtest::Run("vga", "wait 10\nkey x\nwait 200\nkey PgDn\nwait 200\nkey F10\nwait 200\nkey i\n", [&] {
         StartWithMouse();
         PromptChoice("INITIALIZE: <D>isk, <I>nitial, <Q>uit", "DIQ", choice);
-        for (const HotKeyPair& pair : messageLine.MessageHotKeys)
+        for (const HotKeyPair& pair : messageLineState.MessageHotKeys)
           if (pair.Letter != 0xFF) shown += static_cast<char>(pair.Letter);
       });
   ASSERT_EQ(run.code, 0) << run.LogText();

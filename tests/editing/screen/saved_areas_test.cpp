@@ -3,7 +3,7 @@
 
 #include <random>
 
-#include "editing/saved_areas.h"
+#include "editing/screen/saved_areas.h"
 #include "toolkit/toolkit_harness.h"
 
 namespace {
@@ -13,9 +13,9 @@ using tktest::Outcome;
 // Every pixel a colour of its own, so that any byte out of place shows.
 void PaintNoise(unsigned seed) {
   std::mt19937 random(seed);
-  const int colours = toolkit.MaxColor + 1;
-  for (int y = 0; y <= toolkit.ScreenMaxY; ++y)
-    for (int x = 0; x <= toolkit.ScreenMaxX; ++x) bgi::PutPixel(x, y, static_cast<int>(random() % colours));
+  const int colours = toolkitState.MaxColor + 1;
+  for (int y = 0; y <= toolkitState.ScreenMaxY; ++y)
+    for (int x = 0; x <= toolkitState.ScreenMaxX; ++x) bgi::PutPixel(x, y, static_cast<int>(random() % colours));
 }
 
 std::vector<uint8_t> Area(int x1, int y1, int x2, int y2) {
@@ -35,7 +35,7 @@ TEST(SavedAreas, TheWholeScreenComesBackExactlyOnEveryAdapter) {
       PaintNoise(7);
       before = tktest::Pixels();
       // Up to ScreenColumns: on 640-pixel screens one column beyond the last.
-      PlaceWindow(2, 0, 0, toolkit.ScreenColumns, static_cast<int16_t>(toolkit.ScreenMaxY));
+      PlaceWindow(2, 0, 0, toolkitState.ScreenColumns, static_cast<int16_t>(toolkitState.ScreenMaxY));
       SaveUnder(2);
       freeSaved = pc::MaxAvail();
       bgi::ClearDevice();
@@ -94,10 +94,10 @@ TEST(SavedAreas, RestoringMovesTheWindowWithoutDrift) {
     bgi::ClearDevice();
     RestoreUnder(5, 2, 10);
     again = Area(96, 60, 175, 159);
-    slot = toolkit.Windows[5];
-    savedRecord = toolkit.SavedWindows[5].Window;
-    winLeft = toolkit.WinLeft;
-    winTop = toolkit.WinTop;
+    slot = toolkitState.Windows[5];
+    savedRecord = toolkitState.SavedWindows[5].Window;
+    winLeft = toolkitState.WinLeft;
+    winTop = toolkitState.WinTop;
   });
   EXPECT_TRUE(restored == saved);
   EXPECT_TRUE(again == saved) << "the same shift twice puts it at the same place";
@@ -151,7 +151,7 @@ TEST(SavedAreas, ABottomBarOnTheLastRowComesBack) {
     bgi::ClearDevice();
     RestoreUnder(3, 0, 0);
     restored = Area(80, 150, 247, 199);
-    lastError = toolkit.LastError;
+    lastError = toolkitState.LastError;
   });
   EXPECT_EQ(lastError, -1);
   EXPECT_TRUE(restored == saved);
@@ -198,9 +198,9 @@ TEST(SavedAreas, InvertingTwiceRestoresTheScreen) {
       once = tktest::Pixels();
       InvertWindowArea();
       twice = tktest::Pixels();
-      width = toolkit.ScreenMaxX + 1;
-      maxColor = toolkit.MaxColor;
-      left = toolkit.Windows[21].Left;
+      width = toolkitState.ScreenMaxX + 1;
+      maxColor = toolkitState.MaxColor;
+      left = toolkitState.Windows[21].Left;
     });
     SCOPED_TRACE(std::string(c.adapter) + (c.titled ? (c.barOnTop ? " bar on top" : " bar below") : " no bar"));
     EXPECT_TRUE(twice == before);

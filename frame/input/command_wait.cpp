@@ -1,14 +1,13 @@
 // The command wait of the menus and dialogs and the prompt built on it.
-#include "frame/input.h"
+#include "frame/input/command_wait.h"
 
-#include "editing/field_engine.h"
-#include "editing/message_line.h"
-#include "frame/beep.h"
-#include "frame/mouse.h"
-#include "midi/input_monitor.h"
+#include "editing/state/editing_state.h"
+#include "editing/screen/field_cursor.h"
+#include "editing/screen/message_line.h"
+#include "frame/sound/beep.h"
+#include "frame/mouse/mouse.h"
+#include "frame/input/input_hooks.h"
 #include "platform/pc.h"
-
-InputState input;
 
 namespace {
 
@@ -24,12 +23,12 @@ constexpr uint16_t kLeftButtonOnly = 1;
 // other stays as it is, so "<Ins>" gives "s", which no menu takes. 0: no word.
 uint8_t HotKeyAt(int16_t column) {
   for (int k = 0; k < kHotKeysSearched; ++k) {
-    const HotKeyPair& pair = messageLine.MessageHotKeys[k];
+    const HotKeyPair& pair = messageLineState.MessageHotKeys[k];
     if (pair.Column < column - 1 || pair.Column > column + 2) continue;
     switch (pair.Letter) {
-      case 'c': return kKeyEsc;
-      case 'n': return kKeyEnter;
-      case 'r': return kKeySpace;
+      case 'c': return keys::kEsc;
+      case 'n': return keys::kEnter;
+      case 'r': return keys::kSpace;
       default: return pair.Letter;
     }
   }
@@ -38,14 +37,14 @@ uint8_t HotKeyAt(int16_t column) {
 
 // One look at the mouse; true when it ended the wait.
 bool MouseEndsWait() {
-  EditingState& e = editing;
+  EditingState& e = editingState;
   e.PendingStep = 0;
   MousePoll();
-  if (e.ExitRequest || input.LastKey == kKeySpace) return true;
-  if (mouseState.Buttons != kLeftButtonOnly || input.ClickHeld) return false;
-  input.ClickHeld = 1;
-  input.LastKey = e.ClickRow == kCommandLineMouseRow ? HotKeyAt(e.ClickColumn) : 0;
-  if (input.LastKey != 0) pc::Delay(kHotKeyPauseMs);
+  if (e.ExitRequest || inputState.LastKey == keys::kSpace) return true;
+  if (mouseState.Buttons != kLeftButtonOnly || inputState.ClickHeld) return false;
+  inputState.ClickHeld = 1;
+  inputState.LastKey = e.ClickRow == kCommandLineMouseRow ? HotKeyAt(e.ClickColumn) : 0;
+  if (inputState.LastKey != 0) pc::Delay(kHotKeyPauseMs);
   return true;
 }
 
@@ -53,16 +52,16 @@ bool MouseEndsWait() {
 
 void WaitCommandKey(int16_t window) {
   MouseShow();
-  input.LastKey = kNoKeyYet;
-  editing.KeysEnabled = false;
+  inputState.LastKey = kNoKeyYet;
+  editingState.KeysEnabled = false;
   for (;;) {
     if (window != 0) BlinkFieldCursor(window);
-    MidiInputMonitor();
+    if (inputHooks.midiInputMonitor) inputHooks.midiInputMonitor();
     if (mouseState.MousePresent && MouseEndsWait()) break;
     if (pc::KeyPressed()) {
       uint8_t key = pc::ReadKey();
       if (key >= 'a' && key <= 'z') key = static_cast<uint8_t>(key - 'a' + 'A');
-      input.LastKey = key;
+      inputState.LastKey = key;
       break;
     }
   }
@@ -75,8 +74,8 @@ void PromptChoice(std::string_view prompt, std::string_view accepted, uint8_t& c
     WaitCommandKey(0);
     // An extended key's scan code would otherwise come back as a letter of
     // its own (PgDn as "Q", F10 as "D") in the next wait.
-    if (input.LastKey == 0 && pc::KeyPressed()) pc::ReadKey();
-    choice = input.LastKey;
+    if (inputState.LastKey == 0 && pc::KeyPressed()) pc::ReadKey();
+    choice = inputState.LastKey;
     if (accepted.find(static_cast<char>(choice)) != std::string_view::npos) return;
     Beep();
   }

@@ -1,8 +1,9 @@
 // The mouse driver calls of the start-up, the screen code and the waits.
-#include "frame/mouse.h"
+#include "frame/mouse/mouse.h"
 
-#include "editing/field_engine.h"
-#include "frame/input.h"
+#include "editing/state/editing_state.h"
+#include "frame/state/input_state.h"
+#include "platform/dos/key_codes.h"
 #include "platform/pc.h"
 #include "toolkit/toolkit.h"
 
@@ -43,7 +44,7 @@ void MouseDetect() {
   if (ax != kDriverPresent) return;
   mouseState.MousePresent = 1;
   // Mode 0 at this point of the start-up is the Hercules mode.
-  if (toolkit.GraphMode == 0) pc::PokeBios(kBiosVideoMode, kHerculesPage0Mode);
+  if (toolkitState.GraphMode == 0) pc::PokeBios(kBiosVideoMode, kHerculesPage0Mode);
 }
 
 void MouseReset() {
@@ -61,20 +62,20 @@ void MouseHide() {
 
 void MousePoll() {
   MouseState& m = mouseState;
-  EditingState& e = editing;
+  EditingState& e = editingState;
   if (!m.MousePresent) return;
   e.ExitRequest = false;
   e.SpaceRequest = false;
   uint16_t ax = kRead, buttons = 0, x = 0, y = 0;
   MouseCall(ax, buttons, x, y);
   m.Buttons = buttons;
-  if (buttons != kLeftButton) input.ClickHeld = 0;  // the press that made a click is over
+  if (buttons != kLeftButton) inputState.ClickHeld = 0;  // the press that made a click is over
   switch (buttons) {
     case kNoButton:
       e.DragMode = false;
       break;
     case kRightButton:
-      input.LastKey = kKeySpace;
+      inputState.LastKey = keys::kSpace;
       e.SpaceRequest = true;
       break;
     case kBothButtons:
@@ -97,9 +98,9 @@ void MousePoll() {
         }
       } else {
         // ScreenColumn(0) is the layout's shift: 4 columns on Hercules, else 0.
-        e.ClickColumn = static_cast<int16_t>(x / toolkit.CellWidth - ScreenColumn(0));
+        e.ClickColumn = static_cast<int16_t>(x / toolkitState.CellWidth - ScreenColumn(0));
         // Before graphics start there is no text grid (CellHeight 0): row 0.
-        e.ClickRow = static_cast<int16_t>(toolkit.CellHeight ? y / toolkit.CellHeight : 0);
+        e.ClickRow = static_cast<int16_t>(toolkitState.CellHeight ? y / toolkitState.CellHeight : 0);
         m.ClickX = x;
         m.ClickY = y;
         e.MouseClick = true;

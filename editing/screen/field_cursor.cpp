@@ -1,13 +1,13 @@
 // The field cursor: the heading of the current field, inverted in place and
 // blinking. The inversion is its own inverse, so showing and hiding are the
 // same operation and CursorShown alone tells which one is due.
-#include "editing/field_engine.h"
-#include "editing/saved_areas.h"
-#include "frame/mouse.h"
+#include "editing/screen/field_cursor.h"
+
+#include "editing/state/editing_state.h"
+#include "editing/screen/saved_areas.h"
+#include "frame/mouse/mouse.h"
 #include "platform/pc.h"
 #include "toolkit/toolkit.h"
-
-EditingState editing;
 
 namespace {
 
@@ -27,26 +27,26 @@ void PlaceFieldCursor(int16_t column, int16_t row, int16_t width, int16_t lift) 
   MouseHide();
   // The title bar of the panel whose top edge is on row - 2, less its first
   // pixel row and its last two: the band of the heading's characters.
-  const int top = toolkit.CellHeight * (row - 2) + lift;
+  const int top = toolkitState.CellHeight * (row - 2) + lift;
   DefineWindow(kFieldCursorWindow, static_cast<int16_t>(column - 1), static_cast<int16_t>(top + 1),
-               static_cast<int16_t>(column + width - 1), static_cast<int16_t>(top + toolkit.TitleBarHeight - 2));
+               static_cast<int16_t>(column + width - 1), static_cast<int16_t>(top + toolkitState.TitleBarHeight - 2));
   SelectWindow(kFieldCursorWindow);
   InvertWindowArea();
-  editing.CursorShown = true;
+  editingState.CursorShown = true;
   MouseShow();
 }
 
 void HideFieldCursor(int16_t window) {
-  if (!editing.CursorShown) return;
-  editing.CursorShown = false;
+  if (!editingState.CursorShown) return;
+  editingState.CursorShown = false;
   InvertWindow(window);
 }
 
 void BlinkFieldCursor(int16_t window) {
   pc::Delay(1);
-  ++editing.BlinkCount;
-  if (editing.BlinkCount <= kBlinkCalls) return;
-  editing.BlinkCount = 0;
-  editing.CursorShown = !editing.CursorShown;
+  ++editingState.BlinkCount;
+  if (editingState.BlinkCount <= kBlinkCalls) return;
+  editingState.BlinkCount = 0;
+  editingState.CursorShown = !editingState.CursorShown;
   InvertWindow(window);
 }

@@ -20,7 +20,7 @@ struct MessageLineState {
   std::array<HotKeyPair, kHotKeyPairs> MessageHotKeys{};  // 22 bytes
 };
 static_assert(sizeof(MessageLineState) == 22);
-extern MessageLineState messageLine;
+extern MessageLineState messageLineState;
 
 // Clears the 38 cells of the message line and writes the text's first 80
 // characters there, recording a hot-key pair for each ">" (at most 11).

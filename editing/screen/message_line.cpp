@@ -1,15 +1,15 @@
 // The message line and its hot keys.
-#include "editing/message_line.h"
+#include "editing/screen/message_line.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "frame/beep.h"
+#include "frame/sound/beep.h"
 #include "platform/bgi/bgi.h"
 #include "platform/pc.h"
 #include "toolkit/toolkit.h"
 
-MessageLineState messageLine;
+MessageLineState messageLineState;
 
 namespace {
 constexpr size_t kMessageMax = 80;
@@ -21,7 +21,7 @@ constexpr unsigned kNewsMs = 2000;  // as long as an error is shown
 }  // namespace
 
 void ShowMessage(std::string_view text) {
-  const ToolkitState& t = toolkit;
+  const ToolkitState& t = toolkitState;
   text = text.substr(0, kMessageMax);
   const int x = ScreenColumn(kMessageColumn) * t.CellWidth;
   const int y = t.CellHeight * kMessageRow + t.BaselineOffset;
@@ -31,14 +31,14 @@ void ShowMessage(std::string_view text) {
   bgi::Bar(x, y - bgi::TextHeight("W"), x + kClearedCells * bgi::TextWidth("W"), y - 1);
 
   bgi::MoveTo(x, y);
-  messageLine.MessageHotKeys.fill(HotKeyPair{});
+  messageLineState.MessageHotKeys.fill(HotKeyPair{});
   int k = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (c == '>' && k < kHotKeyPairs) {
       int column = bgi::GetX() / 8;
       if (t.GraphDriver == bgi::HercMono) column -= kHerculesShift;
-      HotKeyPair& pair = messageLine.MessageHotKeys[k++];
+      HotKeyPair& pair = messageLineState.MessageHotKeys[k++];
       pair.Column = static_cast<uint8_t>(column);
       pair.Letter = static_cast<uint8_t>(i > 0 ? text[i - 1] : ' ');
     }
@@ -47,7 +47,7 @@ void ShowMessage(std::string_view text) {
 }
 
 void ShowNewsOnMessageLine(std::string_view text) {
-  const ToolkitState& t = toolkit;
+  const ToolkitState& t = toolkitState;
   if (!t.GraphicsActive) return;
   // The cells ShowMessage clears: 8 pixel rows above the baseline, 38 cells
   // and the pixel after them.
@@ -60,7 +60,7 @@ void ShowNewsOnMessageLine(std::string_view text) {
   std::vector<uint8_t> under(static_cast<size_t>(8 * bytes * bpp));
   for (int row = 0; row < 8; ++row)
     bgi::ReadScreenBytes(top + row, firstByte, bytes, &under[static_cast<size_t>(row * bytes * bpp)]);
-  const auto hotKeys = messageLine.MessageHotKeys;
+  const auto hotKeys = messageLineState.MessageHotKeys;
   bgi::FillSettingsType fill;
   bgi::GetFillSettings(fill);
   uint8_t pattern[8];
@@ -75,7 +75,7 @@ void ShowNewsOnMessageLine(std::string_view text) {
 
   for (int row = 0; row < 8; ++row)
     bgi::WriteScreenBytes(top + row, firstByte, bytes, &under[static_cast<size_t>(row * bytes * bpp)]);
-  messageLine.MessageHotKeys = hotKeys;
+  messageLineState.MessageHotKeys = hotKeys;
   if (fill.pattern == bgi::UserFill)
     bgi::SetFillPattern(pattern, fill.color);
   else

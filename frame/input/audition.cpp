@@ -1,10 +1,10 @@
 // Note audition and the note marks of the parts list.
-#include "frame/audition.h"
+#include "frame/input/audition.h"
 
 #include <string_view>
 
-#include "frame/input.h"
-#include "midi/input_monitor.h"
+#include "frame/input/command_wait.h"
+#include "midi/monitor_state.h"
 #include "midi/mpu_driver.h"
 #include "model/memory_image.h"
 #include "platform/bgi/bgi.h"
@@ -23,15 +23,15 @@ constexpr int kChannelByte = 12;                 // part p's channel is systemAr
 
 // One note message on CurrentChannel through the card's send-data command.
 void SendNote(uint8_t status, uint8_t key, uint8_t velocity) {
-  mpu.StackTop = kMpuStackEmpty;
+  mpuState.StackTop = kMpuStackEmpty;
   MpuPushByte(velocity);
   MpuPushByte(key);
-  MpuPushByte(static_cast<uint8_t>(status + mpu.CurrentChannel));
+  MpuPushByte(static_cast<uint8_t>(status + mpuState.CurrentChannel));
   MpuSendStacked(kMpuSendData);
 }
 
 void DrawMark(int part, uint8_t color) {
-  const ToolkitState& t = toolkit;
+  const ToolkitState& t = toolkitState;
   bgi::SetColor(color);
   bgi::SetTextStyle(bgi::DefaultFont, bgi::HorizDir, 1);
   bgi::OutTextXY(ScreenColumn(kMarkColumn) * t.CellWidth, t.CellHeight * (2 * part + 1), kNoteGlyph);
@@ -40,35 +40,35 @@ void DrawMark(int part, uint8_t color) {
 
 // The glyph in front of every part on InputChannel.
 void MarkInputChannel(uint8_t color) {
-  if (!monitor.SystemPageShown) return;
+  if (!monitorState.SystemPageShown) return;
   for (int part = 1; part <= kPartCount; ++part)
-    if (model.image.systemArea[kChannelByte + part] == monitor.InputChannel) DrawMark(part, color);
+    if (modelState.image.systemArea[kChannelByte + part] == monitorState.InputChannel) DrawMark(part, color);
 }
 
 }  // namespace
 
 void AuditionNoteToggle() {
-  InputState& in = input;
-  if (mpu.CurrentChannel == kPartOff) return;
+  InputState& in = inputState;
+  if (mpuState.CurrentChannel == kPartOff) return;
   if (in.NoteSounding) {
     AuditionNoteOff();
     return;
   }
   // 1 gives note 33, 7 note 105: the A of each octave.
   in.AuditionKey = static_cast<uint8_t>((in.LastKey - '0') * 12 + 21);
-  monitor.InputChannel = mpu.CurrentChannel;
+  monitorState.InputChannel = mpuState.CurrentChannel;
   SendNote(kNoteOn, in.AuditionKey, in.Velocity);
-  monitor.NoteHeld = 1;
+  monitorState.NoteHeld = 1;
   in.NoteSounding = 1;
-  monitor.InputVelocity = in.Velocity;
+  monitorState.InputVelocity = in.Velocity;
   ShowNoteMarks();
 }
 
 void AuditionNoteOff() {
-  InputState& in = input;
+  InputState& in = inputState;
   in.NoteSounding = 0;
-  monitor.NoteHeld = 0;
-  monitor.InputChannel = mpu.CurrentChannel;
+  monitorState.NoteHeld = 0;
+  monitorState.InputChannel = mpuState.CurrentChannel;
   if (in.LastKey == '0') StepVelocity();
   if (pc::KeyPressed()) in.LastKey = pc::ReadKey();
   SendNote(kNoteOff, in.AuditionKey, kReleaseVelocity);
@@ -76,15 +76,15 @@ void AuditionNoteOff() {
 }
 
 void StepVelocity() {
-  input.Velocity = static_cast<uint8_t>(input.Velocity + kVelocityStep);
-  if (input.Velocity > kHighestVelocity) input.Velocity = kVelocityStep;
+  inputState.Velocity = static_cast<uint8_t>(inputState.Velocity + kVelocityStep);
+  if (inputState.Velocity > kHighestVelocity) inputState.Velocity = kVelocityStep;
 }
 
-void ShowNoteMarks() { MarkInputChannel(toolkit.MarkColor); }
+void ShowNoteMarks() { MarkInputChannel(toolkitState.MarkColor); }
 
 void EraseNoteMarks() { MarkInputChannel(0); }
 
 void ClearAllNoteMarks() {
-  if (!monitor.SystemPageShown) return;
+  if (!monitorState.SystemPageShown) return;
   for (int part = 1; part <= kPartCount; ++part) DrawMark(part, 0);
 }

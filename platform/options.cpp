@@ -1,5 +1,5 @@
 // The PC's command line.
-#include "platform/hosts/options.h"
+#include "platform/options.h"
 
 #include <unistd.h>
 

@@ -1,6 +1,6 @@
-// The MIDI input monitor: one pass of it runs in every wait loop of the
-// program. Its state is what it keeps of the message being read from the
-// receive ring; the driver's channel thru reads and sets it too.
+// What the MIDI input monitor keeps of the message being read from the
+// receive ring (input/input_monitor.h); the driver's channel thru reads and
+// sets it too.
 #pragma once
 
 #include <cstdint>
@@ -16,8 +16,4 @@ struct InputMonitorState {
   uint8_t PartEditorOpen = 0;      // the part or rhythm editor is open
   uint8_t PartProgramChanged = 0;  // CurrentPart's program changed while it was open
 };
-extern InputMonitorState monitor;
-
-// One pass of the monitor, as every wait loop of the program runs it: a
-// waiting key goes to the editors' key dispatcher while KeysEnabled is set.
-void MidiInputMonitor();
+extern InputMonitorState monitorState;

@@ -1,10 +1,10 @@
 // Saving, restoring and inverting the screen bytes under windows.
-#include "editing/saved_areas.h"
+#include "editing/screen/saved_areas.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "frame/mouse.h"
+#include "frame/mouse/mouse.h"
 #include "platform/bgi/bgi.h"
 #include "platform/pc.h"
 #include "toolkit/toolkit.h"
@@ -15,7 +15,7 @@ bool WindowNumberValid(int16_t n) { return n >= 1 && n <= kWindowCount; }
 
 // Byte columns the screen really has: 80, or 90 on Hercules. A window may
 // reach one column further (right = ScreenColumns on 640-pixel screens).
-int ScreenByteColumns() { return (toolkit.ScreenMaxX + 1) / 8; }
+int ScreenByteColumns() { return (toolkitState.ScreenMaxX + 1) / 8; }
 
 // The pixel rows a window's saved area covers: its extent plus the title
 // bar's rows above or below it.
@@ -24,9 +24,9 @@ void AreaRows(const WindowSlot& w, int& top, int& bottom) {
   bottom = w.Bottom;
   if (w.HasTitleBar) {
     if (w.TitleOnTop) {
-      top -= toolkit.TitleBarHeight;
+      top -= toolkitState.TitleBarHeight;
     } else {
-      bottom += toolkit.TitleBarHeight;
+      bottom += toolkitState.TitleBarHeight;
     }
   }
 }
@@ -34,7 +34,7 @@ void AreaRows(const WindowSlot& w, int& top, int& bottom) {
 // The part of one area row that lies on the screen: first column and count.
 // Saved bytes of cells off the screen read as 0 and are not written back.
 bool VisibleColumns(const WindowSlot& w, int y, int& first, int& count) {
-  if (y < 0 || y > toolkit.ScreenMaxY) return false;
+  if (y < 0 || y > toolkitState.ScreenMaxY) return false;
   first = std::max<int>(w.Left, 0);
   const int last = std::min<int>(w.Right, ScreenByteColumns() - 1);
   count = last - first + 1;
@@ -44,7 +44,7 @@ bool VisibleColumns(const WindowSlot& w, int y, int& first, int& count) {
 }  // namespace
 
 void InvertWindowArea() {
-  ToolkitState& t = toolkit;
+  ToolkitState& t = toolkitState;
   const WindowSlot& slot = t.Windows[t.CurrentWindow];
   // Take the title bar in for the inversion, then give it back.
   const int16_t top = t.WinTop, bottom = t.WinBottom;
@@ -71,15 +71,15 @@ uint16_t UnderSize(int16_t window) {
     ToolkitError(kProcUnderSize, kErrNumber);
     return 0;
   }
-  const WindowSlot& w = toolkit.Windows[window];
+  const WindowSlot& w = toolkitState.Windows[window];
   const int columns = w.Right - w.Left + 1;
   int size = columns * (w.Bottom - w.Top + 1);
-  if (w.HasTitleBar) size += columns * toolkit.TitleBarHeight;
+  if (w.HasTitleBar) size += columns * toolkitState.TitleBarHeight;
   return static_cast<uint16_t>(size);
 }
 
 void SaveUnder(int16_t window) {
-  ToolkitState& t = toolkit;
+  ToolkitState& t = toolkitState;
   if (!WindowNumberValid(window)) {
     ToolkitError(kProcSaveUnder, kErrNumber);
     return;
@@ -116,7 +116,7 @@ void SaveUnder(int16_t window) {
 }
 
 void RestoreUnder(int16_t window, int16_t columnShift, int16_t rowShift) {
-  ToolkitState& t = toolkit;
+  ToolkitState& t = toolkitState;
   const int16_t n = static_cast<int16_t>(window < 0 ? -window : window);
   if (!WindowNumberValid(n) || t.SavedWindows[n].ImagePtr == nullptr) {
     ToolkitError(kProcRestoreUnder, kErrNumber);
@@ -157,7 +157,7 @@ void ReleaseUnder(int16_t window) {
     ToolkitError(kProcReleaseUnder, kErrNumber);
     return;
   }
-  SavedWindow& saved = toolkit.SavedWindows[window];
+  SavedWindow& saved = toolkitState.SavedWindows[window];
   if (saved.ImagePtr != nullptr) {
     pc::FreeMem(saved.ImagePtr, static_cast<uint32_t>(saved.Window.ImageSize) * bgi::BitsPerPixel());
   }

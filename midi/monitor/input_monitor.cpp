@@ -7,19 +7,17 @@
 // ends the message before it and starts its own, real-time bytes are skipped
 // wherever they stand, and exclusive messages are read to their end and
 // change nothing.
-#include "midi/input_monitor.h"
+#include "midi/monitor/input_monitor.h"
 
-#include "editing/field_engine.h"
-#include "editing/system_editors.h"
-#include "frame/audition.h"
-#include "frame/mouse.h"
+#include "editing/state/editing_state.h"
+#include "midi/monitor/monitor_hooks.h"
+#include "frame/input/audition.h"
+#include "frame/mouse/mouse.h"
 #include "midi/mpu_driver.h"
 #include "midi/port_watch.h"
 #include "model/memory_image.h"
 #include "platform/pc.h"
 #include "toolkit/toolkit.h"
-
-InputMonitorState monitor;
 
 namespace {
 
@@ -39,7 +37,7 @@ constexpr int16_t kProgramColumn = 19, kLevelColumn = 30;
 int16_t PartRow(int part) { return static_cast<int16_t>(2 * part + 1); }
 
 bool OnInputChannel(int part) {
-  return model.image.systemArea[kChannelByte + part] == monitor.InputChannel;
+  return modelState.image.systemArea[kChannelByte + part] == monitorState.InputChannel;
 }
 
 // The bytes of one pass. A status byte that cut the message before it short
@@ -56,8 +54,8 @@ struct Stream {
       return true;
     }
     MpuReadByte();
-    if (mpu.MpuReadTimedOut) return false;
-    byte = mpu.LastMidiByte;
+    if (mpuState.MpuReadTimedOut) return false;
+    byte = mpuState.LastMidiByte;
     return true;
   }
   bool Waiting() { return held || MpuDataReady(); }
@@ -105,7 +103,7 @@ bool SecondByteAndThru(Stream& in, uint8_t& data) {
 }
 
 void Note(uint8_t velocity, bool on) {
-  InputMonitorState& m = monitor;
+  InputMonitorState& m = monitorState;
   if (on && velocity != 0) {
     ShowNoteMarks();
   } else {
@@ -123,49 +121,49 @@ void Volume(uint8_t value) {
   const uint8_t level = static_cast<uint8_t>(value / 5 * 4);
   for (int part = 1; part <= kPartCount; ++part) {
     if (!OnInputChannel(part)) continue;
-    const int target = mpu.FullThruOn ? part : model.CurrentPart;
-    if (monitor.SystemPageShown) PutNumber(kLevelColumn, PartRow(target), 0, level);
-    model.image.partSetup[target - 1].outputLevel = level;
+    const int target = mpuState.FullThruOn ? part : modelState.CurrentPart;
+    if (monitorState.SystemPageShown) PutNumber(kLevelColumn, PartRow(target), 0, level);
+    modelState.image.partSetup[target - 1].outputLevel = level;
   }
 }
 
 // Controller 10 of the parts on InputChannel, as 0..14.
 void Pan(uint8_t value) {
   for (int part = 1; part <= kPartCount; ++part)
-    if (OnInputChannel(part)) model.image.partSetup[part - 1].panpot = static_cast<uint8_t>(value / 9);
+    if (OnInputChannel(part)) modelState.image.partSetup[part - 1].panpot = static_cast<uint8_t>(value / 9);
 }
 
 // The parts 1..8 on InputChannel take the program's patch. In channel-thru
 // mode with a part selected the module plays the selected part's program,
 // not the keyboard's, so nothing changes.
 void ProgramChange(uint8_t program) {
-  InputMonitorState& m = monitor;
-  SystemImage& image = model.image;
-  if (!mpu.FullThruOn && mpu.CurrentChannel != kPartOff) return;
+  InputMonitorState& m = monitorState;
+  SystemImage& image = modelState.image;
+  if (!mpuState.FullThruOn && mpuState.CurrentChannel != kPartOff) return;
   for (int part = 1; part <= kProgramParts; ++part) {
     if (!OnInputChannel(part)) continue;
     image.partSetup[part - 1].patch = image.patchMemory[program];
     if (m.SystemPageShown) {
-      ShowPartTimbreName(static_cast<uint8_t>(part), PartRow(part));
+      if (monitorHooks.showPartTimbreName) monitorHooks.showPartTimbreName(static_cast<uint8_t>(part), PartRow(part));
       PutNumber(kProgramColumn, PartRow(part), 0, static_cast<int16_t>(program + 1));
     }
     image.partProgram[part - 1] = program;
-    if (m.PartEditorOpen && part == model.CurrentPart) m.PartProgramChanged = 1;
+    if (m.PartEditorOpen && part == modelState.CurrentPart) m.PartProgramChanged = 1;
   }
 }
 
 // Channel pressure on the selected part's channel, in channel-thru mode.
 void ChannelPressure() {
-  if (mpu.FullThruOn || mpu.CurrentChannel == kPartOff) return;
-  mpu.StackTop = kMpuStackEmpty;
-  MpuPushByte(monitor.InputData1);
-  MpuPushByte(static_cast<uint8_t>(kChannelPressure + mpu.CurrentChannel));
+  if (mpuState.FullThruOn || mpuState.CurrentChannel == kPartOff) return;
+  mpuState.StackTop = kMpuStackEmpty;
+  MpuPushByte(monitorState.InputData1);
+  MpuPushByte(static_cast<uint8_t>(kChannelPressure + mpuState.CurrentChannel));
   MpuSendStacked(kMpuSendData);
 }
 
 // One message from its first byte.
 void HandleMessage(Stream& in, uint8_t first) {
-  InputMonitorState& m = monitor;
+  InputMonitorState& m = monitorState;
   if (first >= kFirstRealTime) return;
   if (first >= kFirstStatus) {
     m.RunningStatus = first;
@@ -211,8 +209,8 @@ void HandleMessage(Stream& in, uint8_t first) {
 void MidiInputMonitor() {
   WatchMidiPort();
   if (mouseState.MousePresent) MousePoll();
-  if (editing.KeysEnabled && pc::KeyPressed()) {
-    DispatchKey();
+  if (editingState.KeysEnabled && pc::KeyPressed()) {
+    if (monitorHooks.dispatchKey) monitorHooks.dispatchKey();
     return;
   }
   if (!MpuDataReady()) return;

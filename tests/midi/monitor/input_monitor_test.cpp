@@ -9,9 +9,9 @@
 #include <set>
 
 #include "editing/field_engine.h"
-#include "frame/audition.h"
-#include "frame/input.h"
-#include "midi/input_monitor.h"
+#include "frame/input/audition.h"
+#include "frame/input/command_wait.h"
+#include "midi/monitor/input_monitor.h"
 #include "tests/midi/midi_harness.h"
 
 namespace {
@@ -31,7 +31,7 @@ size_t Program(int part) { return offsetof(SystemImage, partProgram) + part - 1;
 
 Bytes ImageBytes() {
   Bytes bytes(sizeof(SystemImage));
-  std::memcpy(bytes.data(), &model.image, bytes.size());
+  std::memcpy(bytes.data(), &modelState.image, bytes.size());
   return bytes;
 }
 
@@ -48,7 +48,7 @@ std::set<int> ChangedRows(const Bytes& before, const Bytes& after) {
   std::set<int> rows;
   const int width = pc::TheDisplay().width;
   for (size_t i = 0; i < before.size(); ++i)
-    if (before[i] != after[i]) rows.insert(static_cast<int>(i) / width / toolkit.CellHeight + 1);
+    if (before[i] != after[i]) rows.insert(static_cast<int>(i) / width / toolkitState.CellHeight + 1);
   return rows;
 }
 
@@ -60,7 +60,7 @@ const PatchRecord kProgram1 = {0, 0, 24, 50, 2, 0, 1, 0};
 const PatchRecord kProgram6 = {1, 10, 24, 50, 2, 0, 1, 0};
 
 void SetUpParts() {
-  SystemImage& image = model.image;
+  SystemImage& image = modelState.image;
   for (int p = 1; p <= 9; ++p) {
     image.systemArea.midiChannel[p - 1] = kChannels[p - 1];
     image.partSetup[p - 1].patch = kProgram1;
@@ -79,9 +79,9 @@ void StartMonitoring(uint8_t fullThru, uint8_t currentPart) {
   miditest::StartDriver();
   if (fullThru) MpuFullThruMode();
   SetUpParts();
-  model.CurrentPart = currentPart;
-  mpu.CurrentChannel = kChannels[currentPart - 1];
-  monitor.SystemPageShown = 1;
+  modelState.CurrentPart = currentPart;
+  mpuState.CurrentChannel = kChannels[currentPart - 1];
+  monitorState.SystemPageShown = 1;
   while (MpuDataReady()) MpuReadByte();  // the acknowledges
 }
 
@@ -97,8 +97,8 @@ void Monitor(unsigned ms) {
 // What the interrupt handler does with bytes from the card: into the ring.
 void IntoRing(const Bytes& bytes) {
   for (uint8_t b : bytes) {
-    mpu.RingHead = static_cast<uint8_t>(mpu.RingHead + 1);
-    mpu.ReceiveRing[mpu.RingHead] = b;
+    mpuState.RingHead = static_cast<uint8_t>(mpuState.RingHead + 1);
+    mpuState.ReceiveRing[mpuState.RingHead] = b;
   }
 }
 
@@ -123,7 +123,7 @@ void RunCases(const std::vector<Case>& cases) {
     const tktest::Outcome run = miditest::RunPc(
         [&] {
           StartMonitoring(c.fullThru, c.currentPart);
-          if (c.channelOff) mpu.CurrentChannel = 16;
+          if (c.channelOff) mpuState.CurrentChannel = 16;
           const Bytes image = ImageBytes(), screen = tktest::Pixels();
           if (c.straightIntoRing) {
             IntoRing(Hex(c.input));
@@ -133,7 +133,7 @@ void RunCases(const std::vector<Case>& cases) {
           Monitor(40);
           changes = Diff(image, ImageBytes());
           rows = ChangedRows(screen, tktest::Pixels());
-          noteHeld = monitor.NoteHeld;
+          noteHeld = monitorState.NoteHeld;
         },
         kSim);
     SCOPED_TRACE(std::string(c.name) + ": " + c.input);
@@ -227,7 +227,7 @@ TEST(InputMonitor, AMessageCutShortIsDroppedAfterTheReadsBoundedWait) {
         // The wait goes on: a whole message afterwards is handled.
         pc::TheMachine().card->MidiInput(Hex("B1 07 7F"));
         Monitor(20);
-        level5 = model.image.partSetup[4].outputLevel;
+        level5 = modelState.image.partSetup[4].outputLevel;
       },
       kSim);
   ASSERT_EQ(run.code, 0) << run.LogText();
@@ -253,10 +253,10 @@ TEST(InputMonitor, AWaitingKeyGoesToTheDispatcherFirstWhileKeysAreEnabled) {
     for (bool enabled : {true, false}) {
       // An Up key waiting with the MIDI input.
       pc::TheMachine().keyBuffer = {0, 0x48};
-      editing.KeysEnabled = enabled;
-      editing.PendingStep = 0;
+      editingState.KeysEnabled = enabled;
+      editingState.PendingStep = 0;
       MidiInputMonitor();
-      seen.push_back({editing.PendingStep, model.image.partSetup[4].outputLevel});
+      seen.push_back({editingState.PendingStep, modelState.image.partSetup[4].outputLevel});
     }
   }, kSim);
   ASSERT_EQ(run.code, 0) << run.LogText();
@@ -268,19 +268,19 @@ TEST(InputMonitor, AWaitingKeyGoesToTheDispatcherFirstWhileKeysAreEnabled) {
 }
 
 TEST(InputMonitor, TheEditorsHearOfAProgramChangeOfTheirPart) {
-  struct Case {
+  struct ProgramCase {
     uint8_t editorOpen, currentPart;
     uint8_t changed;
   };
-  const Case cases[] = {{1, 3, 1}, {1, 5, 0}, {0, 3, 0}};
-  for (const Case& c : cases) {
+  const ProgramCase cases[] = {{1, 3, 1}, {1, 5, 0}, {0, 3, 0}};
+  for (const ProgramCase& c : cases) {
     uint8_t changed = 9;
     const tktest::Outcome run = miditest::RunPc([&] {
       StartMonitoring(1, c.currentPart);
-      monitor.PartEditorOpen = c.editorOpen;
+      monitorState.PartEditorOpen = c.editorOpen;
       pc::TheMachine().card->MidiInput(Hex("C1 05"));
       Monitor(10);
-      changed = monitor.PartProgramChanged;
+      changed = monitorState.PartProgramChanged;
     }, kSim);
     ASSERT_EQ(run.code, 0) << run.LogText();
     EXPECT_EQ(changed, c.changed) << "editor open " << int(c.editorOpen) << " part " << int(c.currentPart);
@@ -298,7 +298,7 @@ TEST(InputMonitor, AThruCopyLeavesWithinTheWireTimesAndAMillisecond) {
   const tktest::Outcome run = tktest::Run("vga", "wait 3000\nkey Esc\n", [&] {
     link = miditest::PlugScriptedCard();
     StartMonitoring(0, 5);
-    DefineWindow(22, 0, 0, 1, toolkit.CellHeight);
+    DefineWindow(22, 0, 0, 1, toolkitState.CellHeight);
     link->sent.clear();
     // Notes 50 ms apart, each 90 µs later in the wait's millisecond than the one before.
     for (int i = 0; i < 40; ++i) {

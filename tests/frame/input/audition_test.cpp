@@ -6,9 +6,9 @@
 #include <string>
 
 #include "editing/editing_harness.h"
-#include "frame/audition.h"
-#include "frame/input.h"
-#include "midi/input_monitor.h"
+#include "frame/input/audition.h"
+#include "frame/input/command_wait.h"
+#include "midi/monitor/input_monitor.h"
 
 namespace {
 
@@ -39,10 +39,10 @@ void Dispatch() {
 TEST(Audition, KeyZeroStepsTheVelocityRound) {
   std::vector<int> velocities;
   const edtest::Outcome run = RunWithKeys({"0", "0", "0", "0"}, [&] {
-    velocities.push_back(input.Velocity);
+    velocities.push_back(inputState.Velocity);
     for (int i = 0; i < 4; ++i) {
       Dispatch();
-      velocities.push_back(input.Velocity);
+      velocities.push_back(inputState.Velocity);
     }
   });
   ASSERT_EQ(run.code, 0) << run.LogText();
@@ -69,18 +69,18 @@ TEST(Audition, ADigitPlaysItsAAndTheNextKeyOnlyStopsIt) {
     bool keyLeft = true;
     int velocity = 0;
     const edtest::Outcome run = RunWithKeys({c.first, c.second}, [&] {
-      mpu.CurrentChannel = c.channel;
-      monitor.InputChannel = 7;
+      mpuState.CurrentChannel = c.channel;
+      monitorState.InputChannel = 7;
       Dispatch();
-      held = monitor.NoteHeld;
-      sounding = input.NoteSounding;
-      inputVelocity = monitor.InputVelocity;
-      inputChannel = monitor.InputChannel;
+      held = monitorState.NoteHeld;
+      sounding = inputState.NoteSounding;
+      inputVelocity = monitorState.InputVelocity;
+      inputChannel = monitorState.InputChannel;
       Dispatch();
-      after = editing;
-      heldAfter = monitor.NoteHeld;
-      soundingAfter = input.NoteSounding;
-      velocity = input.Velocity;
+      after = editingState;
+      heldAfter = monitorState.NoteHeld;
+      soundingAfter = inputState.NoteSounding;
+      velocity = inputState.Velocity;
       keyLeft = pc::KeyPressed();
     });
     ASSERT_EQ(run.code, 0) << run.LogText();
@@ -104,9 +104,9 @@ TEST(Audition, ADigitPlaysItsAAndTheNextKeyOnlyStopsIt) {
 TEST(Audition, TheDigitsAreSilentOnASwitchedOffPart) {
   uint8_t sounding = 9;
   const edtest::Outcome run = RunWithKeys({"1", "4", "7"}, [&] {
-    mpu.CurrentChannel = 16;
+    mpuState.CurrentChannel = 16;
     for (int i = 0; i < 3; ++i) Dispatch();
-    sounding = input.NoteSounding;
+    sounding = inputState.NoteSounding;
   });
   ASSERT_EQ(run.code, 0) << run.LogText();
   EXPECT_TRUE(run.MidiOut().empty()) << run.LogText();
@@ -141,11 +141,11 @@ TEST(Audition, TheNoteMarksStandBeforeThePartsOnTheChannelWhileTheSystemPageIsSh
     Change shown, erased;
     int markColor = 0, cellHeight = 0;
     const edtest::Outcome run = RunWithKeys({"5", "Space"}, [&] {
-      for (int p = 1; p <= 9; ++p) model.image.systemArea[12 + p] = channels[p - 1];
-      mpu.CurrentChannel = 3;
-      monitor.SystemPageShown = c.pageShown;
-      markColor = toolkit.MarkColor;
-      cellHeight = toolkit.CellHeight;
+      for (int p = 1; p <= 9; ++p) modelState.image.systemArea[12 + p] = channels[p - 1];
+      mpuState.CurrentChannel = 3;
+      monitorState.SystemPageShown = c.pageShown;
+      markColor = toolkitState.MarkColor;
+      cellHeight = toolkitState.CellHeight;
       const std::vector<uint8_t> before = tktest::Pixels();
       Dispatch();
       const std::vector<uint8_t> on = tktest::Pixels();
@@ -178,11 +178,11 @@ TEST(Audition, ClearAllNoteMarksErasesTheGlyphOnEveryPartRow) {
   Change cleared;
   const edtest::Outcome run = edtest::Run("vga", "", [&] {
     edtest::StartGraphics();
-    monitor.SystemPageShown = 1;
+    monitorState.SystemPageShown = 1;
     const std::vector<uint8_t> blank = tktest::Pixels();
-    for (int p = 1; p <= 9; ++p) model.image.systemArea[12 + p] = static_cast<uint8_t>(p);
+    for (int p = 1; p <= 9; ++p) modelState.image.systemArea[12 + p] = static_cast<uint8_t>(p);
     for (uint8_t channel = 1; channel <= 9; ++channel) {
-      monitor.InputChannel = channel;
+      monitorState.InputChannel = channel;
       ShowNoteMarks();
     }
     ClearAllNoteMarks();

@@ -11,7 +11,7 @@
 #include <random>
 #include <set>
 
-#include "midi/input_monitor.h"
+#include "midi/monitor/input_monitor.h"
 #include "tests/midi/midi_harness.h"
 
 namespace {
@@ -93,7 +93,7 @@ class InputGenerator {
 // on 3, the others on channels of their own; every program n plays a patch of
 // its own, every part plays program 1.
 void SetUpParts() {
-  SystemImage& image = model.image;
+  SystemImage& image = modelState.image;
   const uint8_t channels[9] = {0, 0, 1, 2, 4, 5, 6, 7, 0};
   for (int n = 0; n < kProgramCount; ++n) {
     const uint8_t b = static_cast<uint8_t>(n);
@@ -112,7 +112,7 @@ void SetUpParts() {
 
 Bytes ImageBytes() {
   Bytes bytes(sizeof(SystemImage));
-  std::memcpy(bytes.data(), &model.image, bytes.size());
+  std::memcpy(bytes.data(), &modelState.image, bytes.size());
   return bytes;
 }
 
@@ -187,7 +187,7 @@ struct Result {
 };
 
 Bytes StoreBytes() {
-  const auto* store = reinterpret_cast<const uint8_t*>(model.TimbreStore);
+  const auto* store = reinterpret_cast<const uint8_t*>(modelState.TimbreStore);
   return Bytes(store, store + kTimbreStoreBytes);
 }
 
@@ -208,10 +208,10 @@ Result RunWaitLoop(uint32_t seed, const Mode& mode, bool raw) {
         miditest::StartDriver();
         if (mode.fullThru) MpuFullThruMode();
         SetUpParts();
-        model.CurrentPart = 5;
-        mpu.CurrentChannel = mode.currentChannel;
-        monitor.SystemPageShown = 1;
-        monitor.PartEditorOpen = 1;
+        modelState.CurrentPart = 5;
+        mpuState.CurrentChannel = mode.currentChannel;
+        monitorState.SystemPageShown = 1;
+        monitorState.PartEditorOpen = 1;
         if (rawCard) rawCard->sent.clear();
         r.before = ImageBytes();
         r.storeBefore = StoreBytes();
@@ -259,7 +259,7 @@ void CheckRun(uint32_t seed, const Mode& mode, bool raw) {
       EXPECT_EQ(r.after[i], r.before[i]) << "image byte " << i;
     }
   EXPECT_TRUE(r.storeAfter == r.storeBefore) << "the timbre store";
-  const SystemImage& image = model.image;
+  const SystemImage& image = modelState.image;
   for (int p = 1; p <= 9; ++p) {
     const PartSetup& part = image.partSetup[p - 1];
     EXPECT_LE(part.outputLevel, 100) << "part " << p;

@@ -1,0 +1,6 @@
+// The pages' state, the page cache's and the pages' hooks (editing/pages.h).
+#include "editing/pages.h"
+
+PageState pageState;
+PageBuildState pageBuildState;
+PageHooks pageHooks;

@@ -1,0 +1,4 @@
+// The MIDI input monitor's hooks (midi/monitor/monitor_hooks.h).
+#include "midi/monitor/monitor_hooks.h"
+
+MonitorHooks monitorHooks;

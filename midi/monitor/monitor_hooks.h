@@ -1,0 +1,15 @@
+// What the MIDI input monitor asks of the editors above it: the hooks the
+// program's start-up installs (InstallHooks, frame/subsystems.cpp).
+#pragma once
+
+#include <cstdint>
+
+struct MonitorHooks {
+  // The editors' key dispatcher (DispatchKey), run by the MIDI input
+  // monitor for a waiting key while KeysEnabled is set.
+  void (*dispatchKey)() = nullptr;
+  // The timbre name of a part (1..8) on its row of the parts list, after a
+  // program change arrived at MIDI in (ShowPartTimbreName).
+  void (*showPartTimbreName)(uint8_t part, int16_t row) = nullptr;
+};
+extern MonitorHooks monitorHooks;

@@ -1,0 +1,4 @@
+// The MIDI input monitor's state.
+#include "midi/monitor_state.h"
+
+InputMonitorState monitorState;

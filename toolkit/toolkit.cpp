@@ -1,0 +1,4 @@
+// The toolkit's state (toolkit/toolkit.h).
+#include "toolkit/toolkit.h"
+
+ToolkitState toolkitState;
