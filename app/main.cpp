@@ -5,6 +5,7 @@
 #include "platform/machine.h"
 
 int main(int argc, char** argv) {
-  return pc::RunWithOptionsFile(std::vector<std::string>(argv + 1, argv + argc), pc::OptionsFilePath(),
-                                TimbristMain, pc::ShippedDiskFolder(), pc::RealHostParts());
+  return pc::RunWithOptionsFile(std::vector<std::string>(argv + 1, argv + argc),
+                                pc::OptionsFilePath(), TimbristMain, pc::ShippedDiskFolder(),
+                                pc::RealHostParts());
 }

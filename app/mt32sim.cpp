@@ -18,22 +18,25 @@
 #include <string>
 #include <vector>
 
-#include "platform/options.h"
+#include "model/addresses.h"
 #include "platform/midiport/midi_port.h"
 #include "platform/mpu401/mpu401_card.h"
 #include "platform/mt32sim/sim_link.h"
 #include "platform/mt32sim/sim_module.h"
-#include "model/addresses.h"
+#include "platform/options.h"
 #include "starter/starter_bank.h"
 
 namespace {
 
 volatile sig_atomic_t stopRequested = 0;
-void OnSignal(int) { stopRequested = 1; }
+void OnSignal(int) {
+  stopRequested = 1;
+}
 
 uint64_t NowMicros() {
   using namespace std::chrono;
-  return static_cast<uint64_t>(duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count());
+  return static_cast<uint64_t>(
+      duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
 void SleepMicros(uint64_t micros) {
@@ -70,15 +73,24 @@ int main(int argc, char** argv) {
       return true;
     };
     bool ok = true;
-    if (arg == "--name") ok = value(name);
-    else if (arg == "--module-state") ok = value(statePath);
-    else if (arg == "--module-init") ok = value(initPath);
-    else if (arg == "--module-fault") ok = value(faultName);
-    else if (arg == "--arrivals") ok = value(arrivalsPath);
-    else if (arg == "--midi-api") ok = value(system.api);
-    else if (arg == "--verbose") system.verbose = true;
-    else if (arg == "--help" || arg == "-h") return std::fputs(kUsage, stdout), 0;
-    else ok = false;
+    if (arg == "--name")
+      ok = value(name);
+    else if (arg == "--module-state")
+      ok = value(statePath);
+    else if (arg == "--module-init")
+      ok = value(initPath);
+    else if (arg == "--module-fault")
+      ok = value(faultName);
+    else if (arg == "--arrivals")
+      ok = value(arrivalsPath);
+    else if (arg == "--midi-api")
+      ok = value(system.api);
+    else if (arg == "--verbose")
+      system.verbose = true;
+    else if (arg == "--help" || arg == "-h")
+      return std::fputs(kUsage, stdout), 0;
+    else
+      ok = false;
     if (!ok) {
       std::fprintf(stderr, "mt32sim: bad option '%s'\n%s", arg.c_str(), kUsage);
       return 2;
@@ -86,12 +98,14 @@ int main(int argc, char** argv) {
   }
   for (char& c : system.api) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (!system.api.empty() && system.api != "alsa" && system.api != "jack") {
-    std::fprintf(stderr, "mt32sim: unknown MIDI system '%s' for --midi-api (alsa or jack)\n", system.api.c_str());
+    std::fprintf(stderr, "mt32sim: unknown MIDI system '%s' for --midi-api (alsa or jack)\n",
+                 system.api.c_str());
     return 2;
   }
   pc::SimFault fault = pc::SimFault::None;
   if (!pc::ParseSimFault(faultName, fault)) {
-    std::fprintf(stderr, "mt32sim: unknown fault '%s' (noreply, reject, wrong, truncate, long)\n", faultName.c_str());
+    std::fprintf(stderr, "mt32sim: unknown fault '%s' (noreply, reject, wrong, truncate, long)\n",
+                 faultName.c_str());
     return 2;
   }
   pc::SimModule module(fault);
@@ -143,7 +157,8 @@ int main(int argc, char** argv) {
     link->Receive(now, received);
     for (const pc::MidiMessage& message : received) {
       if (arrivals) {
-        std::fprintf(arrivals, "%llu %s\n", static_cast<unsigned long long>(now), pc::HexBytes(message).c_str());
+        std::fprintf(arrivals, "%llu %s\n", static_cast<unsigned long long>(now),
+                     pc::HexBytes(message).c_str());
         std::fflush(arrivals);
       }
       uint64_t at = std::max(now + pc::kSimReplyDelayMicros, outputFreeAt);

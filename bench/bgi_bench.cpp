@@ -58,7 +58,8 @@ BENCHMARK(BM_MemsetFullScreen);
 void BM_ConvertToRgb(benchmark::State& state) {
   StartEga();
   pc::Display& d = pc::TheDisplay();
-  for (size_t i = 0; i < d.pixels.size(); ++i) d.pixels[i] = static_cast<uint8_t>((i * 7 + i / 640) & 15);
+  for (size_t i = 0; i < d.pixels.size(); ++i)
+    d.pixels[i] = static_cast<uint8_t>((i * 7 + i / 640) & 15);
   std::vector<uint32_t> rgb(d.pixels.size());
   for (auto _ : state) {
     pc::ConvertToRgb(d, rgb.data());

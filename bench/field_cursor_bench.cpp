@@ -29,7 +29,8 @@ void StartOn(const char* adapter, bool mouse) {
   InitGraphics();
   if (mouse) MouseDetect();
   for (size_t i = 0; i < pc::TheDisplay().pixels.size(); ++i)
-    pc::TheDisplay().pixels[i] = static_cast<uint8_t>((i * 7 + i / 640) % (toolkitState.MaxColor + 1));
+    pc::TheDisplay().pixels[i] =
+        static_cast<uint8_t>((i * 7 + i / 640) % (toolkitState.MaxColor + 1));
 }
 
 // Two fields of the master editor's row: the cursor goes back and forth.
@@ -84,7 +85,8 @@ void BM_MoveOverInvertRatio(benchmark::State& state) {
     inverting += Clock::now() - t1;
     moving += t1 - t0;
   }
-  state.counters["ratio"] = static_cast<double>(moving.count()) / static_cast<double>(inverting.count());
+  state.counters["ratio"] =
+      static_cast<double>(moving.count()) / static_cast<double>(inverting.count());
   state.SetLabel(std::string(kAdapters[state.range(0)]) + (state.range(1) ? " mouse" : ""));
 }
 BENCHMARK(BM_MoveOverInvertRatio)->ArgsProduct({{0, 1, 2}, {0, 1}});

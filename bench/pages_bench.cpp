@@ -25,7 +25,8 @@ void BM_ShowPartialPage(benchmark::State& state) {
   }
   ReleaseAllUnder();
   state.SetLabel(kAdapters[state.range(0)]);
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * pc::TheDisplay().pixels.size());
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          pc::TheDisplay().pixels.size());
 }
 BENCHMARK(BM_ShowPartialPage)->DenseRange(0, 2);
 
@@ -38,7 +39,9 @@ void BM_MemcpyPartialPagePixels(benchmark::State& state) {
   BuildPagesOn(kAdapters[state.range(0)]);
   std::vector<uint8_t>& screen = pc::TheDisplay().pixels;
   std::vector<uint8_t> buffer(screen.size() + 8192);
-  const uintptr_t gap = (reinterpret_cast<uintptr_t>(screen.data()) - reinterpret_cast<uintptr_t>(buffer.data())) & 4095;
+  const uintptr_t gap =
+      (reinterpret_cast<uintptr_t>(screen.data()) - reinterpret_cast<uintptr_t>(buffer.data())) &
+      4095;
   uint8_t* saved = buffer.data() + ((gap + 2048) & 4095);
   std::memcpy(saved, screen.data(), screen.size());
   for (auto _ : state) {
@@ -58,7 +61,9 @@ void BM_ShowOverMemcpyRatio(benchmark::State& state) {
   BuildPagesOn(kAdapters[state.range(0)]);
   std::vector<uint8_t>& screen = pc::TheDisplay().pixels;
   std::vector<uint8_t> buffer(screen.size() + 8192);
-  const uintptr_t gap = (reinterpret_cast<uintptr_t>(screen.data()) - reinterpret_cast<uintptr_t>(buffer.data())) & 4095;
+  const uintptr_t gap =
+      (reinterpret_cast<uintptr_t>(screen.data()) - reinterpret_cast<uintptr_t>(buffer.data())) &
+      4095;
   uint8_t* saved = buffer.data() + ((gap + 2048) & 4095);
   constexpr int kBlock = 20;
   using Clock = std::chrono::steady_clock;
@@ -76,7 +81,8 @@ void BM_ShowOverMemcpyRatio(benchmark::State& state) {
     showing += t1 - t0;
   }
   ReleaseAllUnder();
-  state.counters["ratio"] = static_cast<double>(showing.count()) / static_cast<double>(copying.count());
+  state.counters["ratio"] =
+      static_cast<double>(showing.count()) / static_cast<double>(copying.count());
   state.SetLabel(kAdapters[state.range(0)]);
 }
 BENCHMARK(BM_ShowOverMemcpyRatio)->DenseRange(0, 2);

@@ -20,7 +20,8 @@ void StartOn(const char* adapter) {
   toolkitState = ToolkitState{};
   InitGraphics();
   for (size_t i = 0; i < pc::TheDisplay().pixels.size(); ++i)
-    pc::TheDisplay().pixels[i] = static_cast<uint8_t>((i * 7 + i / 640) % (toolkitState.MaxColor + 1));
+    pc::TheDisplay().pixels[i] =
+        static_cast<uint8_t>((i * 7 + i / 640) % (toolkitState.MaxColor + 1));
 }
 
 const char* const kAdapters[] = {"vga", "cga", "herc"};
@@ -28,7 +29,8 @@ const char* const kAdapters[] = {"vga", "cga", "herc"};
 // SaveUnder and RestoreUnder of the whole screen (window 1: every column).
 void BM_SaveRestoreWholeScreen(benchmark::State& state) {
   StartOn(kAdapters[state.range(0)]);
-  PlaceWindow(1, 0, 0, static_cast<int16_t>((toolkitState.ScreenMaxX + 1) / 8 - 1), static_cast<int16_t>(toolkitState.ScreenMaxY));
+  PlaceWindow(1, 0, 0, static_cast<int16_t>((toolkitState.ScreenMaxX + 1) / 8 - 1),
+              static_cast<int16_t>(toolkitState.ScreenMaxY));
   for (auto _ : state) {
     SaveUnder(1);
     RestoreUnder(1, 0, 0);
@@ -36,7 +38,8 @@ void BM_SaveRestoreWholeScreen(benchmark::State& state) {
   }
   ReleaseAllUnder();
   state.SetLabel(kAdapters[state.range(0)]);
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 2 * pc::TheDisplay().pixels.size());
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 2 *
+                          pc::TheDisplay().pixels.size());
 }
 BENCHMARK(BM_SaveRestoreWholeScreen)->DenseRange(0, 2);
 
@@ -64,8 +67,10 @@ BENCHMARK(BM_MemcpyWholeScreenOutAndBack)->DenseRange(0, 2);
 // the title bar two rows above it.
 void SelectCursorWindow() {
   const int16_t column = 40, row = 11, width = 5;
-  DefineWindow(21, column - 1, static_cast<int16_t>(toolkitState.CellHeight * (row - 2) + 1), column + width - 1,
-               static_cast<int16_t>(toolkitState.CellHeight * (row - 2) + toolkitState.TitleBarHeight - 2));
+  DefineWindow(
+      21, column - 1, static_cast<int16_t>(toolkitState.CellHeight * (row - 2) + 1),
+      column + width - 1,
+      static_cast<int16_t>(toolkitState.CellHeight * (row - 2) + toolkitState.TitleBarHeight - 2));
   SelectWindow(21);
 }
 

@@ -25,7 +25,8 @@ pc::Display Screen() {
   d.width = 640;
   d.height = 350;
   d.pixels.resize(640 * 350);
-  for (size_t i = 0; i < d.pixels.size(); ++i) d.pixels[i] = static_cast<uint8_t>((i * 7 + i / 640) & 15);
+  for (size_t i = 0; i < d.pixels.size(); ++i)
+    d.pixels[i] = static_cast<uint8_t>((i * 7 + i / 640) & 15);
   for (int c = 0; c < 16; ++c) d.palette[c] = 0x111111u * static_cast<uint32_t>(c);
   return d;
 }
@@ -49,7 +50,8 @@ void BM_FrameOverMemcpyRatio(benchmark::State& state) {
   // source and destination that nearly coincide modulo 4096 slow the copy).
   std::vector<uint8_t> surface(bytes + 4096), buffer(bytes + 8192);
   uint8_t* out = surface.data();
-  const uintptr_t gap = (reinterpret_cast<uintptr_t>(out) - reinterpret_cast<uintptr_t>(buffer.data())) & 4095;
+  const uintptr_t gap =
+      (reinterpret_cast<uintptr_t>(out) - reinterpret_cast<uintptr_t>(buffer.data())) & 4095;
   const uint8_t* from = buffer.data() + ((gap + 2048) & 4095);
   const pc::FrameTarget target{out, size.w * 4, pc::FrameRect{0, 0, size.w, size.h}};
   pc::FramePainter painter;
@@ -78,9 +80,11 @@ void BM_FrameOverMemcpyRatio(benchmark::State& state) {
     framing += t1 - t0;
   }
   for (const pc::FrameRect& r : painted) area += long(r.w) * r.h;
-  state.counters["ratio"] = static_cast<double>(framing.count()) / static_cast<double>(copying.count());
+  state.counters["ratio"] =
+      static_cast<double>(framing.count()) / static_cast<double>(copying.count());
   state.counters["area"] = static_cast<double>(area) / (double(size.w) * size.h);
-  state.SetLabel(std::to_string(size.w) + "x" + std::to_string(size.h) + (twoRows ? " two rows" : " full frame"));
+  state.SetLabel(std::to_string(size.w) + "x" + std::to_string(size.h) +
+                 (twoRows ? " two rows" : " full frame"));
 }
 BENCHMARK(BM_FrameOverMemcpyRatio)->ArgsProduct({{0, 1}, {0, 1}});
 

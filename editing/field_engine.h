@@ -13,11 +13,10 @@
 #include <span>
 #include <string_view>
 
-#include "editing/state/editing_state.h"
 #include "editing/screen/field_cursor.h"
+#include "editing/state/editing_state.h"
 #include "editing/undo.h"
 #include "model/tables.h"
-
 
 // ---- Field layouts and the mouse hit test ------------------------------------------------
 
@@ -87,11 +86,11 @@ struct FieldEditor {
   // Shown with ShowMessage on entry; empty: the message line is left as it is
   // (the timbre editor's pages have values where it lies).
   std::string_view Prompt;
-  int16_t EntryField = 0;      // CurrentField on entry
-  int16_t FirstField = 0;      // set again before every wait
+  int16_t EntryField = 0;  // CurrentField on entry
+  int16_t FirstField = 0;  // set again before every wait
   int16_t LastField = 0;
-  int16_t CursorWidth = 5;     // 3 in the reserve editor
-  uint8_t ExclusiveArea = 0;   // set on entry for the editor's parameters
+  int16_t CursorWidth = 5;    // 3 in the reserve editor
+  uint8_t ExclusiveArea = 0;  // set on entry for the editor's parameters
   uint16_t AddressBase = 0;
   bool RedrawAllOnEntry = false;
   // A left click selects the field under it (the hit test over Layout); the

@@ -2,11 +2,11 @@
 // The cursor moves without any value being redrawn; only a step redraws, and
 // only the stepped field.
 #include "editing/field_engine.h"
-#include "editing/screen/message_line.h"
 #include "editing/pages.h"
+#include "editing/screen/message_line.h"
 #include "editing/system_editors.h"
-#include "frame/sound/beep.h"
 #include "frame/mouse/mouse.h"
+#include "frame/sound/beep.h"
 #include "midi/exclusive.h"
 #include "midi/monitor/input_monitor.h"
 #include "midi/mpu_driver.h"
@@ -78,7 +78,8 @@ WaitEnd Wait(const FieldEditor& ed) {
     // reaches the module no later than one pass after its key.
     if (e.PendingStep != 0) return WaitEnd::Step;
     if (e.ShownField != e.CurrentField)
-      PlaceFieldCursor(ed.Layout.Column(e.CurrentField), ed.Layout.Row(e.CurrentField), ed.CursorWidth, 0);
+      PlaceFieldCursor(ed.Layout.Column(e.CurrentField), ed.Layout.Row(e.CurrentField),
+                       ed.CursorWidth, 0);
     if (ed.BeforeBlink && ed.BeforeBlink()) return WaitEnd::NewPass;
     BlinkFieldCursor(kFieldCursorWindow);
     e.ShownField = e.CurrentField;

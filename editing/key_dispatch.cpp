@@ -56,15 +56,25 @@ void ExtendedKey(uint8_t scan) {
   // with fewer than five fields they stay put.
   const int16_t jump = static_cast<int16_t>(e.LastField / 5);
   switch (scan) {
-    case kUp: e.PendingStep = 1; break;
-    case kDown: e.PendingStep = -1; break;
-    case kPgUp: e.PendingStep = 10; break;
-    case kPgDn: e.PendingStep = -10; break;
+    case kUp:
+      e.PendingStep = 1;
+      break;
+    case kDown:
+      e.PendingStep = -1;
+      break;
+    case kPgUp:
+      e.PendingStep = 10;
+      break;
+    case kPgDn:
+      e.PendingStep = -10;
+      break;
     case kLeft:
-      e.CurrentField = e.CurrentField > e.FirstField ? static_cast<int16_t>(e.CurrentField - 1) : e.LastField;
+      e.CurrentField =
+          e.CurrentField > e.FirstField ? static_cast<int16_t>(e.CurrentField - 1) : e.LastField;
       break;
     case kRight:
-      e.CurrentField = e.CurrentField < e.LastField ? static_cast<int16_t>(e.CurrentField + 1) : e.FirstField;
+      e.CurrentField =
+          e.CurrentField < e.LastField ? static_cast<int16_t>(e.CurrentField + 1) : e.FirstField;
       break;
     case kHome:
       e.CurrentField = static_cast<int16_t>(e.CurrentField - jump);

@@ -33,21 +33,21 @@ extern PageHooks pageHooks;
 
 // ---- Window slots of the pages ---------------------------------------------------
 
-inline constexpr int16_t kEnvelopeTvfSlot = 11;       // TVF envelope graph, partial page
-inline constexpr int16_t kEnvelopeTvaSlot = 12;       // TVA envelope graph, partial page
-inline constexpr int16_t kStructureBoxSlot = 13;      // 13..16: structure boxes of partials 1..4
-inline constexpr int16_t kPartialHeadingsSlot = 17;   // partial headings and switches
-inline constexpr int16_t kProgramMapSlot = 18;        // program map page
-inline constexpr int16_t kCommonPageSlot = 19;        // timbre common page
-inline constexpr int16_t kPartialPageSlot = 20;       // partial parameter page, whole screen
-inline constexpr int16_t kMasterPageSlot = 23;        // master page
-inline constexpr int16_t kTimbresPageSlot = 24;       // timbres page (bank lists)
-inline constexpr int16_t kReservePageSlot = 27;       // partial reserves page
-inline constexpr int16_t kSystemPageSlot = 28;        // system screen, right half
-inline constexpr int16_t kPartsListSlot = 29;         // system screen, left half
-inline constexpr int16_t kStatusPanelSlot = 30;       // status panel
-inline constexpr int16_t kRhythmSetupSlot = 31;       // rhythm setup page
-inline constexpr int16_t kPageScratchSlot = 33;       // the page builders' scratch window
+inline constexpr int16_t kEnvelopeTvfSlot = 11;      // TVF envelope graph, partial page
+inline constexpr int16_t kEnvelopeTvaSlot = 12;      // TVA envelope graph, partial page
+inline constexpr int16_t kStructureBoxSlot = 13;     // 13..16: structure boxes of partials 1..4
+inline constexpr int16_t kPartialHeadingsSlot = 17;  // partial headings and switches
+inline constexpr int16_t kProgramMapSlot = 18;       // program map page
+inline constexpr int16_t kCommonPageSlot = 19;       // timbre common page
+inline constexpr int16_t kPartialPageSlot = 20;      // partial parameter page, whole screen
+inline constexpr int16_t kMasterPageSlot = 23;       // master page
+inline constexpr int16_t kTimbresPageSlot = 24;      // timbres page (bank lists)
+inline constexpr int16_t kReservePageSlot = 27;      // partial reserves page
+inline constexpr int16_t kSystemPageSlot = 28;       // system screen, right half
+inline constexpr int16_t kPartsListSlot = 29;        // system screen, left half
+inline constexpr int16_t kStatusPanelSlot = 30;      // status panel
+inline constexpr int16_t kRhythmSetupSlot = 31;      // rhythm setup page
+inline constexpr int16_t kPageScratchSlot = 33;      // the page builders' scratch window
 
 // The bottom title of the "CURRENT SYSTEM" panel: the program's name and
 // version, two blanks, and the makers' credit.

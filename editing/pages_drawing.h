@@ -14,14 +14,24 @@
 namespace page_drawing {
 
 // Pixel row of text row r, and of the middle of it (row r and a half).
-inline int16_t Row(int16_t r) { return RowY(r); }
-inline int16_t HalfRow(int16_t r) { return RowY(r, 2); }
+inline int16_t Row(int16_t r) {
+  return RowY(r);
+}
+inline int16_t HalfRow(int16_t r) {
+  return RowY(r, 2);
+}
 // The pixel row dy pixels below y (above it for a negative dy).
-inline int16_t PixelsBelow(int16_t y, int dy) { return static_cast<int16_t>(y + dy); }
+inline int16_t PixelsBelow(int16_t y, int dy) {
+  return static_cast<int16_t>(y + dy);
+}
 // Where the drop shadow of an edge at pixel row y lies: a quarter cell lower.
-inline int16_t ShadowBelow(int16_t y) { return PixelsBelow(y, toolkitState.QuarterCell); }
+inline int16_t ShadowBelow(int16_t y) {
+  return PixelsBelow(y, toolkitState.QuarterCell);
+}
 
-inline bool Building() { return pageBuildState.BuildingPages != 0; }
+inline bool Building() {
+  return pageBuildState.BuildingPages != 0;
+}
 
 // A page's saved image back in place, its slot selected in world 1 for the
 // titles written over it.
@@ -57,7 +67,9 @@ inline void Board(int16_t col1, int16_t top, int16_t col2, int16_t bottom) {
 }
 
 // Solid lines three pixels thick, the pages' diagram lines.
-inline void ThickLines() { bgi::SetLineStyle(bgi::SolidLn, 0, bgi::ThickWidth); }
+inline void ThickLines() {
+  bgi::SetLineStyle(bgi::SolidLn, 0, bgi::ThickWidth);
+}
 
 // The PC font's right-pointing triangle: an output arrow.
 inline constexpr std::string_view kArrow = "\x10";

@@ -27,8 +27,8 @@ void EnvelopeFrame(int16_t slot, int16_t top, int16_t bottom) {
 // A filter's section below its title row `row`: the title plate, its three
 // panels of parameters on the left and its envelope graph with the panels of
 // the envelope's times and levels on the right.
-void FilterSection(int16_t row, int16_t envelopeSlot, std::string_view heading1, std::string_view heading2,
-                   std::string_view heading3) {
+void FilterSection(int16_t row, int16_t envelopeSlot, std::string_view heading1,
+                   std::string_view heading2, std::string_view heading3) {
   const auto below = [row](int rows) { return static_cast<int16_t>(row + rows); };
   TitlePlate(HalfRow(row), Row(below(2)));
   DrawPanel(1, below(2), 23, below(4), heading1);

@@ -21,19 +21,19 @@ struct Structure {
 
 constexpr int kStructureCount = 13;  // codes 0..12
 constexpr Structure kStructures[kStructureCount] = {
-    {Kind::Wave, Kind::Wave, Connection::Mix},             // 0
-    {Kind::Wave, Kind::Wave, Connection::RingBothOutputs}, // 1
-    {Kind::Pcm, Kind::Wave, Connection::Mix},              // 2
-    {Kind::Pcm, Kind::Wave, Connection::RingBothOutputs},  // 3
-    {Kind::Wave, Kind::Pcm, Connection::RingBothOutputs},  // 4
-    {Kind::Pcm, Kind::Pcm, Connection::Mix},               // 5
-    {Kind::Pcm, Kind::Pcm, Connection::RingBothOutputs},   // 6
-    {Kind::Wave, Kind::Wave, Connection::Mix},             // 7
-    {Kind::Pcm, Kind::Pcm, Connection::Mix},               // 8
-    {Kind::Wave, Kind::Wave, Connection::RingOnly},        // 9
-    {Kind::Pcm, Kind::Wave, Connection::RingOnly},         // 10
-    {Kind::Wave, Kind::Pcm, Connection::RingOnly},         // 11
-    {Kind::Pcm, Kind::Pcm, Connection::RingOnly},          // 12
+    {Kind::Wave, Kind::Wave, Connection::Mix},              // 0
+    {Kind::Wave, Kind::Wave, Connection::RingBothOutputs},  // 1
+    {Kind::Pcm, Kind::Wave, Connection::Mix},               // 2
+    {Kind::Pcm, Kind::Wave, Connection::RingBothOutputs},   // 3
+    {Kind::Wave, Kind::Pcm, Connection::RingBothOutputs},   // 4
+    {Kind::Pcm, Kind::Pcm, Connection::Mix},                // 5
+    {Kind::Pcm, Kind::Pcm, Connection::RingBothOutputs},    // 6
+    {Kind::Wave, Kind::Wave, Connection::Mix},              // 7
+    {Kind::Pcm, Kind::Pcm, Connection::Mix},                // 8
+    {Kind::Wave, Kind::Wave, Connection::RingOnly},         // 9
+    {Kind::Pcm, Kind::Wave, Connection::RingOnly},          // 10
+    {Kind::Wave, Kind::Pcm, Connection::RingOnly},          // 11
+    {Kind::Pcm, Kind::Pcm, Connection::RingOnly},           // 12
 };
 
 // A partial's box at pixel row t, patterned, lettered top to bottom with its
@@ -54,7 +54,8 @@ void DrawPartialBox(Kind kind, int16_t t) {
   }
   // Boxes start on rows 2, 6, 11 1/2 and 15 1/2: partials 1 to 4.
   const int index = t / (4 * tk.CellHeight);
-  if (index >= 0 && index < 4) pageState.PartialKindLabel[index] = kind == Kind::Pcm ? kPcmKindLabel : kWaveKindLabel;
+  if (index >= 0 && index < 4)
+    pageState.PartialKindLabel[index] = kind == Kind::Pcm ? kPcmKindLabel : kWaveKindLabel;
 }
 
 // DrawCellLine's line in the background colour: erases one drawn before.
@@ -67,7 +68,9 @@ void EraseCellLine(int16_t col1, int16_t row1, int16_t col2, int16_t row2) {
 
 // The text row of the bus to the output: four rows below the upper partial's
 // output line g.
-int16_t BusRow(int16_t g) { return static_cast<int16_t>(g + 4); }
+int16_t BusRow(int16_t g) {
+  return static_cast<int16_t>(g + 4);
+}
 
 // The ring modulator: both outputs into a framed box with a cross (the
 // selected scratch window), and its output to the bus on the lower row.

@@ -149,7 +149,9 @@ void ShowStatusPanel() {
   bgi::OutTextXY(ScreenColumn(26) * 8, y, timbre);
 }
 
-void ShowUnitNumber() { PutNumber(46, 3, 0, static_cast<int16_t>(exclusiveState.DeviceId + 1)); }
+void ShowUnitNumber() {
+  PutNumber(46, 3, 0, static_cast<int16_t>(exclusiveState.DeviceId + 1));
+}
 
 void ShowSystemName() {
   PutText(62, 3, 0, "          ");

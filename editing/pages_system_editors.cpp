@@ -64,10 +64,11 @@ void ShowMasterPage() {
 }
 
 void ShowProgramMapPage() {
-  ShowPartBoards({kProgramMapSlot, " PROGRAM MAP", 62, "PROGRAM    CHANNEL    RESERVE", "LEVEL      PAN ",
-                  "BANK          NUMBER                 TIMBRE   ",
-                  "KEYSHIFT  FINE TUNE  BENDRANGE     ASSIGN     REVERB"},
-                 "  PART " + std::string(1, static_cast<char>('0' + modelState.CurrentPart)) + "  ");
+  ShowPartBoards(
+      {kProgramMapSlot, " PROGRAM MAP", 62, "PROGRAM    CHANNEL    RESERVE", "LEVEL      PAN ",
+       "BANK          NUMBER                 TIMBRE   ",
+       "KEYSHIFT  FINE TUNE  BENDRANGE     ASSIGN     REVERB"},
+      "  PART " + std::string(1, static_cast<char>('0' + modelState.CurrentPart)) + "  ");
 }
 
 void ShowRhythmSetupPage() {
@@ -84,6 +85,7 @@ void ShowReservePage() {
   }
   panelState.ShadowsOn = false;
   DefineWindow(kReservePageSlot, 38, Row(8), 77, Row(11));
-  DrawDoublePanel(38, 8, 77, 10, "PT1  PT2  PT3  PT4  PT5  PT6  PT7  PT8    PT R", "PARTIAL   RESERVES");
+  DrawDoublePanel(38, 8, 77, 10, "PT1  PT2  PT3  PT4  PT5  PT6  PT7  PT8    PT R",
+                  "PARTIAL   RESERVES");
   SaveUnder(kReservePageSlot);
 }

@@ -13,7 +13,9 @@ namespace {
 
 // The name plates sit under the bank lists, which end a seventh of a cell
 // below row 18.
-int16_t BankListBottom() { return RowY(18, 7); }
+int16_t BankListBottom() {
+  return RowY(18, 7);
+}
 
 // A name plate: checkerboard, then inverted, so the plate shows light.
 void NamePlate(int16_t col1, int16_t col2) {
@@ -37,7 +39,8 @@ void BuildStructureBoxes() {
   struct Box {
     int16_t top, bottom;
   };
-  const Box boxes[4] = {{Row(2), HalfRow(5)}, {Row(6), HalfRow(9)}, {HalfRow(11), Row(15)}, {HalfRow(15), Row(19)}};
+  const Box boxes[4] = {
+      {Row(2), HalfRow(5)}, {Row(6), HalfRow(9)}, {HalfRow(11), Row(15)}, {HalfRow(15), Row(19)}};
   for (int i = 0; i < 4; ++i) {
     const int16_t slot = static_cast<int16_t>(kStructureBoxSlot + i);
     DefineWindow(slot, 43, boxes[i].top, 63, boxes[i].bottom);

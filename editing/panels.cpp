@@ -13,7 +13,9 @@ constexpr uint8_t kClearFill = 0;
 constexpr uint8_t kBackgroundFill = bgi::InterleaveFill;
 
 // The 200-line adapters and the 64 KB EGA draw panels one pixel row deeper.
-bool SmallScreenDriver() { return toolkitState.GraphDriver < bgi::EGA || toolkitState.GraphDriver == bgi::EGA64; }
+bool SmallScreenDriver() {
+  return toolkitState.GraphDriver < bgi::EGA || toolkitState.GraphDriver == bgi::EGA64;
+}
 }  // namespace
 
 void DrawShadow(int16_t col1, int16_t row1, int16_t col2, int16_t row2) {
@@ -21,8 +23,8 @@ void DrawShadow(int16_t col1, int16_t row1, int16_t col2, int16_t row2) {
   const int16_t right = std::min<int16_t>(static_cast<int16_t>(col2 + 1), t.ScreenColumns);
   const int16_t bottom = std::min<int16_t>(static_cast<int16_t>(RowY(row2) + t.QuarterCell),
                                            static_cast<int16_t>(t.ScreenMaxY));
-  DefineWindow(kPanelWindow, static_cast<int16_t>(col1 + 1), static_cast<int16_t>(RowY(row1) + t.QuarterCell),
-               right, bottom);
+  DefineWindow(kPanelWindow, static_cast<int16_t>(col1 + 1),
+               static_cast<int16_t>(RowY(row1) + t.QuarterCell), right, bottom);
   SelectWindow(kPanelWindow);
   FillWindow(kClearFill);
 }
@@ -36,16 +38,18 @@ void DrawPanel(int16_t col1, int16_t row1, int16_t col2, int16_t row2, std::stri
   OpenFrame(kPanelWindow, kClearFill);
 }
 
-void DrawDoublePanel(int16_t col1, int16_t row1, int16_t col2, int16_t row2, std::string_view topTitle,
-                     std::string_view bottomTitle) {
+void DrawDoublePanel(int16_t col1, int16_t row1, int16_t col2, int16_t row2,
+                     std::string_view topTitle, std::string_view bottomTitle) {
   const int16_t h = toolkitState.TitleBarHeight;
   if (panelState.ShadowsOn) DrawShadow(col1, row1, col2, static_cast<int16_t>(row2 + 1));
   TitleBarsAtTop();
-  DefineWindow(kPanelWindow, col1, RowY(row1), col2, static_cast<int16_t>(RowY(static_cast<int16_t>(row2 + 1)) - h));
+  DefineWindow(kPanelWindow, col1, RowY(row1), col2,
+               static_cast<int16_t>(RowY(static_cast<int16_t>(row2 + 1)) - h));
   SetWindowTitle(kPanelWindow, topTitle);
   OpenFrame(kPanelWindow, -1);
   TitleBarsAtBottom();
-  DefineWindow(kPanelWindow, col1, static_cast<int16_t>(RowY(row1) + h), col2, RowY(static_cast<int16_t>(row2 + 1)));
+  DefineWindow(kPanelWindow, col1, static_cast<int16_t>(RowY(row1) + h), col2,
+               RowY(static_cast<int16_t>(row2 + 1)));
   SetWindowTitle(kPanelWindow, bottomTitle);
   OpenFrame(kPanelWindow, kClearFill);
   TitleBarsAtTop();

@@ -21,8 +21,8 @@ void DrawShadow(int16_t col1, int16_t row1, int16_t col2, int16_t row2);
 void DrawPanel(int16_t col1, int16_t row1, int16_t col2, int16_t row2, std::string_view title);
 // One panel over rows row1 to row2 + 1 with a title bar at the top and
 // another at the bottom.
-void DrawDoublePanel(int16_t col1, int16_t row1, int16_t col2, int16_t row2, std::string_view topTitle,
-                     std::string_view bottomTitle);
+void DrawDoublePanel(int16_t col1, int16_t row1, int16_t col2, int16_t row2,
+                     std::string_view topTitle, std::string_view bottomTitle);
 // Selects the window, fills it (unless fill is -1) and frames it.
 void OpenFrame(int16_t window, int16_t fill);
 // A line between the left edges of two cells, through the middle of their rows.

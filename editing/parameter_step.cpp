@@ -6,8 +6,8 @@
 
 #include "editing/field_engine.h"
 #include "editing/parameter_kinds.h"
-#include "editing/undo.h"
 #include "editing/system_editors.h"
+#include "editing/undo.h"
 #include "midi/exclusive.h"
 #include "model/addresses.h"
 #include "model/memory_image.h"
@@ -27,7 +27,9 @@ uint8_t StepByte(uint8_t& byte, int16_t limit, MtAddress at) {
 
 }  // namespace
 
-int16_t KindLimit(int16_t kind) { return kind >= 1 && kind <= kind::kLast ? kParameterKinds[kind].limit : -1; }
+int16_t KindLimit(int16_t kind) {
+  return kind >= 1 && kind <= kind::kLast ? kParameterKinds[kind].limit : -1;
+}
 
 void ClampStep(int16_t min, int16_t max) {
   EditingState& e = editingState;
@@ -38,14 +40,16 @@ void ClampStep(int16_t min, int16_t max) {
 
 void StepParameter(int16_t kind, int16_t index) {
   const int16_t limit = KindLimit(kind);
-  const KindArea area = kind >= 1 && kind <= kind::kLast ? kParameterKinds[kind].area : KindArea::None;
+  const KindArea area =
+      kind >= 1 && kind <= kind::kLast ? kParameterKinds[kind].area : KindArea::None;
   switch (area) {
     // The system and timbre kinds send to AddressBase + index of their area:
     // the editor's base is the first byte of what it edits (0 for the
     // system area, the current part's timbre temporary area for a timbre).
     case KindArea::System: {
       uint8_t& byte = modelState.image.systemArea[index];
-      const MtAddress at = MemoryAddress(ImageArea::SystemArea, 0, editingState.AddressBase + index);
+      const MtAddress at =
+          MemoryAddress(ImageArea::SystemArea, 0, editingState.AddressBase + index);
       NoteSetUpByte(byte, StepByte(byte, limit, at), at);
       break;
     }

@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "editing/field_engine.h"
-#include "editing/screen/message_line.h"
 #include "editing/pages.h"
+#include "editing/screen/message_line.h"
 #include "editing/system_editors.h"
 #include "frame/sound/beep.h"
 #include "midi/exclusive.h"

@@ -20,10 +20,9 @@
 // ---- The editors ---------------------------------------------------------------------
 
 // The part editor for part 1..8, which becomes CurrentPart (the SYSTEM menu
-// passes CurrentPart; the part-level steps change its set-up): program, channel, reserve, level and pan, and
-// the seven bytes of the program's patch, every change sent at once. Draws
-// the program map page over the right half; returns on Esc with
-// PartEditorOpen clear and ExitRequest set.
+// passes CurrentPart; the part-level steps change its set-up): program, channel, reserve, level and
+// pan, and the seven bytes of the program's patch, every change sent at once. Draws the program map
+// page over the right half; returns on Esc with PartEditorOpen clear and ExitRequest set.
 void EditPart(uint8_t part);
 // The partial reserve editor, run by StepParameter for kind 4: `index` is the
 // system area byte whose reserve was stepped (3 + part, 12 for the rhythm

@@ -19,7 +19,9 @@ UndoRing& Ring(UndoHistory history) {
   return history == UndoHistory::Timbre ? undoState.Timbre : undoState.SetUp;
 }
 
-UndoEntry& At(UndoRing& ring, int n) { return ring.Entries[(ring.First + n) % kUndoDepth]; }
+UndoEntry& At(UndoRing& ring, int n) {
+  return ring.Entries[(ring.First + n) % kUndoDepth];
+}
 
 // Whether `next` continues the drag of `last`: the same drag, on the same bytes.
 bool SameDrag(const UndoEntry& last, const UndoEntry& next) {
@@ -83,7 +85,8 @@ void Note(UndoHistory history, const UndoByte& byte, uint8_t key = 0) {
 }
 
 void SendReserves() {
-  for (int i = 0; i < 9; ++i) modelState.SendBuffer[i] = modelState.image.systemArea[kFirstReserveByte + i];
+  for (int i = 0; i < 9; ++i)
+    modelState.SendBuffer[i] = modelState.image.systemArea[kFirstReserveByte + i];
   SendDt1Block(MemoryAddress(ImageArea::SystemArea, 0, kFirstReserveByte), 8);
 }
 
@@ -171,7 +174,9 @@ void EndUndoGroup() {
   if (undoState.Group.Count > 0) Push(undoState.GroupHistory, undoState.Group);
 }
 
-void NoteDragStart() { ++undoState.DragSerial; }
+void NoteDragStart() {
+  ++undoState.DragSerial;
+}
 
 bool UndoStep(UndoHistory history, bool redo) {
   UndoRing& ring = Ring(history);
@@ -189,7 +194,9 @@ bool UndoStep(UndoHistory history, bool redo) {
   return true;
 }
 
-const UndoEntry& LastUndone() { return lastUndone; }
+const UndoEntry& LastUndone() {
+  return lastUndone;
+}
 
 const UndoEntry* NextUndo(UndoHistory history, bool redo) {
   UndoRing& ring = Ring(history);
@@ -197,9 +204,13 @@ const UndoEntry* NextUndo(UndoHistory history, bool redo) {
   return ring.Done == 0 ? nullptr : &At(ring, ring.Done - 1);
 }
 
-void ClearHistory(UndoHistory history) { Ring(history) = UndoRing{}; }
+void ClearHistory(UndoHistory history) {
+  Ring(history) = UndoRing{};
+}
 
-int UndoCount(UndoHistory history) { return Ring(history).Done; }
+int UndoCount(UndoHistory history) {
+  return Ring(history).Done;
+}
 
 int RedoCount(UndoHistory history) {
   const UndoRing& ring = Ring(history);

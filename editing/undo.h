@@ -15,9 +15,8 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/dos/key_codes.h"
-
 #include "model/addresses.h"
+#include "platform/dos/key_codes.h"
 
 inline constexpr int kUndoDepth = 512;
 
@@ -26,8 +25,8 @@ enum class UndoHistory : uint8_t { SetUp, Timbre };
 // One byte of the image a change set.
 struct UndoByte {
   uint8_t* Byte = nullptr;
-  MtAddress At{};           // where it is sent (set-up bytes)
-  int16_t TimbreIndex = -1; // 0..245: a byte of CurrentTimbre, sent to CurrentPart's timbre
+  MtAddress At{};            // where it is sent (set-up bytes)
+  int16_t TimbreIndex = -1;  // 0..245: a byte of CurrentTimbre, sent to CurrentPart's timbre
   uint8_t Before = 0, After = 0;
 };
 
@@ -35,20 +34,20 @@ enum class ChangeKind : uint8_t { Bytes, Program, Reserves };
 
 struct UndoEntry {
   ChangeKind Kind = ChangeKind::Bytes;
-  uint8_t Count = 0;                  // Bytes: how many of Bytes[] are used
-  std::array<UndoByte, 2> Bytes{};    // a patch byte is two: the part's and the patch memory's
-  uint8_t Part = 0;                   // Program: the part 1..8
+  uint8_t Count = 0;                // Bytes: how many of Bytes[] are used
+  std::array<UndoByte, 2> Bytes{};  // a patch byte is two: the part's and the patch memory's
+  uint8_t Part = 0;                 // Program: the part 1..8
   uint8_t ProgramBefore = 0, ProgramAfter = 0;
   std::array<uint8_t, 9> ReservesBefore{}, ReservesAfter{};  // Reserves: parts 1..8, rhythm
-  uint8_t RhythmKey = 0;              // a rhythm key's byte: the key 24..87; else 0
-  uint16_t Drag = 0;                  // the mouse drag the change came from; 0: a key
+  uint8_t RhythmKey = 0;  // a rhythm key's byte: the key 24..87; else 0
+  uint16_t Drag = 0;      // the mouse drag the change came from; 0: a key
 };
 
 struct UndoRing {
   std::array<UndoEntry, kUndoDepth> Entries{};
-  int First = 0;     // the ring index of the oldest change kept
-  int Count = 0;     // changes kept
-  int Done = 0;      // of those, the ones in effect (the rest can be made again)
+  int First = 0;  // the ring index of the oldest change kept
+  int Count = 0;  // changes kept
+  int Done = 0;   // of those, the ones in effect (the rest can be made again)
 };
 
 struct UndoState {

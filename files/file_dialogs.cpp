@@ -5,8 +5,8 @@
 #include <span>
 #include <string>
 
-#include "editing/screen/message_line.h"
 #include "editing/pages.h"
+#include "editing/screen/message_line.h"
 #include "files/directory.h"
 #include "files/disk_errors.h"
 #include "files/file_layouts.h"

@@ -1,9 +1,9 @@
 // The file-name entry field.
 #include "editing/field_engine.h"
 #include "files/directory.h"
-#include "frame/sound/beep.h"
 #include "frame/input/command_wait.h"
 #include "frame/mouse/mouse.h"
+#include "frame/sound/beep.h"
 #include "platform/dos/key_codes.h"
 #include "platform/pc.h"
 #include "toolkit/toolkit.h"

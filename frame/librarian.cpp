@@ -4,13 +4,13 @@
 #include <string>
 
 #include "editing/field_engine.h"
-#include "editing/screen/message_line.h"
 #include "editing/pages.h"
-#include "editing/system_editors.h"
+#include "editing/screen/message_line.h"
 #include "editing/screen/saved_areas.h"
+#include "editing/system_editors.h"
 #include "editing/undo.h"
-#include "frame/sound/beep.h"
 #include "frame/input/command_wait.h"
+#include "frame/sound/beep.h"
 #include "midi/exclusive.h"
 #include "model/addresses.h"
 #include "model/memory_image.h"
@@ -26,7 +26,9 @@ namespace {
 
 constexpr int kNameChars = 10;
 
-bool MelodicPart() { return modelState.CurrentPart >= 1 && modelState.CurrentPart <= 8; }
+bool MelodicPart() {
+  return modelState.CurrentPart >= 1 && modelState.CurrentPart <= 8;
+}
 
 std::string SlotName(const TimbreSlot& slot) {
   std::string name(kNameChars, ' ');
@@ -34,9 +36,13 @@ std::string SlotName(const TimbreSlot& slot) {
   return name;
 }
 
-const TimbreSlot& SlotUnderCursor() { return StoreSlot(modelState.CurrentBank, static_cast<uint8_t>(modelState.CurrentSlot)); }
+const TimbreSlot& SlotUnderCursor() {
+  return StoreSlot(modelState.CurrentBank, static_cast<uint8_t>(modelState.CurrentSlot));
+}
 
-bool CursorSlotInUse() { return SlotInUse(modelState.CurrentBank, static_cast<uint8_t>(modelState.CurrentSlot)); }
+bool CursorSlotInUse() {
+  return SlotInUse(modelState.CurrentBank, static_cast<uint8_t>(modelState.CurrentSlot));
+}
 
 // Window 25 over the entry of CurrentBank at BankRow.
 void DefineEntryWindow() {
@@ -44,9 +50,11 @@ void DefineEntryWindow() {
   const int16_t b = modelState.CurrentBank;
   const int16_t r = librarianState.BankRow;
   bgi::SetTextStyle(bgi::DefaultFont, bgi::HorizDir, 1);
-  const int16_t top = static_cast<int16_t>(t.CellHeight * r - bgi::TextHeight("M") + t.BaselineOffset);
+  const int16_t top =
+      static_cast<int16_t>(t.CellHeight * r - bgi::TextHeight("M") + t.BaselineOffset);
   const int16_t bottom = static_cast<int16_t>(t.CellHeight * r + t.BaselineOffset - 1);
-  DefineWindow(kBankCursorWindow, static_cast<int16_t>(20 * b + 20), top, static_cast<int16_t>(20 * b + 35), bottom);
+  DefineWindow(kBankCursorWindow, static_cast<int16_t>(20 * b + 20), top,
+               static_cast<int16_t>(20 * b + 35), bottom);
 }
 
 void InvertEntryWindow() {
@@ -57,13 +65,15 @@ void InvertEntryWindow() {
 }  // namespace
 
 void UpdateCurrentSlot() {
-  modelState.CurrentSlot = static_cast<uint16_t>(modelState.BankPage[modelState.CurrentBank - 1] * 16 + librarianState.BankRow - 2);
+  modelState.CurrentSlot = static_cast<uint16_t>(
+      modelState.BankPage[modelState.CurrentBank - 1] * 16 + librarianState.BankRow - 2);
 }
 
 void DrawBankEntry(uint8_t mode) {
   LibrarianState& l = librarianState;
   UpdateCurrentSlot();
-  const bool auditioned = mode == kEntrySelect && !l.TimbreCopied && l.AuditionOn && MelodicPart() && CursorSlotInUse();
+  const bool auditioned =
+      mode == kEntrySelect && !l.TimbreCopied && l.AuditionOn && MelodicPart() && CursorSlotInUse();
   if (auditioned) {
     SendStoredTimbre(MemoryAddress(ImageArea::TimbreTemporary, modelState.CurrentPart));
   }
@@ -86,7 +96,9 @@ void DrawBankEntry(uint8_t mode) {
           NumberText(static_cast<int16_t>(modelState.CurrentSlot), 2) + ". " + name);
   if (l.TimbreCopied && mode == kEntryDeselect) return;
   if (mode != kEntryPlain) InvertEntryWindow();
-  if (auditioned) PutText(6, static_cast<int16_t>(2 * modelState.CurrentPart + 1), 0, " " + SlotName(SlotUnderCursor()));
+  if (auditioned)
+    PutText(6, static_cast<int16_t>(2 * modelState.CurrentPart + 1), 0,
+            " " + SlotName(SlotUnderCursor()));
 }
 
 void DrawBankView() {
@@ -143,7 +155,8 @@ void InsertQuestion() {
 
 void InsertCopy() {
   UpdateCurrentSlot();
-  StoreSlot(modelState.CurrentBank, static_cast<uint8_t>(modelState.CurrentSlot)) = modelState.CurrentTimbre;
+  StoreSlot(modelState.CurrentBank, static_cast<uint8_t>(modelState.CurrentSlot)) =
+      modelState.CurrentTimbre;
   if (modelState.CurrentBank == 2) {
     SendStoredTimbre(MemoryAddress(ImageArea::MemoryTimbre, modelState.CurrentSlot));
   }

@@ -4,19 +4,19 @@
 #include <string>
 
 #include "editing/field_engine.h"
-#include "editing/screen/message_line.h"
 #include "editing/pages.h"
-#include "editing/system_editors.h"
+#include "editing/screen/message_line.h"
 #include "editing/screen/saved_areas.h"
+#include "editing/system_editors.h"
 #include "editing/undo.h"
-#include "files/file_dialogs.h"
 #include "files/disk_errors.h"
+#include "files/file_dialogs.h"
 #include "files/print_report.h"
 #include "frame/input/audition.h"
-#include "frame/sound/beep.h"
 #include "frame/input/command_wait.h"
 #include "frame/librarian.h"
 #include "frame/mouse/mouse.h"
+#include "frame/sound/beep.h"
 #include "frame/startup.h"
 #include "midi/exclusive.h"
 #include "midi/monitor/input_monitor.h"
@@ -48,11 +48,17 @@ constexpr const char* kSystemPrompt = "SYSTEM : <L>oad,<S>ave,<T>imbre,<Q>uit";
 constexpr const char* kTimbrePrompt = "TIMBRE : <L>oad, <S>ave, <Esc>, <Rtn>";
 constexpr const char* kCopyPrompt = " COPY  : L>d,S>v,<E>dit, <Ins>, <Rtn>";
 
-void DefaultTextStyle() { bgi::SetTextStyle(bgi::DefaultFont, bgi::HorizDir, 1); }
+void DefaultTextStyle() {
+  bgi::SetTextStyle(bgi::DefaultFont, bgi::HorizDir, 1);
+}
 
-void ShowNoteOn() { ShowMessage("NOTE ON    Velocity: " + NumberText(inputState.Velocity, 3)); }
+void ShowNoteOn() {
+  ShowMessage("NOTE ON    Velocity: " + NumberText(inputState.Velocity, 3));
+}
 
-bool Digit1To7(uint8_t key) { return key >= '1' && key <= '7'; }
+bool Digit1To7(uint8_t key) {
+  return key >= '1' && key <= '7';
+}
 
 // The second code of an extended key, 10 ms after the first in the SYSTEM
 // menu; none after a mouse click.
@@ -119,10 +125,10 @@ void SystemFileDialog(bool load) {
 enum class Next { Prompt, Wait, Check, Leave };
 
 struct MenuSteps {
-  void (*prompt)();                 // shows the prompt
-  void (*wait)();                   // waits for one command into LastKey
-  Next (*ordinary)(uint8_t key);    // runs an ordinary key's command
-  Next (*extended)();               // runs an extended key's or a click's
+  void (*prompt)();               // shows the prompt
+  void (*wait)();                 // waits for one command into LastKey
+  Next (*ordinary)(uint8_t key);  // runs an ordinary key's command
+  Next (*extended)();             // runs an extended key's or a click's
 };
 
 // The loop every menu is: a key while an audition note sounds only stops
@@ -249,7 +255,8 @@ void ToggleAudition() {
   if (!librarianState.AuditionOn) {
     ShowMessage("Audition : Off");
     // The part plays its own program again.
-    SendProgramChange(modelState.image.partProgram[modelState.CurrentPart - 1], mpuState.CurrentChannel);
+    SendProgramChange(modelState.image.partProgram[modelState.CurrentPart - 1],
+                      mpuState.CurrentChannel);
     ShowPartLine(modelState.CurrentPart);
   } else {
     ShowMessage("Audition : On");
@@ -407,7 +414,8 @@ void LeaveTimbreMenu() {
   SaveUnder(kTimbresPageSlot);
   RestoreUnder(kSystemPageSlot, 0, 0);
   ShowSystemTitle();
-  SendProgramChange(modelState.image.partProgram[modelState.CurrentPart - 1], mpuState.CurrentChannel);
+  SendProgramChange(modelState.image.partProgram[modelState.CurrentPart - 1],
+                    mpuState.CurrentChannel);
   ShowPartLine(modelState.CurrentPart);
   editingState.CursorShown = true;
   editingState.ExitRequest = false;

@@ -74,7 +74,8 @@ void ShowNotice() {
 
   // Upper part: the grey title box with the program's title label, and the
   // box of the toolkit line beneath it, on one shadow.
-  Shadow(7, static_cast<int16_t>(RowY(1, 2) + t.QuarterCell), 37, static_cast<int16_t>(RowY(10, 7) + t.QuarterCell));
+  Shadow(7, static_cast<int16_t>(RowY(1, 2) + t.QuarterCell), 37,
+         static_cast<int16_t>(RowY(10, 7) + t.QuarterCell));
   DefineWindow(kNoticeWindow, 6, RowY(1, 2), 36, RowY(4, 0));
   OpenFrame(kNoticeWindow, 12);
   WorldLabel(130, 122, 5, ProgramTitle);
@@ -88,7 +89,8 @@ void ShowNotice() {
   }
 
   // Lower part: the box of the notice pages, on its shadow.
-  Shadow(17, static_cast<int16_t>(RowY(12, 2) + t.QuarterCell), 73, static_cast<int16_t>(RowY(24, 7) + t.QuarterCell));
+  Shadow(17, static_cast<int16_t>(RowY(12, 2) + t.QuarterCell), 73,
+         static_cast<int16_t>(RowY(24, 7) + t.QuarterCell));
   DefineWindow(kNoticeWindow, 16, RowY(12, 2), 72, RowY(24, 7));
   OpenFrame(kNoticeWindow, 0);
   for (size_t i = 0; i < kFirstPage.size(); ++i) {

@@ -4,6 +4,5 @@
 
 #include "editing/pages.h"
 
-
 // Runs every page builder once with BuildingPages set, in the pages' order.
 void BuildPages();

@@ -7,7 +7,9 @@
 
 ExclusiveState exclusiveState;
 
-uint8_t RolandChecksumOf(unsigned total) { return static_cast<uint8_t>((128 - total % 128) % 128); }
+uint8_t RolandChecksumOf(unsigned total) {
+  return static_cast<uint8_t>((128 - total % 128) % 128);
+}
 
 namespace {
 

@@ -26,9 +26,9 @@ inline constexpr int kReplyLastIndex = 270;
 inline constexpr int kReplyDrainLimit = 1024;
 
 struct ExclusiveState {
-  uint8_t DeviceId = 0x10;     // shown plus 1: unit 17
-  uint8_t ExclusiveArea = 0;   // area byte of SendDt1Byte and RequestRq1; set by the callers
-  uint8_t TransferError = 0;   // set by a failed request; the menus clear it
+  uint8_t DeviceId = 0x10;    // shown plus 1: unit 17
+  uint8_t ExclusiveArea = 0;  // area byte of SendDt1Byte and RequestRq1; set by the callers
+  uint8_t TransferError = 0;  // set by a failed request; the menus clear it
 };
 extern ExclusiveState exclusiveState;
 

@@ -18,7 +18,9 @@ constexpr uint8_t kEmptySlot = 0xFF;  // what the bus reads where no card answer
 // The ring's indices are read and written whole, with the cell stored before
 // the head moves on, so that a reader on another thread than the interrupt's
 // sees the cell complete.
-uint8_t LoadIndex(uint8_t& index) { return std::atomic_ref<uint8_t>(index).load(std::memory_order_acquire); }
+uint8_t LoadIndex(uint8_t& index) {
+  return std::atomic_ref<uint8_t>(index).load(std::memory_order_acquire);
+}
 void StoreIndex(uint8_t& index, uint8_t value) {
   std::atomic_ref<uint8_t>(index).store(value, std::memory_order_release);
 }
@@ -123,7 +125,8 @@ void MpuThruForward() {
   mpuState.StackTop = kMpuStackEmpty;
   MpuPushByte(mpuState.LastMidiByte);
   MpuPushByte(monitorState.InputData1);
-  MpuPushByte(static_cast<uint8_t>(monitorState.RunningStatus - monitorState.RunningStatus % 16 + mpuState.CurrentChannel));
+  MpuPushByte(static_cast<uint8_t>(monitorState.RunningStatus - monitorState.RunningStatus % 16 +
+                                   mpuState.CurrentChannel));
   MpuSendStacked(kMpuSendData);
   monitorState.InputChannel = mpuState.CurrentChannel;
 }
@@ -156,7 +159,8 @@ void MpuNotFound() {
 
 void MpuChannelThruMode() {
   if (!mpuState.MpuPresent) return;
-  for (uint8_t command : {uint8_t{0x33}, uint8_t{0x88}, uint8_t{0x81}, uint8_t{0x90}}) MpuCommand(command);
+  for (uint8_t command : {uint8_t{0x33}, uint8_t{0x88}, uint8_t{0x81}, uint8_t{0x90}})
+    MpuCommand(command);
   mpuState.FullThruOn = 0;
 }
 

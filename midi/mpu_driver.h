@@ -15,9 +15,9 @@ inline constexpr uint8_t kMpuBusyBit = 0x40;       // the card cannot take a byt
 inline constexpr uint8_t kMpuAck = 0xFE;           // acknowledge of a command
 inline constexpr uint8_t kMpuSystemMark = 0xFF;    // in front of an exclusive message from the card
 inline constexpr uint8_t kMpuReset = 0xFF;
-inline constexpr uint8_t kMpuSendData = 0xD0;      // the next bytes are one channel message
-inline constexpr uint8_t kMpuSendSystem = 0xDF;    // the next bytes are one exclusive message
-inline constexpr uint8_t kMpuIrqVector = 0x0A;     // IRQ 2
+inline constexpr uint8_t kMpuSendData = 0xD0;    // the next bytes are one channel message
+inline constexpr uint8_t kMpuSendSystem = 0xDF;  // the next bytes are one exclusive message
+inline constexpr uint8_t kMpuIrqVector = 0x0A;   // IRQ 2
 inline constexpr uint8_t kMpuIrqMaskBit = 0x04;
 
 // Bounds of the waits that would otherwise last for ever, in polls of 10 µs
@@ -49,7 +49,7 @@ struct MpuDriverState {
   uint8_t SendStack[256] = {};
   int16_t StackTop = kMpuStackEmpty;
   pc::InterruptHandler SavedIrqVector = nullptr;  // vector 0Ah from MpuInstall to MpuRemove
-  uint8_t FullThruOn = 0;       // 0 channel-thru mode, 1 full-thru mode
+  uint8_t FullThruOn = 0;                         // 0 channel-thru mode, 1 full-thru mode
   uint8_t CurrentChannel = 0;   // 0..15 the selected part's channel, 16 = the part is off
   uint8_t MpuReadTimedOut = 0;  // the last MpuReadByte ended at its bound without a byte
 };

@@ -1,6 +1,5 @@
 // The timbre sends and the bulk transfers between the image and the module.
 #include <cstring>
-
 #include <string>
 
 #include "midi/exclusive.h"

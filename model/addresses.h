@@ -24,15 +24,19 @@
 #include <cstdint>
 
 // The module's address areas (the high byte).
-inline constexpr uint8_t kAreaPatchTemporary = 0x03;  // part set-ups at 0, rhythm setup at 144
-inline constexpr uint8_t kAreaTimbreTemporary = 0x04; // 246 bytes per part 1..8
-inline constexpr uint8_t kAreaPatchMemory = 0x05;     // 128 programs of 8 bytes
-inline constexpr uint8_t kAreaTimbreMemory = 0x08;    // 64 timbres, 256 address steps apart
-inline constexpr uint8_t kAreaSystem = 0x10;          // the 23-byte system area
-inline constexpr uint8_t kAreaReset = 0x7F;           // any write resets all parameters
+inline constexpr uint8_t kAreaPatchTemporary = 0x03;   // part set-ups at 0, rhythm setup at 144
+inline constexpr uint8_t kAreaTimbreTemporary = 0x04;  // 246 bytes per part 1..8
+inline constexpr uint8_t kAreaPatchMemory = 0x05;      // 128 programs of 8 bytes
+inline constexpr uint8_t kAreaTimbreMemory = 0x08;     // 64 timbres, 256 address steps apart
+inline constexpr uint8_t kAreaSystem = 0x10;           // the 23-byte system area
+inline constexpr uint8_t kAreaReset = 0x7F;            // any write resets all parameters
 
-inline constexpr uint8_t AddressMiddle(uint16_t offset) { return static_cast<uint8_t>((offset >> 7) & 0x7F); }
-inline constexpr uint8_t AddressLow(uint16_t offset) { return static_cast<uint8_t>(offset & 0x7F); }
+inline constexpr uint8_t AddressMiddle(uint16_t offset) {
+  return static_cast<uint8_t>((offset >> 7) & 0x7F);
+}
+inline constexpr uint8_t AddressLow(uint16_t offset) {
+  return static_cast<uint8_t>(offset & 0x7F);
+}
 
 struct MtAddress {
   uint8_t area = 0;     // the high byte

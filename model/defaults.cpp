@@ -18,14 +18,22 @@ void FillTimbreStore(uint8_t value) {
 
 // ---- The built-in set-up -----------------------------------------------------------
 
-constexpr std::array<uint8_t, kPartCount> kDefaultPartProgram = {68, 48, 95, 78, 41, 3, 110, 122, 0};
+constexpr std::array<uint8_t, kPartCount> kDefaultPartProgram = {68, 48,  95,  78, 41,
+                                                                 3,  110, 122, 0};
 
 struct PartChoice {
   uint8_t group, number, panpot;
 };
 // Parts 1..8, then the rhythm part.
 constexpr std::array<PartChoice, kPartCount> kDefaultPartChoice = {{
-    {1, 4, 7}, {0, 48, 8}, {1, 31, 7}, {1, 14, 8}, {0, 41, 4}, {0, 3, 10}, {1, 46, 0}, {1, 58, 14},
+    {1, 4, 7},
+    {0, 48, 8},
+    {1, 31, 7},
+    {1, 14, 8},
+    {0, 41, 4},
+    {0, 3, 10},
+    {1, 46, 0},
+    {1, 58, 14},
     {0, 0, 0},
 }};
 
@@ -43,11 +51,11 @@ struct RhythmChoice {
 };
 // The keys that sound; every other key is off with its panpot centred.
 constexpr std::array<RhythmChoice, 34> kDefaultRhythmKeys = {{
-    {35, 64, 7},  {36, 64, 7},  {37, 74, 6},  {38, 65, 7},  {39, 75, 8},  {40, 69, 6},  {41, 68, 11},
-    {42, 70, 6},  {43, 68, 11}, {44, 93, 6},  {45, 67, 8},  {46, 71, 6},  {47, 67, 8},  {48, 66, 3},
-    {49, 72, 6},  {50, 66, 3},  {51, 73, 8},  {54, 86, 9},  {56, 76, 7},  {60, 82, 2},  {61, 83, 4},
-    {62, 77, 8},  {63, 78, 9},  {64, 79, 10}, {65, 80, 7},  {66, 81, 5},  {67, 84, 2},  {68, 85, 2},
-    {69, 91, 9},  {70, 88, 4},  {71, 90, 9},  {72, 89, 9},  {73, 92, 10}, {75, 87, 12},
+    {35, 64, 7}, {36, 64, 7},  {37, 74, 6},  {38, 65, 7}, {39, 75, 8},  {40, 69, 6},  {41, 68, 11},
+    {42, 70, 6}, {43, 68, 11}, {44, 93, 6},  {45, 67, 8}, {46, 71, 6},  {47, 67, 8},  {48, 66, 3},
+    {49, 72, 6}, {50, 66, 3},  {51, 73, 8},  {54, 86, 9}, {56, 76, 7},  {60, 82, 2},  {61, 83, 4},
+    {62, 77, 8}, {63, 78, 9},  {64, 79, 10}, {65, 80, 7}, {66, 81, 5},  {67, 84, 2},  {68, 85, 2},
+    {69, 91, 9}, {70, 88, 4},  {71, 90, 9},  {72, 89, 9}, {73, 92, 10}, {75, 87, 12},
 }};
 
 // A patch's eight bytes, which also open a part's record: the timbre and the
@@ -123,7 +131,8 @@ void ClearMemoryImage() {
 }
 
 void ResetToDefaults() {
-  if (modelHooks.resetModule) modelHooks.resetModule();  // the module resets all its parameters first
+  if (modelHooks.resetModule)
+    modelHooks.resetModule();  // the module resets all its parameters first
   SystemImage& image = modelState.image;
   SetDefaultParts(image);
   for (int n = 0; n < kProgramCount; ++n) {

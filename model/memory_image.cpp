@@ -22,117 +22,213 @@ void RecordIndexFault(const char* record, int i) {
 
 uint8_t& PatchRecord::operator[](int i) {
   switch (i) {
-    case 0: return timbreGroup;
-    case 1: return timbreNumber;
-    case 2: return keyShift;
-    case 3: return fineTune;
-    case 4: return benderRange;
-    case 5: return assignMode;
-    case 6: return reverbSwitch;
-    case 7: return reserved7;
-    default: RecordIndexFault("patch", i);
+    case 0:
+      return timbreGroup;
+    case 1:
+      return timbreNumber;
+    case 2:
+      return keyShift;
+    case 3:
+      return fineTune;
+    case 4:
+      return benderRange;
+    case 5:
+      return assignMode;
+    case 6:
+      return reverbSwitch;
+    case 7:
+      return reserved7;
+    default:
+      RecordIndexFault("patch", i);
   }
 }
-uint8_t PatchRecord::operator[](int i) const { return const_cast<PatchRecord&>(*this)[i]; }
+uint8_t PatchRecord::operator[](int i) const {
+  return const_cast<PatchRecord&>(*this)[i];
+}
 
 uint8_t& PartSetup::operator[](int i) {
   switch (i) {
-    case 8: return outputLevel;
-    case 9: return panpot;
+    case 8:
+      return outputLevel;
+    case 9:
+      return panpot;
     default:
       if (i >= 0 && i < 8) return patch[i];
       if (i >= 10 && i < 16) return reserved10[i - 10];
       RecordIndexFault("part set-up", i);
   }
 }
-uint8_t PartSetup::operator[](int i) const { return const_cast<PartSetup&>(*this)[i]; }
+uint8_t PartSetup::operator[](int i) const {
+  return const_cast<PartSetup&>(*this)[i];
+}
 
 uint8_t& SystemArea::operator[](int i) {
   switch (i) {
-    case 0: return masterTune;
-    case 1: return reverbMode;
-    case 2: return reverbTime;
-    case 3: return reverbLevel;
-    case 22: return masterVolume;
+    case 0:
+      return masterTune;
+    case 1:
+      return reverbMode;
+    case 2:
+      return reverbTime;
+    case 3:
+      return reverbLevel;
+    case 22:
+      return masterVolume;
     default:
       if (i >= 4 && i < 13) return partialReserve[i - 4];
       if (i >= 13 && i < 22) return midiChannel[i - 13];
       RecordIndexFault("system area", i);
   }
 }
-uint8_t SystemArea::operator[](int i) const { return const_cast<SystemArea&>(*this)[i]; }
+uint8_t SystemArea::operator[](int i) const {
+  return const_cast<SystemArea&>(*this)[i];
+}
 
 uint8_t& RhythmKey::operator[](int i) {
   switch (i) {
-    case 0: return timbre;
-    case 1: return outputLevel;
-    case 2: return panpot;
-    case 3: return reverbSwitch;
-    default: RecordIndexFault("rhythm key", i);
+    case 0:
+      return timbre;
+    case 1:
+      return outputLevel;
+    case 2:
+      return panpot;
+    case 3:
+      return reverbSwitch;
+    default:
+      RecordIndexFault("rhythm key", i);
   }
 }
-uint8_t RhythmKey::operator[](int i) const { return const_cast<RhythmKey&>(*this)[i]; }
+uint8_t RhythmKey::operator[](int i) const {
+  return const_cast<RhythmKey&>(*this)[i];
+}
 
 uint8_t& TimbreCommon::operator[](int i) {
   switch (i) {
-    case 10: return structure12;
-    case 11: return structure34;
-    case 12: return partialMute;
-    case 13: return envMode;
+    case 10:
+      return structure12;
+    case 11:
+      return structure34;
+    case 12:
+      return partialMute;
+    case 13:
+      return envMode;
     default:
       if (i >= 0 && i < 10) return name[i];
       RecordIndexFault("timbre common", i);
   }
 }
-uint8_t TimbreCommon::operator[](int i) const { return const_cast<TimbreCommon&>(*this)[i]; }
+uint8_t TimbreCommon::operator[](int i) const {
+  return const_cast<TimbreCommon&>(*this)[i];
+}
 
 uint8_t& PartialParams::operator[](int i) {
   switch (i) {
-    case 0: return wgPitchCoarse;
-    case 1: return wgPitchFine;
-    case 2: return wgPitchKeyFollow;
-    case 3: return wgPitchBenderSwitch;
-    case 4: return wgWaveform;
-    case 5: return wgPcmWave;
-    case 6: return wgPulseWidth;
-    case 7: return wgPulseWidthVeloSens;
-    case 8: return pitchEnvDepth;
-    case 9: return pitchEnvVeloSens;
-    case 10: return pitchEnvTimeKeyFollow;
-    case 11: case 12: case 13: case 14: return pitchEnvTime[i - 11];
-    case 15: case 16: case 17: return pitchEnvLevel[i - 15];
-    case 18: return pitchEnvSustainLevel;
-    case 19: return pitchEnvEndLevel;
-    case 20: return pitchLfoRate;
-    case 21: return pitchLfoDepth;
-    case 22: return pitchLfoModSens;
-    case 23: return tvfCutoff;
-    case 24: return tvfResonance;
-    case 25: return tvfKeyFollow;
-    case 26: return tvfBiasPoint;
-    case 27: return tvfBiasLevel;
-    case 28: return tvfEnvDepth;
-    case 29: return tvfEnvVeloSens;
-    case 30: return tvfEnvDepthKeyFollow;
-    case 31: return tvfEnvTimeKeyFollow;
-    case 32: case 33: case 34: case 35: case 36: return tvfEnvTime[i - 32];
-    case 37: case 38: case 39: return tvfEnvLevel[i - 37];
-    case 40: return tvfEnvSustainLevel;
-    case 41: return tvaLevel;
-    case 42: return tvaVeloSens;
-    case 43: return tvaBiasPoint1;
-    case 44: return tvaBiasLevel1;
-    case 45: return tvaBiasPoint2;
-    case 46: return tvaBiasLevel2;
-    case 47: return tvaEnvTimeKeyFollow;
-    case 48: return tvaEnvTimeVeloFollow;
-    case 49: case 50: case 51: case 52: case 53: return tvaEnvTime[i - 49];
-    case 54: case 55: case 56: return tvaEnvLevel[i - 54];
-    case 57: return tvaEnvSustainLevel;
-    default: RecordIndexFault("partial", i);
+    case 0:
+      return wgPitchCoarse;
+    case 1:
+      return wgPitchFine;
+    case 2:
+      return wgPitchKeyFollow;
+    case 3:
+      return wgPitchBenderSwitch;
+    case 4:
+      return wgWaveform;
+    case 5:
+      return wgPcmWave;
+    case 6:
+      return wgPulseWidth;
+    case 7:
+      return wgPulseWidthVeloSens;
+    case 8:
+      return pitchEnvDepth;
+    case 9:
+      return pitchEnvVeloSens;
+    case 10:
+      return pitchEnvTimeKeyFollow;
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+      return pitchEnvTime[i - 11];
+    case 15:
+    case 16:
+    case 17:
+      return pitchEnvLevel[i - 15];
+    case 18:
+      return pitchEnvSustainLevel;
+    case 19:
+      return pitchEnvEndLevel;
+    case 20:
+      return pitchLfoRate;
+    case 21:
+      return pitchLfoDepth;
+    case 22:
+      return pitchLfoModSens;
+    case 23:
+      return tvfCutoff;
+    case 24:
+      return tvfResonance;
+    case 25:
+      return tvfKeyFollow;
+    case 26:
+      return tvfBiasPoint;
+    case 27:
+      return tvfBiasLevel;
+    case 28:
+      return tvfEnvDepth;
+    case 29:
+      return tvfEnvVeloSens;
+    case 30:
+      return tvfEnvDepthKeyFollow;
+    case 31:
+      return tvfEnvTimeKeyFollow;
+    case 32:
+    case 33:
+    case 34:
+    case 35:
+    case 36:
+      return tvfEnvTime[i - 32];
+    case 37:
+    case 38:
+    case 39:
+      return tvfEnvLevel[i - 37];
+    case 40:
+      return tvfEnvSustainLevel;
+    case 41:
+      return tvaLevel;
+    case 42:
+      return tvaVeloSens;
+    case 43:
+      return tvaBiasPoint1;
+    case 44:
+      return tvaBiasLevel1;
+    case 45:
+      return tvaBiasPoint2;
+    case 46:
+      return tvaBiasLevel2;
+    case 47:
+      return tvaEnvTimeKeyFollow;
+    case 48:
+      return tvaEnvTimeVeloFollow;
+    case 49:
+    case 50:
+    case 51:
+    case 52:
+    case 53:
+      return tvaEnvTime[i - 49];
+    case 54:
+    case 55:
+    case 56:
+      return tvaEnvLevel[i - 54];
+    case 57:
+      return tvaEnvSustainLevel;
+    default:
+      RecordIndexFault("partial", i);
   }
 }
-uint8_t PartialParams::operator[](int i) const { return const_cast<PartialParams&>(*this)[i]; }
+uint8_t PartialParams::operator[](int i) const {
+  return const_cast<PartialParams&>(*this)[i];
+}
 
 uint8_t& TimbreRecord::operator[](int i) {
   if (i < 0 || i >= kTimbreBytes) RecordIndexFault("timbre", i);
@@ -140,31 +236,48 @@ uint8_t& TimbreRecord::operator[](int i) {
   int p = (i - kTimbreCommonBytes) / kPartialBytes;
   return partial[p][(i - kTimbreCommonBytes) % kPartialBytes];
 }
-uint8_t TimbreRecord::operator[](int i) const { return const_cast<TimbreRecord&>(*this)[i]; }
+uint8_t TimbreRecord::operator[](int i) const {
+  return const_cast<TimbreRecord&>(*this)[i];
+}
 
 uint8_t& TimbreSlot::operator[](int i) {
   switch (i) {
-    case 0: return exclusiveStart;
-    case 1: return maker;
-    case 2: return deviceId;
-    case 3: return modelId;
-    case 4: return command;
-    case 5: case 6: case 7: return address[i - 5];
-    case 254: return checksum;
-    case 255: return exclusiveEnd;
+    case 0:
+      return exclusiveStart;
+    case 1:
+      return maker;
+    case 2:
+      return deviceId;
+    case 3:
+      return modelId;
+    case 4:
+      return command;
+    case 5:
+    case 6:
+    case 7:
+      return address[i - 5];
+    case 254:
+      return checksum;
+    case 255:
+      return exclusiveEnd;
     default:
-      if (i >= kSlotTimbreByte && i < kSlotTimbreByte + kTimbreBytes) return timbre[i - kSlotTimbreByte];
+      if (i >= kSlotTimbreByte && i < kSlotTimbreByte + kTimbreBytes)
+        return timbre[i - kSlotTimbreByte];
       RecordIndexFault("timbre slot", i);
   }
 }
-uint8_t TimbreSlot::operator[](int i) const { return const_cast<TimbreSlot&>(*this)[i]; }
+uint8_t TimbreSlot::operator[](int i) const {
+  return const_cast<TimbreSlot&>(*this)[i];
+}
 
 uint8_t& SystemImage::SystemAreaByte(int i) {
   if (i < 0 || i >= kSystemBlockBytes) RecordIndexFault("system block", i);
   if (i < static_cast<int>(sizeof(SystemArea))) return systemArea[i];
   return systemReserved[i - static_cast<int>(sizeof(SystemArea))];
 }
-uint8_t SystemImage::SystemAreaByte(int i) const { return const_cast<SystemImage&>(*this).SystemAreaByte(i); }
+uint8_t SystemImage::SystemAreaByte(int i) const {
+  return const_cast<SystemImage&>(*this).SystemAreaByte(i);
+}
 
 // ---- Whole records ---------------------------------------------------------------
 // The fields of a timbre's records and of a slot in byte order: the same order
@@ -298,12 +411,15 @@ uint8_t& StoreByte(uint16_t offset) {
   return modelState.TimbreStore->slot[offset / kSlotBytes][offset % kSlotBytes];
 }
 
-bool SlotInUse(uint8_t bank, uint8_t slot) { return StoreSlot(bank, slot)[9] < kEmptySlotByte; }
+bool SlotInUse(uint8_t bank, uint8_t slot) {
+  return StoreSlot(bank, slot)[9] < kEmptySlotByte;
+}
 
 std::string SlotName(uint8_t bank, uint8_t slot) {
   const TimbreSlot& s = StoreSlot(bank, slot);
   std::string name(sizeof(s.timbre.common.name), ' ');
-  for (std::size_t i = 0; i < name.size(); ++i) name[i] = static_cast<char>(s.timbre.common.name[i]);
+  for (std::size_t i = 0; i < name.size(); ++i)
+    name[i] = static_cast<char>(s.timbre.common.name[i]);
   return name;
 }
 

@@ -58,20 +58,20 @@ inline constexpr int kPartCount = 9;  // parts 1..8 and, as part 9, the rhythm p
 
 // The module's system area (23 bytes).
 struct SystemArea {
-  uint8_t masterTune;                   // 0..127; tenths of a hertz = 4274 + 2 x value
-  uint8_t reverbMode;                   // 0..3
-  uint8_t reverbTime;                   // 0..7
-  uint8_t reverbLevel;                  // 0..7
-  uint8_t partialReserve[kPartCount];   // 0..32 each, parts 1..8 then rhythm
-  uint8_t midiChannel[kPartCount];      // 0..15 = channel 1..16, 16 = off
-  uint8_t masterVolume;                 // 0..100
+  uint8_t masterTune;                  // 0..127; tenths of a hertz = 4274 + 2 x value
+  uint8_t reverbMode;                  // 0..3
+  uint8_t reverbTime;                  // 0..7
+  uint8_t reverbLevel;                 // 0..7
+  uint8_t partialReserve[kPartCount];  // 0..32 each, parts 1..8 then rhythm
+  uint8_t midiChannel[kPartCount];     // 0..15 = channel 1..16, 16 = off
+  uint8_t masterVolume;                // 0..100
 
   uint8_t& operator[](int i);
   uint8_t operator[](int i) const;
 };
 static_assert(sizeof(SystemArea) == 23);
-static_assert(offsetof(SystemArea, partialReserve) == 4 && offsetof(SystemArea, midiChannel) == 13 &&
-              offsetof(SystemArea, masterVolume) == 22);
+static_assert(offsetof(SystemArea, partialReserve) == 4 &&
+              offsetof(SystemArea, midiChannel) == 13 && offsetof(SystemArea, masterVolume) == 22);
 
 // ---- Rhythm setup -------------------------------------------------------------------
 
@@ -95,11 +95,11 @@ static_assert(sizeof(RhythmKey) == 4);
 
 // The common part of a timbre (14 bytes).
 struct TimbreCommon {
-  uint8_t name[10];        // ASCII 32..126
-  uint8_t structure12;     // 0..12: partial structure of partials 1 and 2
-  uint8_t structure34;     // 0..12: partial structure of partials 3 and 4
-  uint8_t partialMute;     // 0..15: bit p-1 set = partial p sounds
-  uint8_t envMode;         // 0..1: NORMAL, NO SUS
+  uint8_t name[10];     // ASCII 32..126
+  uint8_t structure12;  // 0..12: partial structure of partials 1 and 2
+  uint8_t structure34;  // 0..12: partial structure of partials 3 and 4
+  uint8_t partialMute;  // 0..15: bit p-1 set = partial p sounds
+  uint8_t envMode;      // 0..1: NORMAL, NO SUS
 
   uint8_t& operator[](int i);
   uint8_t operator[](int i) const;
@@ -155,9 +155,12 @@ struct PartialParams {
   uint8_t operator[](int i) const;
 };
 static_assert(sizeof(PartialParams) == 58);
-static_assert(offsetof(PartialParams, pitchEnvTime) == 11 && offsetof(PartialParams, pitchLfoRate) == 20 &&
-              offsetof(PartialParams, tvfCutoff) == 23 && offsetof(PartialParams, tvfEnvTime) == 32 &&
-              offsetof(PartialParams, tvaLevel) == 41 && offsetof(PartialParams, tvaEnvTime) == 49 &&
+static_assert(offsetof(PartialParams, pitchEnvTime) == 11 &&
+              offsetof(PartialParams, pitchLfoRate) == 20 &&
+              offsetof(PartialParams, tvfCutoff) == 23 &&
+              offsetof(PartialParams, tvfEnvTime) == 32 &&
+              offsetof(PartialParams, tvaLevel) == 41 &&
+              offsetof(PartialParams, tvaEnvTime) == 49 &&
               offsetof(PartialParams, tvaEnvSustainLevel) == 57);
 
 inline constexpr int kPartialCount = 4;
@@ -184,18 +187,19 @@ struct TimbreSlot {
   uint8_t exclusiveStart;  // F0h
   uint8_t maker;           // 41h, Roland
   uint8_t deviceId;
-  uint8_t modelId;         // 16h, MT-32
-  uint8_t command;         // 12h, data set
-  uint8_t address[3];      // the module's address of the data
-  TimbreRecord timbre;     // bytes 8..253
-  uint8_t checksum;        // 254
-  uint8_t exclusiveEnd;    // 255: F7h
+  uint8_t modelId;       // 16h, MT-32
+  uint8_t command;       // 12h, data set
+  uint8_t address[3];    // the module's address of the data
+  TimbreRecord timbre;   // bytes 8..253
+  uint8_t checksum;      // 254
+  uint8_t exclusiveEnd;  // 255: F7h
 
   uint8_t& operator[](int i);
   uint8_t operator[](int i) const;
 };
 static_assert(sizeof(TimbreSlot) == 256);
-static_assert(offsetof(TimbreSlot, timbre) == kSlotTimbreByte && offsetof(TimbreSlot, checksum) == 254);
+static_assert(offsetof(TimbreSlot, timbre) == kSlotTimbreByte &&
+              offsetof(TimbreSlot, checksum) == 254);
 
 // A whole timbre or slot from its bytes in the module's order and back, field
 // by field in the order of the byte maps.
@@ -230,8 +234,8 @@ struct BaseName {
   uint8_t length;
   char chars[15];
 
-  std::string_view text() const;           // the name, empty when none
-  void assign(std::string_view name);      // takes at most 15 characters
+  std::string_view text() const;       // the name, empty when none
+  void assign(std::string_view name);  // takes at most 15 characters
 };
 static_assert(sizeof(BaseName) == 16);
 
@@ -242,14 +246,14 @@ inline constexpr int kSystemBlockBytes = 23 + kSystemReservedBytes;  // 112
 // The system-side image, fields in this order. Arrays are 0-based: part p is
 // entry p - 1, rhythm key k is entry k - 24, program n is entry n.
 struct SystemImage {
-  uint8_t partProgram[kPartCount];            // program last chosen; entry 8 (rhythm) never sent
-  PatchRecord patchMemory[kProgramCount];     // the module's program map
-  PartSetup partSetup[kPartCount];            // patch temporary area, entry 8 the rhythm part
-  SystemArea systemArea;                      // 23 bytes
+  uint8_t partProgram[kPartCount];               // program last chosen; entry 8 (rhythm) never sent
+  PatchRecord patchMemory[kProgramCount];        // the module's program map
+  PartSetup partSetup[kPartCount];               // patch temporary area, entry 8 the rhythm part
+  SystemArea systemArea;                         // 23 bytes
   uint8_t systemReserved[kSystemReservedBytes];  // the 89 bytes behind it
-  RhythmKey rhythmSetup[kRhythmKeyCount];     // keys 24..87
-  BaseName bankFileName[kBankCount];          // .BNK last loaded into / saved from bank 1, 2
-  BaseName systemFileName;                    // .MTS last loaded or saved; "DEFAULT"
+  RhythmKey rhythmSetup[kRhythmKeyCount];        // keys 24..87
+  BaseName bankFileName[kBankCount];             // .BNK last loaded into / saved from bank 1, 2
+  BaseName systemFileName;                       // .MTS last loaded or saved; "DEFAULT"
 
   // Byte i (0..111) of the system area and the 89 bytes behind it.
   uint8_t& SystemAreaByte(int i);
@@ -274,9 +278,9 @@ struct MemoryImageState {
   uint8_t ReplyBuffer[kReplyBufferBytes]{};  // an RQ1 reply, used from index 1
 
   // The selections kept beside the image.
-  uint8_t CurrentBank = 1;    // 1..2, the librarian's bank
-  uint16_t CurrentSlot = 1;   // 1..64, the slot under the librarian's cursor
-  uint8_t CurrentPart = 1;    // 1..8 the parts, 9 the rhythm part
+  uint8_t CurrentBank = 1;                // 1..2, the librarian's bank
+  uint16_t CurrentSlot = 1;               // 1..64, the slot under the librarian's cursor
+  uint8_t CurrentPart = 1;                // 1..8 the parts, 9 the rhythm part
   uint8_t BankPage[kBankCount] = {0, 0};  // 0..3: which 16 slots each bank view shows
   // Set when a new set-up was put into the image (defaults or a system file).
   uint8_t SystemLoaded = 0;
@@ -330,4 +334,6 @@ std::string SlotName(uint8_t bank, uint8_t slot);
 // memory timbre themselves (TimbreIsMemory). A group above 3 or a preset number
 // above 63 shows by the tables' rule for values out of range (model/tables.h).
 std::string TimbreName(uint8_t group, uint8_t number);
-inline bool TimbreIsMemory(uint8_t group) { return group == 2 || group == 3; }
+inline bool TimbreIsMemory(uint8_t group) {
+  return group == 2 || group == 3;
+}

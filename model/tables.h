@@ -59,7 +59,9 @@ inline constexpr std::size_t kPcmWaveNameWidth = 6;
 inline constexpr std::size_t kBiasPointNameWidth = 4;
 
 // The name a RhythmKey's timbre value 64..94 shows (rhythm sounds and off).
-inline Name RhythmSoundName(uint8_t timbre) { return TableEntry(RhythmSoundNames, int{timbre} - 64); }
+inline Name RhythmSoundName(uint8_t timbre) {
+  return TableEntry(RhythmSoundNames, int{timbre} - 64);
+}
 
 // ---- Envelope times ------------------------------------------------------------------
 
@@ -82,10 +84,11 @@ struct FieldPosition {
   friend constexpr bool operator==(const FieldPosition&, const FieldPosition&) = default;
 };
 
-extern const std::array<FieldPosition, 58> PartialFieldPositions;  // by field number of the partial page
-extern const std::array<FieldPosition, 7> CommonFieldPositions;    // the common page
-extern const std::array<FieldPosition, 12> PartFieldPositions;     // the part editor
-extern const std::array<FieldPosition, 12> RhythmFieldPositions;   // the rhythm editor
+extern const std::array<FieldPosition, 58>
+    PartialFieldPositions;  // by field number of the partial page
+extern const std::array<FieldPosition, 7> CommonFieldPositions;   // the common page
+extern const std::array<FieldPosition, 12> PartFieldPositions;    // the part editor
+extern const std::array<FieldPosition, 12> RhythmFieldPositions;  // the rhythm editor
 
 // Partial reserve editor: parts 1..8 and the rhythm part, all on one row.
 extern const std::array<uint8_t, 9> ReserveFieldColumns;

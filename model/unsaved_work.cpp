@@ -40,11 +40,14 @@ void KeepBank(uint8_t bank) {
   unsavedState.BankTracked[bank - 1] = true;
 }
 
-void KeepCopyOriginal() { unsavedState.CopyOriginal = modelState.CurrentTimbre; }
+void KeepCopyOriginal() {
+  unsavedState.CopyOriginal = modelState.CurrentTimbre;
+}
 
 uint8_t UnsavedWork(bool copyHeld) {
   uint8_t lost = 0;
-  if (unsavedState.SetUpTracked && std::memcmp(&unsavedState.SetUpKept, &modelState.image, kSetUpBytes) != 0)
+  if (unsavedState.SetUpTracked &&
+      std::memcmp(&unsavedState.SetUpKept, &modelState.image, kSetUpBytes) != 0)
     lost |= kUnsavedSetUp;
   if (BankChanged(1)) lost |= kUnsavedBank1;
   if (BankChanged(2)) lost |= kUnsavedBank2;

@@ -75,9 +75,9 @@ class Device {
 
 // The 8259 interrupt controller as far as the program uses it.
 struct Pic {
-  uint8_t mask = 0xBC;  // as a BIOS leaves it: only the timer, keyboard and IRQ 6 (floppy) open
-  uint8_t inService = 0;     // a bit per line between delivery and end-of-interrupt
-  uint8_t requested = 0;     // raised and not yet delivered
+  uint8_t mask = 0xBC;    // as a BIOS leaves it: only the timer, keyboard and IRQ 6 (floppy) open
+  uint8_t inService = 0;  // a bit per line between delivery and end-of-interrupt
+  uint8_t requested = 0;  // raised and not yet delivered
 };
 
 // The INT 33h driver's state. Positions are in the driver's coordinates: the
@@ -89,7 +89,7 @@ struct Mouse {
   int x = 0, y = 0;
   uint16_t buttons = 0;  // bit 0 left, bit 1 right
   int maxX = 639, maxY = 199;
-  bool textMode = true;  // the mode the last reset found
+  bool textMode = true;        // the mode the last reset found
   int pixelX = 0, pixelY = 0;  // where the host's pointer is, in pixels of the display
 };
 
@@ -130,10 +130,10 @@ class Recorder;
 // The whole PC, one struct; a run starts with a fresh one.
 struct Machine {
   Options options;
-  std::unique_ptr<Recorder> recorder;      // --record: the session written as a script
+  std::unique_ptr<Recorder> recorder;  // --record: the session written as a script
   std::unique_ptr<Host> host;
-  std::unique_ptr<Device> card;            // the MPU-401 stand-in at 330h/331h, or none
-  std::deque<uint8_t> keyBuffer;           // BIOS key codes, extended keys as 0, scan code
+  std::unique_ptr<Device> card;   // the MPU-401 stand-in at 330h/331h, or none
+  std::deque<uint8_t> keyBuffer;  // BIOS key codes, extended keys as 0, scan code
   // The PC's clock at the key poll before the last one and at the last: a
   // poll idles until 1 ms has passed since the earlier (see KeyPressed).
   uint64_t keyPollBeforeLast = 0, lastKeyPoll = 0;
@@ -142,7 +142,7 @@ struct Machine {
   Mouse mouse;
   Console console;
   Heap heap;
-  std::array<uint8_t, 256> biosData{};     // segment 0040h, offsets 00h..FFh
+  std::array<uint8_t, 256> biosData{};  // segment 0040h, offsets 00h..FFh
   uint16_t ioResult = 0;
   // Record files open now, closed at the end of a run: the descriptor and,
   // while rewriting, the new file beside the old one.
@@ -160,7 +160,9 @@ struct Machine {
 namespace detail {
 extern Machine* currentMachine;
 }
-inline Machine& TheMachine() { return *detail::currentMachine; }
+inline Machine& TheMachine() {
+  return *detail::currentMachine;
+}
 
 // The BIOS data area's video mode byte (0040h:0049h).
 inline constexpr uint8_t kBiosVideoModeOffset = 0x49;

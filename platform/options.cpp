@@ -16,7 +16,8 @@ namespace pc {
 
 namespace {
 
-constexpr std::array kAdapters = {"vga", "ega", "ega64", "egamono", "cga", "mcga", "herc", "att400", "pc3270"};
+constexpr std::array kAdapters = {"vga",  "ega",  "ega64",  "egamono", "cga",
+                                  "mcga", "herc", "att400", "pc3270"};
 constexpr std::array kFaults = {"noreply", "reject", "wrong", "truncate", "long"};
 
 template <size_t N>
@@ -85,7 +86,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     } else if (arg == "--module-fault") {
       if (!value(o.moduleFault)) return std::nullopt;
       if (!OneOf(kFaults, o.moduleFault)) {
-        error = "unknown module fault '" + o.moduleFault + "' (noreply, reject, wrong, truncate, long)";
+        error =
+            "unknown module fault '" + o.moduleFault + "' (noreply, reject, wrong, truncate, long)";
         return std::nullopt;
       }
     } else if (arg == "--disk") {
@@ -138,15 +140,15 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     return std::nullopt;
   }
   if (o.headless && (!o.midiOut.empty() || !o.midiIn.empty())) {
-    error = "--headless runs in virtual time, which cannot wait for a real module: "
-            "--midi-out and --midi-in need the window (or use --module sim)";
+    error =
+        "--headless runs in virtual time, which cannot wait for a real module: "
+        "--midi-out and --midi-in need the window (or use --module sim)";
     return std::nullopt;
   }
   return o;
 }
 
-bool ReadOptionFile(const std::string& path, size_t maxBytes, std::string& text,
-                    std::string& why) {
+bool ReadOptionFile(const std::string& path, size_t maxBytes, std::string& text, std::string& why) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) {
     why = std::strerror(errno);
@@ -161,8 +163,10 @@ bool ReadOptionFile(const std::string& path, size_t maxBytes, std::string& text,
   }
   const int error = std::ferror(file) ? errno : 0;
   std::fclose(file);
-  if (tooLarge) why = "larger than " + std::to_string(maxBytes / 1024) + " KB";
-  else if (error) why = std::strerror(error);
+  if (tooLarge)
+    why = "larger than " + std::to_string(maxBytes / 1024) + " KB";
+  else if (error)
+    why = std::strerror(error);
   return !tooLarge && !error;
 }
 
@@ -179,43 +183,42 @@ bool CheckWritable(const std::string& path, std::string& why) {
 }
 
 std::string OptionsHelp() {
-  return
-      "Timbrist - an editor and librarian for the Roland MT-32\n"
-      "\n"
-      "usage: timbrist [options]\n"
-      "\n"
-      "The PC the program runs on:\n"
-      "  --adapter NAME        display adapter: vga (default), ega, ega64, egamono, cga,\n"
-      "                        mcga, herc; att400 and pc3270 have no driver linked in\n"
-      "  --midi-out NAME       MIDI output port behind the MPU-401, by number or part of\n"
-      "                        its name (none given: no card, the program runs in DEMO mode)\n"
-      "  --midi-in NAME        MIDI input port, by number or part of its name\n"
-      "  --list-midi           list the MIDI ports and end\n"
-      "  --midi-api API        the MIDI system: alsa or jack (default: ALSA, or JACK\n"
-      "                        where ALSA cannot be opened)\n"
-      "  --verbose             the MIDI libraries' own messages on standard error\n"
-      "  --module sim          a simulated MT-32 behind the card\n"
-      "  --module-state FILE   with sim: write its memory to FILE at the end\n"
-      "  --module-init FILE    with sim: load its memory from FILE at the start\n"
-      "  --module-fault KIND   with sim: noreply, reject, wrong, truncate or long replies\n"
-      "  --disk DIR            drive C:, the folder of the program's files (default: the\n"
-      "                        current directory)\n"
-      "  --printer FILE        where printed lines go (default LPT1.PRN)\n"
-      "  --scale N             window scale, 1 to 8 (default 2)\n"
-      "  --record FILE         write the window's session to FILE as a headless script\n"
-      "                        (F12 adds a screenshot to it)\n"
-      "  --no-notice           start at the information screen, without the notice\n"
-      "  --no-config           leave the options file unread\n"
-      "  --headless            no window: virtual time, input from a script\n"
-      "  --script FILE         headless: the input script\n"
-      "  --log FILE            headless: the event log (default: standard error)\n"
-      "  --screens DIR         headless: where screenshots are written\n"
-      "  --help                this text\n"
-      "\n"
-      "Default options are read from $XDG_CONFIG_HOME/timbrist/options\n"
-      "(~/.config/timbrist/options), one a line as on the command line, e.g.\n"
-      "  --midi-out MT-32\n"
-      "with '#' comments and blank lines; the command line wins over the file.\n";
+  return "Timbrist - an editor and librarian for the Roland MT-32\n"
+         "\n"
+         "usage: timbrist [options]\n"
+         "\n"
+         "The PC the program runs on:\n"
+         "  --adapter NAME        display adapter: vga (default), ega, ega64, egamono, cga,\n"
+         "                        mcga, herc; att400 and pc3270 have no driver linked in\n"
+         "  --midi-out NAME       MIDI output port behind the MPU-401, by number or part of\n"
+         "                        its name (none given: no card, the program runs in DEMO mode)\n"
+         "  --midi-in NAME        MIDI input port, by number or part of its name\n"
+         "  --list-midi           list the MIDI ports and end\n"
+         "  --midi-api API        the MIDI system: alsa or jack (default: ALSA, or JACK\n"
+         "                        where ALSA cannot be opened)\n"
+         "  --verbose             the MIDI libraries' own messages on standard error\n"
+         "  --module sim          a simulated MT-32 behind the card\n"
+         "  --module-state FILE   with sim: write its memory to FILE at the end\n"
+         "  --module-init FILE    with sim: load its memory from FILE at the start\n"
+         "  --module-fault KIND   with sim: noreply, reject, wrong, truncate or long replies\n"
+         "  --disk DIR            drive C:, the folder of the program's files (default: the\n"
+         "                        current directory)\n"
+         "  --printer FILE        where printed lines go (default LPT1.PRN)\n"
+         "  --scale N             window scale, 1 to 8 (default 2)\n"
+         "  --record FILE         write the window's session to FILE as a headless script\n"
+         "                        (F12 adds a screenshot to it)\n"
+         "  --no-notice           start at the information screen, without the notice\n"
+         "  --no-config           leave the options file unread\n"
+         "  --headless            no window: virtual time, input from a script\n"
+         "  --script FILE         headless: the input script\n"
+         "  --log FILE            headless: the event log (default: standard error)\n"
+         "  --screens DIR         headless: where screenshots are written\n"
+         "  --help                this text\n"
+         "\n"
+         "Default options are read from $XDG_CONFIG_HOME/timbrist/options\n"
+         "(~/.config/timbrist/options), one a line as on the command line, e.g.\n"
+         "  --midi-out MT-32\n"
+         "with '#' comments and blank lines; the command line wins over the file.\n";
 }
 
 }  // namespace pc

@@ -13,22 +13,22 @@ struct Options {
   std::string midiOut;          // a port by number or by part of its name; empty: none
   std::string midiIn;
   bool listMidi = false;
-  std::string midiApi;          // "alsa" or "jack"; empty: ALSA, or JACK where ALSA cannot be opened
-  bool verbose = false;         // the MIDI libraries' own messages on standard error
-  std::string module;           // "sim": the simulated module behind the card
-  std::string moduleState;      // with sim: its memory written here at the end
-  std::string moduleInit;       // with sim: its memory loaded from here at the start
-  std::string moduleFault;      // with sim: noreply reject wrong truncate long
-  std::string disk = ".";       // drive C:, the folder the program's files live in
+  std::string midiApi;      // "alsa" or "jack"; empty: ALSA, or JACK where ALSA cannot be opened
+  bool verbose = false;     // the MIDI libraries' own messages on standard error
+  std::string module;       // "sim": the simulated module behind the card
+  std::string moduleState;  // with sim: its memory written here at the end
+  std::string moduleInit;   // with sim: its memory loaded from here at the start
+  std::string moduleFault;  // with sim: noreply reject wrong truncate long
+  std::string disk = ".";   // drive C:, the folder the program's files live in
   std::string printer = "LPT1.PRN";
   bool headless = false;
   std::string script;
   std::string log;
   std::string screens;
   int scale = 2;
-  std::string record;           // the window's session written here as a headless script
-  bool noNotice = false;        // the start-up goes straight to the information screen
-  bool noConfig = false;        // the options file is not read
+  std::string record;     // the window's session written here as a headless script
+  bool noNotice = false;  // the start-up goes straight to the information screen
+  bool noConfig = false;  // the options file is not read
   bool help = false;
 };
 

@@ -78,9 +78,9 @@ std::string ConsoleRowText(int row);
 // heap is given all 640 KB. Running out is possible, as it was.
 inline constexpr uint32_t kHeapBytes = 640u * 1024u;
 
-void* GetMem(uint32_t bytes);           // nullptr when no free block is large enough
+void* GetMem(uint32_t bytes);  // nullptr when no free block is large enough
 void FreeMem(void* block, uint32_t bytes);
-uint32_t MaxAvail();                    // the largest free block
+uint32_t MaxAvail();  // the largest free block
 
 // ---- Mouse driver (INT 33h) -------------------------------------------------------
 
@@ -101,7 +101,7 @@ void PokeBios(uint16_t offset, uint8_t value);
 // ---- Interrupts ------------------------------------------------------------------
 
 using InterruptHandler = void (*)();
-InterruptHandler GetIntVec(uint8_t vector);  // DOS function 35h
+InterruptHandler GetIntVec(uint8_t vector);                // DOS function 35h
 void SetIntVec(uint8_t vector, InterruptHandler handler);  // DOS function 25h
 
 // ---- I/O ports ------------------------------------------------------------------------
@@ -129,7 +129,7 @@ inline constexpr uint16_t kRecordBytes = 128;
 // host's (letter case, names DOS cannot see): platform/dos/dos_names.h.
 struct RecordFile {
   std::string name;
-  int handle = -1;    // the host's descriptor while open
+  int handle = -1;  // the host's descriptor while open
   bool writable = false;
   // Rewrite writes the new file beside the old one, under a host name DOS
   // cannot see; Close puts it in the old one's place only when no write
@@ -148,8 +148,8 @@ struct RecordFile {
 // (a read-only host file system), 152 drive not ready (A: and B:). A step
 // after a failed one does nothing until the code is read.
 void Assign(RecordFile& file, std::string_view name);
-void Reset(RecordFile& file);    // open an existing file
-void Rewrite(RecordFile& file);  // create, or start the file anew (see RecordFile)
+void Reset(RecordFile& file);        // open an existing file
+void Rewrite(RecordFile& file);      // create, or start the file anew (see RecordFile)
 int32_t FileSize(RecordFile& file);  // in whole records
 void BlockRead(RecordFile& file, void* buffer, uint16_t records);
 void BlockWrite(RecordFile& file, const void* buffer, uint16_t records);
@@ -197,9 +197,9 @@ bool PrinterWriteLine(std::string_view text);
 // lose through a probe the PC calls when the user closes the window: the
 // bits below, 0 for nothing. Without a probe nothing is lost. The probe only
 // reads the program's state.
-inline constexpr uint8_t kLostSetUp = 1;     // the set-up, changed since loaded or saved
-inline constexpr uint8_t kLostBank1 = 2;     // bank 1, changed since loaded or saved
-inline constexpr uint8_t kLostBank2 = 4;     // bank 2, changed and not saved
+inline constexpr uint8_t kLostSetUp = 1;       // the set-up, changed since loaded or saved
+inline constexpr uint8_t kLostBank1 = 2;       // bank 1, changed since loaded or saved
+inline constexpr uint8_t kLostBank2 = 4;       // bank 2, changed and not saved
 inline constexpr uint8_t kLostEditedCopy = 8;  // a copied timbre, edited and not inserted
 using UnsavedWorkProbe = uint8_t (*)();
 void SetUnsavedWorkProbe(UnsavedWorkProbe probe);

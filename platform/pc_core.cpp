@@ -31,7 +31,9 @@ static void DeliverInterrupts() {
   }
 }
 
-void RaiseIrq(int line) { TheMachine().pic.requested |= static_cast<uint8_t>(1u << line); }
+void RaiseIrq(int line) {
+  TheMachine().pic.requested |= static_cast<uint8_t>(1u << line);
+}
 
 void PassTime(uint64_t micros) {
   Machine& m = TheMachine();
@@ -60,18 +62,26 @@ void Delay(unsigned ms) {
   if (Host* host = TheMachine().host.get()) host->Present();
 }
 
-void PollPause() { PassTime(kPollMicros); }
+void PollPause() {
+  PassTime(kPollMicros);
+}
 
-void Exit(int code) { throw ExitRequest{code}; }
+void Exit(int code) {
+  throw ExitRequest{code};
+}
 
-void SetUnsavedWorkProbe(UnsavedWorkProbe probe) { TheMachine().unsavedWork = probe; }
+void SetUnsavedWorkProbe(UnsavedWorkProbe probe) {
+  TheMachine().unsavedWork = probe;
+}
 
 uint8_t UnsavedWorkNow() {
   const UnsavedWorkProbe probe = TheMachine().unsavedWork;
   return probe ? probe() : 0;
 }
 
-bool NoticeSkipped() { return TheMachine().options.noNotice; }
+bool NoticeSkipped() {
+  return TheMachine().options.noNotice;
+}
 
 void PcFailed(std::string what) {
   Machine& m = TheMachine();

@@ -20,8 +20,8 @@ namespace starter {
 
 // Partial structures of a pair (the stored value; the module shows it + 1):
 // S a synth wave, P a PCM sample; mixed, or ring-modulated with both outputs.
-constexpr uint8_t kSynthMix = 0, kSynthRing = 1, kPcmSynthMix = 2, kPcmSynthRing = 3,
-                  kPcmMix = 5, kSynthRingOnly = 9;
+constexpr uint8_t kSynthMix = 0, kSynthRing = 1, kPcmSynthMix = 2, kPcmSynthRing = 3, kPcmMix = 5,
+                  kSynthRingOnly = 9;
 
 // Partial sound switches (bit p - 1: partial p sounds).
 constexpr uint8_t kPartials12 = 0x3, kPartials123 = 0x7, kPartials1234 = 0xF, kPartial1 = 0x1;
@@ -42,8 +42,12 @@ constexpr uint8_t kWaveSnare = 1, kWaveWoodBlock = 9, kWaveOrganPerc = 21, kWave
                   kWaveBellLoop2 = 52, kWaveLoop7 = 80, kWaveLoop12 = 85, kWaveLoop20 = 93;
 
 // The bias points: below or above a key, counted from A1 (0..63).
-constexpr uint8_t Below(uint8_t key) { return key; }
-constexpr uint8_t Above(uint8_t key) { return static_cast<uint8_t>(64 + key); }
+constexpr uint8_t Below(uint8_t key) {
+  return key;
+}
+constexpr uint8_t Above(uint8_t key) {
+  return static_cast<uint8_t>(64 + key);
+}
 constexpr uint8_t kC4 = 27, kC5 = 39, kC6 = 51, kC3 = 15, kC2 = 3;
 
 // The highest stored value of each of a partial's 58 bytes.
@@ -74,7 +78,8 @@ struct Partial {
 
   constexpr Partial Set(std::initializer_list<std::pair<int, int>> values) const {
     Partial p = *this;
-    for (const auto& [at, value] : values) p.b[static_cast<size_t>(at)] = static_cast<uint8_t>(value);
+    for (const auto& [at, value] : values)
+      p.b[static_cast<size_t>(at)] = static_cast<uint8_t>(value);
     return p;
   }
   // The wave generator.
@@ -91,8 +96,17 @@ struct Partial {
   // sustain and end around 50.
   constexpr Partial PitchEnv(int depth, int velocity, std::array<int, 4> t,
                              std::array<int, 5> l) const {
-    return Set({{8, depth}, {9, velocity}, {11, t[0]}, {12, t[1]}, {13, t[2]}, {14, t[3]},
-                {15, l[0]}, {16, l[1]}, {17, l[2]}, {18, l[3]}, {19, l[4]}});
+    return Set({{8, depth},
+                {9, velocity},
+                {11, t[0]},
+                {12, t[1]},
+                {13, t[2]},
+                {14, t[3]},
+                {15, l[0]},
+                {16, l[1]},
+                {17, l[2]},
+                {18, l[3]},
+                {19, l[4]}});
   }
   // The pitch LFO: rate, depth of its own, modulation wheel sensitivity.
   constexpr Partial Lfo(int rate, int depth, int modSens) const {
@@ -101,13 +115,19 @@ struct Partial {
   // TVF: cutoff, resonance, key follow, envelope depth and its velocity.
   constexpr Partial Filter(int cutoff, int resonance, int keyFollow, int envDepth,
                            int envVelocity) const {
-    return Set({{23, cutoff}, {24, resonance}, {25, keyFollow}, {28, envDepth},
-                {29, envVelocity}});
+    return Set({{23, cutoff}, {24, resonance}, {25, keyFollow}, {28, envDepth}, {29, envVelocity}});
   }
   // TVF envelope: times 1..5, levels 1..3, sustain.
   constexpr Partial FilterEnv(std::array<int, 5> t, std::array<int, 4> l) const {
-    return Set({{32, t[0]}, {33, t[1]}, {34, t[2]}, {35, t[3]}, {36, t[4]}, {37, l[0]},
-                {38, l[1]}, {39, l[2]}, {40, l[3]}});
+    return Set({{32, t[0]},
+                {33, t[1]},
+                {34, t[2]},
+                {35, t[3]},
+                {36, t[4]},
+                {37, l[0]},
+                {38, l[1]},
+                {39, l[2]},
+                {40, l[3]}});
   }
   // TVF bias: the filter closes (level below 7) or opens above or below a key.
   constexpr Partial FilterBias(int point, int level) const {
@@ -118,11 +138,20 @@ struct Partial {
     return Set({{30, tvfDepth}, {31, tvfTime}, {47, tvaTime}});
   }
   // TVA: level and velocity sensitivity (50 none, above: louder when harder).
-  constexpr Partial Amp(int level, int velocity) const { return Set({{41, level}, {42, velocity}}); }
+  constexpr Partial Amp(int level, int velocity) const {
+    return Set({{41, level}, {42, velocity}});
+  }
   // TVA envelope: times 1..5, levels 1..3, sustain.
   constexpr Partial AmpEnv(std::array<int, 5> t, std::array<int, 4> l) const {
-    return Set({{49, t[0]}, {50, t[1]}, {51, t[2]}, {52, t[3]}, {53, t[4]}, {54, l[0]},
-                {55, l[1]}, {56, l[2]}, {57, l[3]}});
+    return Set({{49, t[0]},
+                {50, t[1]},
+                {51, t[2]},
+                {52, t[3]},
+                {53, t[4]},
+                {54, l[0]},
+                {55, l[1]},
+                {56, l[2]},
+                {57, l[3]}});
   }
   // TVA bias 1: softer (level below 12) above or below a key.
   constexpr Partial AmpBias(int point, int level) const { return Set({{43, point}, {44, level}}); }

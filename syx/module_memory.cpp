@@ -79,7 +79,8 @@ void ModuleMemory::KeepRun(size_t first, size_t record, const uint8_t* data, siz
   uint8_t* value = value_.data() + first;
   uint8_t* written = written_.data() + first;
   std::copy_n(data, n, value);
-  const unsigned fresh = static_cast<unsigned>(n - syxscan::SumOfBytes(written, n));  // marks 0 and 1
+  const unsigned fresh =
+      static_cast<unsigned>(n - syxscan::SumOfBytes(written, n));  // marks 0 and 1
   std::fill_n(written, n, uint8_t{1});
   writtenBytes_[record] += fresh;
 }

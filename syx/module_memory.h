@@ -10,8 +10,8 @@
 // steps: the ten steps behind each timbre take bytes and keep none.
 #pragma once
 
-#include <cstddef>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "model/addresses.h"

@@ -35,7 +35,7 @@ size_t ChannelDataBytes(uint8_t status) {
 struct Event {
   uint64_t tick = 0;
   int track = 0;
-  size_t order = 0;  // within its track
+  size_t order = 0;     // within its track
   bool escape = false;  // an F7 event: its bytes as they stand
   size_t statusAt = 0;
   size_t dataAt = 0, count = 0;
@@ -76,7 +76,8 @@ class TrackReader {
           return Stop(statusAt, "exclusive event " + HexByte(status) + " of " +
                                     std::to_string(length) + " bytes runs past the track's end (" +
                                     std::to_string(end_ - pos_) + " there)");
-        events_.push_back({tick_, track_, order_++, status == kExclusiveEscape, statusAt, pos_, length});
+        events_.push_back(
+            {tick_, track_, order_++, status == kExclusiveEscape, statusAt, pos_, length});
         pos_ += length;
         Cancel();
       } else if (status >= 0x80 && status < 0xF0) {
@@ -89,7 +90,8 @@ class TrackReader {
           // which the file format cancels; the status before them is meant.
           notes_.push_back({pos_,
                             "a data byte after an exclusive or meta event, read with the running "
-                            "status " + HexByte(cancelled_) + " from before it",
+                            "status " +
+                                HexByte(cancelled_) + " from before it",
                             false});
           running_ = cancelled_;
         }
@@ -212,8 +214,9 @@ bool ReadSmfExclusive(const uint8_t* bytes, size_t size, SmfExclusiveStream& out
     at = end;
   }
   if (out.tracks != declared)
-    notes.push_back({kChunkHeader, "the header names " + std::to_string(declared) +
-                                       " track(s); the file holds " + std::to_string(out.tracks),
+    notes.push_back({kChunkHeader,
+                     "the header names " + std::to_string(declared) + " track(s); the file holds " +
+                         std::to_string(out.tracks),
                      out.tracks < declared});
 
   // The tracks' events in time order; at the same time, the earlier track first.

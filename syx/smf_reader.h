@@ -20,7 +20,7 @@ struct SmfExclusiveStream {
   std::vector<uint8_t> bytes;
   std::vector<size_t> fileOffset;  // of each byte of `bytes`
   int format = 0;
-  int tracks = 0;  // track chunks read
+  int tracks = 0;     // track chunks read
   size_t events = 0;  // exclusive events found
 
   // The file offset of a stream offset (the file's size past the end).

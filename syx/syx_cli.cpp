@@ -6,16 +6,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
 
+#include "syx/smf_reader.h"
 #include "syx/syx_export.h"
 #include "syx/syx_import.h"
-#include "syx/smf_reader.h"
 
 namespace {
 

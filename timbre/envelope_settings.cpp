@@ -37,8 +37,8 @@ void ShowTimeBarDelayLabel() {
 }
 
 void HalveTimeBarScale() {
-  envelopeState.TimeBarScale =
-      std::max<int16_t>(static_cast<int16_t>(envelopeState.TimeBarScale / 2), kSmallestTimeBarScale);
+  envelopeState.TimeBarScale = std::max<int16_t>(
+      static_cast<int16_t>(envelopeState.TimeBarScale / 2), kSmallestTimeBarScale);
   RescaleEnvelopes();
 }
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "editing/field_engine.h"
-#include "editing/parameter_kinds.h"
 #include "editing/pages.h"
+#include "editing/parameter_kinds.h"
 #include "midi/monitor/input_monitor.h"
 #include "model/memory_image.h"
 #include "model/tables.h"

@@ -7,18 +7,18 @@
 #include <string_view>
 
 #include "editing/field_engine.h"
-#include "editing/parameter_kinds.h"
 #include "editing/pages.h"
+#include "editing/parameter_kinds.h"
 #include "editing/screen/saved_areas.h"
-#include "frame/sound/beep.h"
 #include "editing/undo.h"
+#include "frame/sound/beep.h"
 #include "midi/exclusive.h"
 #include "midi/monitor/input_monitor.h"
 #include "model/addresses.h"
 #include "model/memory_image.h"
 #include "model/tables.h"
-#include "platform/dos/key_codes.h"
 #include "model/unsaved_work.h"
+#include "platform/dos/key_codes.h"
 #include "platform/pc.h"
 #include "timbre/envelopes.h"
 #include "timbre/timbre_sends.h"
@@ -221,7 +221,8 @@ void ToggleCompare() {
     // The original, whole, where the part plays the edited timbre.
     const unsigned part = modelState.CurrentPart;
     if (part >= 1 && part <= 8) {
-      for (int i = 0; i < kTimbreBytes; ++i) modelState.SendBuffer[i] = unsavedState.CopyOriginal.timbre[i];
+      for (int i = 0; i < kTimbreBytes; ++i)
+        modelState.SendBuffer[i] = unsavedState.CopyOriginal.timbre[i];
       SendDt1Block(MemoryAddress(ImageArea::TimbreTemporary, part), kTimbreBytes - 1);
     }
   } else {

@@ -17,7 +17,7 @@ inline uint16_t TimbreAddressBase() {
 // Timbre byte `index` (0..245) of CurrentTimbre, as it stands, to its address
 // in CurrentPart's timbre temporary area.
 inline void SendTimbreByte(int index) {
-  SendDt1Byte(
-      MemoryAddress(ImageArea::TimbreTemporary, modelState.CurrentPart, static_cast<unsigned>(index)),
-      modelState.CurrentTimbre.timbre[index]);
+  SendDt1Byte(MemoryAddress(ImageArea::TimbreTemporary, modelState.CurrentPart,
+                            static_cast<unsigned>(index)),
+              modelState.CurrentTimbre.timbre[index]);
 }

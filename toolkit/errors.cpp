@@ -48,7 +48,8 @@ void ToolkitError(int16_t procedureNumber, int16_t errorCode) {
   ToolkitState& t = toolkitState;
   if (procedureNumber < 0 || procedureNumber > kHighestProcedure) {
     ReturnToTextScreen();
-    pc::ConsoleWriteLine("FATAL Error 1: illegal procedure number " + std::to_string(procedureNumber));
+    pc::ConsoleWriteLine("FATAL Error 1: illegal procedure number " +
+                         std::to_string(procedureNumber));
     pc::Exit(0);
   }
   if (errorCode < 0 || errorCode > kHighestErrorCode) {

@@ -35,7 +35,9 @@ constexpr LinkedDriver kLinkedDrivers[] = {
 
 // The 200-line two-colour adapters and the 64 KB EGA share text sizes and
 // the lower baseline.
-bool SmallScreenDriver(int driver) { return driver < bgi::EGA || driver == bgi::EGA64; }
+bool SmallScreenDriver(int driver) {
+  return driver < bgi::EGA || driver == bgi::EGA64;
+}
 
 }  // namespace
 
@@ -148,9 +150,10 @@ void ShowGraphicsInfo() {
   PutText(1, 3, 0, std::string("Graphics device    : ") + AdapterTable[driver].Name);
   PutText(1, 4, 0, "Graphics mode      : " + NumberText(t.GraphMode, 2));
   PutText(1, 5, 0,
-          "Screen resolution  : (0, 0," + NumberText(static_cast<int16_t>(bgi::GetMaxX()), 3) + "," +
-              NumberText(static_cast<int16_t>(bgi::GetMaxY()), 3) + ")");
-  PutText(1, 6, 0, "Maximum Color      : " + NumberText(static_cast<int16_t>(bgi::GetMaxColor()), 3));
+          "Screen resolution  : (0, 0," + NumberText(static_cast<int16_t>(bgi::GetMaxX()), 3) +
+              "," + NumberText(static_cast<int16_t>(bgi::GetMaxY()), 3) + ")");
+  PutText(1, 6, 0,
+          "Maximum Color      : " + NumberText(static_cast<int16_t>(bgi::GetMaxColor()), 3));
   PutText(1, 7, 0, "Current color      : " + NumberText(static_cast<int16_t>(bgi::GetColor()), 3));
 
   // The screen stays whatever is pressed; keys wait in the buffer.
@@ -168,9 +171,13 @@ void ReturnToTextScreen() {
   toolkitState.GraphicsActive = false;
 }
 
-void SetErrorsFatal() { toolkitState.ErrorsFatal = true; }
+void SetErrorsFatal() {
+  toolkitState.ErrorsFatal = true;
+}
 
-void ErrorReportsOn() { toolkitState.ReportErrors = true; }
+void ErrorReportsOn() {
+  toolkitState.ReportErrors = true;
+}
 
 uint16_t ScanLineOffset(uint16_t y) {
   const int16_t driver = toolkitState.GraphDriver;

@@ -6,8 +6,8 @@
 
 namespace {
 
-constexpr size_t kTextMax = 80;    // characters a line of the screen holds
-constexpr size_t kNumberMax = 5;   // PutNumber writes at most "-1234"
+constexpr size_t kTextMax = 80;   // characters a line of the screen holds
+constexpr size_t kNumberMax = 5;  // PutNumber writes at most "-1234"
 
 // Writes text at a text cell on a box cleared to the background whose bottom
 // is `clearBottom` rows above the baseline.
@@ -53,4 +53,6 @@ void FillWindow(uint8_t pattern) {
   bgi::Bar(8 * t.WinLeft, t.WinTop, 8 * t.WinRight + 7, t.WinBottom);
 }
 
-void UseMaxColor() { bgi::SetColor(bgi::GetMaxColor()); }
+void UseMaxColor() {
+  bgi::SetColor(bgi::GetMaxColor());
+}

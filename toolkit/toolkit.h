@@ -17,9 +17,9 @@
 
 // One row of the adapter table, indexed by the BGI driver number 0..10.
 struct AdapterEntry {
-  const char* Name;         // shown on the information screen, at most 8 characters
-  uint16_t VideoSegment;    // where the adapter's display memory starts
-  uint8_t TitleBarHeight;   // pixels
+  const char* Name;        // shown on the information screen, at most 8 characters
+  uint16_t VideoSegment;   // where the adapter's display memory starts
+  uint8_t TitleBarHeight;  // pixels
 };
 inline constexpr int kAdapterCount = 11;
 extern const std::array<AdapterEntry, kAdapterCount> AdapterTable;
@@ -31,11 +31,11 @@ inline constexpr int kWorldCount = 10;   // world rectangles 1..10
 inline constexpr size_t kTitleMax = 80;  // characters of a window title
 
 struct WindowSlot {
-  int16_t Left = 0;    // left byte column (already shifted on Hercules)
-  int16_t Top = 0;     // top pixel row
-  int16_t Right = 0;   // right byte column: pixels up to 8 * Right + 7
-  int16_t Bottom = 0;  // bottom pixel row, inclusive
-  std::string Title;   // at most 80 characters; empty = none
+  int16_t Left = 0;          // left byte column (already shifted on Hercules)
+  int16_t Top = 0;           // top pixel row
+  int16_t Right = 0;         // right byte column: pixels up to 8 * Right + 7
+  int16_t Bottom = 0;        // bottom pixel row, inclusive
+  std::string Title;         // at most 80 characters; empty = none
   bool HasTitleBar = false;  // a bar was drawn and its rows taken out of the extent
   bool TitleOnTop = false;   // that bar lies above the remaining extent
   uint16_t ImageSize = 0;    // saved screen bytes; meaningful only in a SavedWindow
@@ -79,7 +79,7 @@ struct ToolkitState {
   bool GraphicsActive = false;  // text operations draw only while it is set
   bool ReportErrors = false;
   bool ErrorsFatal = false;
-  int16_t LastError = -1;       // -1 = no toolkit error since start-up
+  int16_t LastError = -1;           // -1 = no toolkit error since start-up
   bool ConsoleThroughBios = false;  // console lines also appear on the graphics screen
   // Windows.
   std::array<WindowSlot, kWindowCount + 1> Windows{};        // [1..50]
@@ -102,8 +102,14 @@ extern ToolkitState toolkitState;
 
 // Toolkit procedure numbers (raised with ToolkitError) and error codes.
 enum : int16_t {
-  kProcDefineWorld = 1, kProcSelectWorld = 2, kProcPlaceWindow = 3, kProcSelectWindow = 4,
-  kProcUnderSize = 13, kProcReleaseUnder = 14, kProcSaveUnder = 15, kProcRestoreUnder = 16
+  kProcDefineWorld = 1,
+  kProcSelectWorld = 2,
+  kProcPlaceWindow = 3,
+  kProcSelectWindow = 4,
+  kProcUnderSize = 13,
+  kProcReleaseUnder = 14,
+  kProcSaveUnder = 15,
+  kProcRestoreUnder = 16
 };
 enum : int16_t { kErrNumber = 2, kErrCoordinates = 3, kErrNoMemory = 6 };
 

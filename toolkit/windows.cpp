@@ -7,9 +7,13 @@
 
 namespace {
 
-bool WindowNumberValid(int16_t n) { return n >= 1 && n <= kWindowCount; }
+bool WindowNumberValid(int16_t n) {
+  return n >= 1 && n <= kWindowCount;
+}
 
-bool SmallScreenDriver() { return toolkitState.GraphDriver < bgi::EGA || toolkitState.GraphDriver == bgi::EGA64; }
+bool SmallScreenDriver() {
+  return toolkitState.GraphDriver < bgi::EGA || toolkitState.GraphDriver == bgi::EGA64;
+}
 
 }  // namespace
 
@@ -109,9 +113,15 @@ void SelectWorld(int16_t world) {
   toolkitState.CurrentWorld = toolkitState.Worlds[world];
 }
 
-void TitleBarsOn() { toolkitState.TitleBarsEnabled = true; }
-void TitleBarsAtTop() { toolkitState.TitleBarOnTop = true; }
-void TitleBarsAtBottom() { toolkitState.TitleBarOnTop = false; }
+void TitleBarsOn() {
+  toolkitState.TitleBarsEnabled = true;
+}
+void TitleBarsAtTop() {
+  toolkitState.TitleBarOnTop = true;
+}
+void TitleBarsAtBottom() {
+  toolkitState.TitleBarOnTop = false;
+}
 
 void FrameWindow() {
   ToolkitState& t = toolkitState;
@@ -123,8 +133,8 @@ void FrameWindow() {
   const int xr = 8 * t.WinRight + 7;
 
   const int titleLength = static_cast<int>(slot.Title.size());
-  const bool bar = t.TitleBarsEnabled && titleLength > 0 && slot.Bottom - slot.Top > t.TitleBarHeight &&
-                   6 * titleLength < (xr - xl) - 4;
+  const bool bar = t.TitleBarsEnabled && titleLength > 0 &&
+                   slot.Bottom - slot.Top > t.TitleBarHeight && 6 * titleLength < (xr - xl) - 4;
   if (!bar) {
     slot.HasTitleBar = false;
     bgi::Rectangle(xl, t.WinTop, xr, t.WinBottom);
@@ -162,7 +172,8 @@ void FrameWindow() {
     restBottom = t.WinBottom - h;
   }
   slot.TitleOnTop = t.TitleBarOnTop;
-  PlaceWindow(n, t.WinLeft, static_cast<int16_t>(restTop), t.WinRight, static_cast<int16_t>(restBottom));
+  PlaceWindow(n, t.WinLeft, static_cast<int16_t>(restTop), t.WinRight,
+              static_cast<int16_t>(restBottom));
   SelectWindow(n);
 
   bgi::SetFillStyle(bgi::SolidFill, t.TitleBarColor);

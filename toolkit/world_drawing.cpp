@@ -10,7 +10,9 @@ namespace {
 constexpr double kPixelLimit = 32767.0;
 constexpr size_t kTextMax = 80;
 
-bool SmallScreenDriver() { return toolkitState.GraphDriver < bgi::EGA || toolkitState.GraphDriver == bgi::EGA64; }
+bool SmallScreenDriver() {
+  return toolkitState.GraphDriver < bgi::EGA || toolkitState.GraphDriver == bgi::EGA64;
+}
 
 // A real clamped to +-32767 and truncated toward zero, so that points far off
 // the window stay representable.
@@ -20,25 +22,39 @@ int32_t ClampTruncate(double v) {
   return static_cast<int32_t>(std::trunc(v));
 }
 
-int Code(int32_t v, int32_t lo, int32_t hi) { return v < lo ? -1 : (v > hi ? 1 : 0); }
+int Code(int32_t v, int32_t lo, int32_t hi) {
+  return v < lo ? -1 : (v > hi ? 1 : 0);
+}
 
 // a * (b / c) in reals, clamped and truncated.
 int32_t D(int32_t a, int32_t b, int32_t c) {
   return ClampTruncate(static_cast<double>(a) * (static_cast<double>(b) / static_cast<double>(c)));
 }
 
-int16_t ToPixel(int32_t v) { return static_cast<int16_t>(v > 32767 ? 32767 : (v < -32767 ? -32767 : v)); }
+int16_t ToPixel(int32_t v) {
+  return static_cast<int16_t>(v > 32767 ? 32767 : (v < -32767 ? -32767 : v));
+}
 
-int16_t Trunc16(double v) { return static_cast<int16_t>(ClampTruncate(v)); }
+int16_t Trunc16(double v) {
+  return static_cast<int16_t>(ClampTruncate(v));
+}
 
 }  // namespace
 
-void ClippingOn() { toolkitState.ClipToWindow = true; }
-void ClippingOff() { toolkitState.ClipToWindow = false; }
+void ClippingOn() {
+  toolkitState.ClipToWindow = true;
+}
+void ClippingOff() {
+  toolkitState.ClipToWindow = false;
+}
 
-int16_t WorldToPixelX(double x) { return static_cast<int16_t>(ClampTruncate(toolkitState.ScaleX * x + toolkitState.OffsetX)); }
+int16_t WorldToPixelX(double x) {
+  return static_cast<int16_t>(ClampTruncate(toolkitState.ScaleX * x + toolkitState.OffsetX));
+}
 
-int16_t WorldToPixelY(double y) { return static_cast<int16_t>(ClampTruncate(toolkitState.ScaleY * y + toolkitState.OffsetY)); }
+int16_t WorldToPixelY(double y) {
+  return static_cast<int16_t>(ClampTruncate(toolkitState.ScaleY * y + toolkitState.OffsetY));
+}
 
 bool ClipLine(int16_t& x1r, int16_t& y1r, int16_t& x2r, int16_t& y2r) {
   const ToolkitState& t = toolkitState;
@@ -80,7 +96,8 @@ bool ClipLine(int16_t& x1r, int16_t& y1r, int16_t& x2r, int16_t& y2r) {
   y1r = ToPixel(y1);
   x2r = ToPixel(x2);
   y2r = ToPixel(y2);
-  return Code(y1r, T, B) == 0 && Code(y2r, T, B) == 0 && Code(x1r, L, R) == 0 && Code(x2r, L, R) == 0;
+  return Code(y1r, T, B) == 0 && Code(y2r, T, B) == 0 && Code(x1r, L, R) == 0 &&
+         Code(x2r, L, R) == 0;
 }
 
 void WorldLine(double x1, double y1, double x2, double y2) {

@@ -27,7 +27,7 @@ namespace {
 using jacktest::Monotonic;
 using jacktest::SleepMs;
 
-constexpr double kByteMicros = 320;        // a byte on the wire
+constexpr double kByteMicros = 320;           // a byte on the wire
 constexpr double kBlockPauseMicros = 40'000;  // the program's pause behind each block of the set-up
 constexpr double kModuleReactionMicros = 5'000;  // mt32sim answers a request this long after it
 constexpr int kSlots = 64;
@@ -48,7 +48,8 @@ std::vector<Arrival> ReadArrivals(const std::string& path) {
     std::istringstream words(line);
     Arrival a;
     if (!(words >> a.at)) continue;
-    for (std::string hex; words >> hex;) a.bytes.push_back(static_cast<uint8_t>(std::stoul(hex, nullptr, 16)));
+    for (std::string hex; words >> hex;)
+      a.bytes.push_back(static_cast<uint8_t>(std::stoul(hex, nullptr, 16)));
     out.push_back(std::move(a));
   }
   return out;
@@ -82,7 +83,8 @@ void WriteBank(const std::filesystem::path& file) {
     bytes.push_back(0);
     bytes.insert(bytes.end(), 9, 0x7F);
   }
-  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
 double Median(std::vector<double> v) {
@@ -115,19 +117,22 @@ class Session {
     jacktest::JackRig rig;
     if (!rig.Installed()) return why = "jackd is not installed (Debian: jackd2)", false;
     if (!xvfbtest::HaveXvfbAndXdotool()) return why = "Xvfb and xdotool are not installed", false;
-    if (!rig.Start({"--arrivals", arrivals_}, period_)) return why = "JACK and mt32sim did not start", false;
+    if (!rig.Start({"--arrivals", arrivals_}, period_))
+      return why = "JACK and mt32sim did not start", false;
     xvfbtest::Xvfb x;
     if (!x.Start()) return why = "Xvfb did not start", false;
     xdotool_ = "DISPLAY=" + x.display() + " timeout 10 xdotool ";
     display_ = x.display();
     jacktest::Child program;
-    if (!program.Start({std::string(TIMBRIST_BINARY_DIR) + "/timbrist", "--scale", "1", "--midi-out",
-                        "mt32sim", "--midi-in", "mt32sim", "--disk", (dir_ / "disk").string()},
-                       {{"DISPLAY", x.display()}, {"SDL_VIDEODRIVER", "x11"}}))
+    if (!program.Start(
+            {std::string(TIMBRIST_BINARY_DIR) + "/timbrist", "--scale", "1", "--midi-out",
+             "mt32sim", "--midi-in", "mt32sim", "--disk", (dir_ / "disk").string()},
+            {{"DISPLAY", x.display()}, {"SDL_VIDEODRIVER", "x11"}}))
       return why = "timbrist did not start", false;
     std::string window;
     for (int i = 0; i < 200 && window.empty(); ++i) {
-      std::istringstream(xvfbtest::Shell(xdotool_ + "search --name '^Timbrist$' 2>/dev/null")) >> window;
+      std::istringstream(xvfbtest::Shell(xdotool_ + "search --name '^Timbrist$' 2>/dev/null")) >>
+          window;
       if (window.empty()) SleepMs(50);
     }
     if (window.empty()) return why = "no window named Timbrist", false;
@@ -143,8 +148,8 @@ class Session {
     SleepUntil(shown, 24'500);
     Key("i");
     std::vector<Arrival> all;
-    size_t end = WaitForArrivals(arrivals_, 0, 8, [](const Arrival& a) { return (a.bytes[0] & 0xF0) == 0xC0; },
-                                 30'000, all);
+    size_t end = WaitForArrivals(
+        arrivals_, 0, 8, [](const Arrival& a) { return (a.bytes[0] & 0xF0) == 0xC0; }, 30'000, all);
     if (!end) return why = "the set-up did not arrive", false;
     f.sendSystem = SendSystemRatio(all, end);
 
@@ -156,7 +161,8 @@ class Session {
     SleepMs(300);
     size_t from = all.size();
     Key("g");
-    end = WaitForArrivals(arrivals_, from, kSlots, [](const Arrival& a) { return a.Request(); }, 60'000, all);
+    end = WaitForArrivals(
+        arrivals_, from, kSlots, [](const Arrival& a) { return a.Request(); }, 60'000, all);
     if (!end) return why = "the bank's requests did not arrive", false;
     f.receive = ReceiveRatio(all, from, end);
     SleepMs(1500);  // the last reply, the bank drawn
@@ -170,8 +176,9 @@ class Session {
     SleepMs(300);
     from = ReadArrivals(arrivals_).size();
     Key("Return");
-    end = WaitForArrivals(arrivals_, from, kSlots, [](const Arrival& a) { return a.DataSet() && a.Area() == 0x08; },
-                          60'000, all);
+    end = WaitForArrivals(
+        arrivals_, from, kSlots, [](const Arrival& a) { return a.DataSet() && a.Area() == 0x08; },
+        60'000, all);
     if (!end) return why = "the bank file's timbres did not arrive", false;
     f.sendBank = SendBankRatio(all, from, end);
     SleepMs(500);
@@ -194,7 +201,8 @@ class Session {
     SleepMs(800);
     for (int i = 0; i < repeat_; ++i) {
       double micros = 0, wire = 0;
-      if (!KeyToArrival(i % 2 ? "Down" : "Up", micros, wire)) return why = "a step sent nothing", false;
+      if (!KeyToArrival(i % 2 ? "Down" : "Up", micros, wire))
+        return why = "a step sent nothing", false;
       f.stepMicros.push_back(micros);
       f.stepWire = wire;
       f.step.push_back(micros / (wire + PeriodMicros()));
@@ -277,7 +285,8 @@ class Session {
   double ReceiveRatio(const std::vector<Arrival>& all, size_t from, size_t end) const {
     size_t first = from;
     while (!all[first].Request()) ++first;
-    const double slot = (all[first].Wire() + 256 * kByteMicros + kModuleReactionMicros + PeriodMicros());
+    const double slot =
+        (all[first].Wire() + 256 * kByteMicros + kModuleReactionMicros + PeriodMicros());
     return static_cast<double>(all[end - 1].at - all[first].at) / ((kSlots - 1) * slot);
   }
 
@@ -305,14 +314,16 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  std::printf("Each figure: the time taken over its limit, measured in the same run\n"
-              "(the wire at 320 us a byte, the program's pauses, mt32sim's 5 ms reaction\n"
-              "to a request, one JACK period where named). 1.00 is the limit.\n");
+  std::printf(
+      "Each figure: the time taken over its limit, measured in the same run\n"
+      "(the wire at 320 us a byte, the program's pauses, mt32sim's 5 ms reaction\n"
+      "to a request, one JACK period where named). 1.00 is the limit.\n");
   for (const std::string& period : periods) {
     Session session(period, repeat);
     Figures f;
     std::string why;
-    std::printf("\nJACK period %s frames at 48 kHz (%.2f ms)\n", period.c_str(), session.PeriodMicros() / 1000);
+    std::printf("\nJACK period %s frames at 48 kHz (%.2f ms)\n", period.c_str(),
+                session.PeriodMicros() / 1000);
     std::fflush(stdout);
     if (!session.Run(f, why)) {
       std::printf("  not measured: %s\n", why.c_str());
@@ -321,11 +332,17 @@ int main(int argc, char** argv) {
     auto worst = [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); };
     std::printf("  start-up SendSystem                 %.3f  (wire and pauses)\n", f.sendSystem);
     std::printf("  SendBank, 64 slots                  %.3f  (wire)\n", f.sendBank);
-    std::printf("  receive, 64 slots                   %.3f  (wire, reaction and a period a slot)\n", f.receive);
-    std::printf("  F10 send, key to arrival            median %.3f  worst %.3f  (wire %.1f ms and a period; median %.1f ms)\n",
-                Median(f.f10), worst(f.f10), f.f10Wire / 1000, Median(f.f10Micros) / 1000);
-    std::printf("  parameter step, key to arrival      median %.3f  worst %.3f  (wire %.2f ms and a period; median %.2f ms)\n",
-                Median(f.step), worst(f.step), f.stepWire / 1000, Median(f.stepMicros) / 1000);
+    std::printf(
+        "  receive, 64 slots                   %.3f  (wire, reaction and a period a slot)\n",
+        f.receive);
+    std::printf(
+        "  F10 send, key to arrival            median %.3f  worst %.3f  (wire %.1f ms and a "
+        "period; median %.1f ms)\n",
+        Median(f.f10), worst(f.f10), f.f10Wire / 1000, Median(f.f10Micros) / 1000);
+    std::printf(
+        "  parameter step, key to arrival      median %.3f  worst %.3f  (wire %.2f ms and a "
+        "period; median %.2f ms)\n",
+        Median(f.step), worst(f.step), f.stepWire / 1000, Median(f.stepMicros) / 1000);
     std::fflush(stdout);
   }
   return 0;

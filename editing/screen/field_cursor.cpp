@@ -3,8 +3,8 @@
 // same operation and CursorShown alone tells which one is due.
 #include "editing/screen/field_cursor.h"
 
-#include "editing/state/editing_state.h"
 #include "editing/screen/saved_areas.h"
+#include "editing/state/editing_state.h"
 #include "frame/mouse/mouse.h"
 #include "platform/pc.h"
 #include "toolkit/toolkit.h"
@@ -29,7 +29,8 @@ void PlaceFieldCursor(int16_t column, int16_t row, int16_t width, int16_t lift) 
   // pixel row and its last two: the band of the heading's characters.
   const int top = toolkitState.CellHeight * (row - 2) + lift;
   DefineWindow(kFieldCursorWindow, static_cast<int16_t>(column - 1), static_cast<int16_t>(top + 1),
-               static_cast<int16_t>(column + width - 1), static_cast<int16_t>(top + toolkitState.TitleBarHeight - 2));
+               static_cast<int16_t>(column + width - 1),
+               static_cast<int16_t>(top + toolkitState.TitleBarHeight - 2));
   SelectWindow(kFieldCursorWindow);
   InvertWindowArea();
   editingState.CursorShown = true;

@@ -16,7 +16,7 @@ constexpr size_t kMessageMax = 80;
 constexpr int16_t kMessageColumn = 39;
 constexpr int16_t kMessageRow = 22;
 constexpr int kClearedCells = 38;
-constexpr int kHerculesShift = 4;  // columns the Hercules layout is moved right
+constexpr int kHerculesShift = 4;   // columns the Hercules layout is moved right
 constexpr unsigned kNewsMs = 2000;  // as long as an error is shown
 }  // namespace
 
@@ -59,7 +59,8 @@ void ShowNewsOnMessageLine(std::string_view text) {
   const int bpp = bgi::BitsPerPixel();
   std::vector<uint8_t> under(static_cast<size_t>(8 * bytes * bpp));
   for (int row = 0; row < 8; ++row)
-    bgi::ReadScreenBytes(top + row, firstByte, bytes, &under[static_cast<size_t>(row * bytes * bpp)]);
+    bgi::ReadScreenBytes(top + row, firstByte, bytes,
+                         &under[static_cast<size_t>(row * bytes * bpp)]);
   const auto hotKeys = messageLineState.MessageHotKeys;
   bgi::FillSettingsType fill;
   bgi::GetFillSettings(fill);
@@ -74,7 +75,8 @@ void ShowNewsOnMessageLine(std::string_view text) {
   pc::Delay(kNewsMs);
 
   for (int row = 0; row < 8; ++row)
-    bgi::WriteScreenBytes(top + row, firstByte, bytes, &under[static_cast<size_t>(row * bytes * bpp)]);
+    bgi::WriteScreenBytes(top + row, firstByte, bytes,
+                          &under[static_cast<size_t>(row * bytes * bpp)]);
   messageLineState.MessageHotKeys = hotKeys;
   if (fill.pattern == bgi::UserFill)
     bgi::SetFillPattern(pattern, fill.color);

@@ -11,11 +11,15 @@
 
 namespace {
 
-bool WindowNumberValid(int16_t n) { return n >= 1 && n <= kWindowCount; }
+bool WindowNumberValid(int16_t n) {
+  return n >= 1 && n <= kWindowCount;
+}
 
 // Byte columns the screen really has: 80, or 90 on Hercules. A window may
 // reach one column further (right = ScreenColumns on 640-pixel screens).
-int ScreenByteColumns() { return (toolkitState.ScreenMaxX + 1) / 8; }
+int ScreenByteColumns() {
+  return (toolkitState.ScreenMaxX + 1) / 8;
+}
 
 // The pixel rows a window's saved area covers: its extent plus the title
 // bar's rows above or below it.
@@ -141,7 +145,8 @@ void RestoreUnder(int16_t window, int16_t columnShift, int16_t rowShift) {
   const uint8_t* row = saved.ImagePtr;
   for (int y = top; y <= bottom; ++y, row += rowBytes) {
     int first, count;
-    if (VisibleColumns(w, y, first, count)) bgi::WriteScreenBytes(y, first, count, row + (first - w.Left) * bpp);
+    if (VisibleColumns(w, y, first, count))
+      bgi::WriteScreenBytes(y, first, count, row + (first - w.Left) * bpp);
   }
 
   // The window has moved; the saved record keeps the place it was saved at,
@@ -159,7 +164,8 @@ void ReleaseUnder(int16_t window) {
   }
   SavedWindow& saved = toolkitState.SavedWindows[window];
   if (saved.ImagePtr != nullptr) {
-    pc::FreeMem(saved.ImagePtr, static_cast<uint32_t>(saved.Window.ImageSize) * bgi::BitsPerPixel());
+    pc::FreeMem(saved.ImagePtr,
+                static_cast<uint32_t>(saved.Window.ImageSize) * bgi::BitsPerPixel());
   }
   saved.ImagePtr = nullptr;
   saved.Window.ImageSize = 0;

@@ -20,12 +20,12 @@ struct EditingState {
   // Ctrl+Z (-1) or Ctrl+Y (+1) asked to take back or make again the last
   // change; the field loop carries it out. 0 = nothing asked.
   int8_t UndoRequest = 0;
-  bool KeysEnabled = false;   // the key dispatcher may run (the menus set and clear it)
-  bool RedrawAll = false;     // the editor is drawing the values of all its fields
-  bool CursorShown = false;   // the cursor's rectangle is inverted on the screen now
-  int16_t BlinkCount = 0;     // BlinkFieldCursor calls since the last toggle
-  int16_t WorkValue = 0;      // the value being stepped
-  uint16_t AddressBase = 0;   // added to a field's byte index to form the address offset
+  bool KeysEnabled = false;  // the key dispatcher may run (the menus set and clear it)
+  bool RedrawAll = false;    // the editor is drawing the values of all its fields
+  bool CursorShown = false;  // the cursor's rectangle is inverted on the screen now
+  int16_t BlinkCount = 0;    // BlinkFieldCursor calls since the last toggle
+  int16_t WorkValue = 0;     // the value being stepped
+  uint16_t AddressBase = 0;  // added to a field's byte index to form the address offset
   // Set by the mouse poll on a left click that is not a drag: the text cell
   // of the pointer (column already without the Hercules shift).
   bool MouseClick = false;

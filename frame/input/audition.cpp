@@ -34,7 +34,8 @@ void DrawMark(int part, uint8_t color) {
   const ToolkitState& t = toolkitState;
   bgi::SetColor(color);
   bgi::SetTextStyle(bgi::DefaultFont, bgi::HorizDir, 1);
-  bgi::OutTextXY(ScreenColumn(kMarkColumn) * t.CellWidth, t.CellHeight * (2 * part + 1), kNoteGlyph);
+  bgi::OutTextXY(ScreenColumn(kMarkColumn) * t.CellWidth, t.CellHeight * (2 * part + 1),
+                 kNoteGlyph);
   bgi::SetColor(t.InkColor);
 }
 
@@ -42,7 +43,8 @@ void DrawMark(int part, uint8_t color) {
 void MarkInputChannel(uint8_t color) {
   if (!monitorState.SystemPageShown) return;
   for (int part = 1; part <= kPartCount; ++part)
-    if (modelState.image.systemArea[kChannelByte + part] == monitorState.InputChannel) DrawMark(part, color);
+    if (modelState.image.systemArea[kChannelByte + part] == monitorState.InputChannel)
+      DrawMark(part, color);
 }
 
 }  // namespace
@@ -80,9 +82,13 @@ void StepVelocity() {
   if (inputState.Velocity > kHighestVelocity) inputState.Velocity = kVelocityStep;
 }
 
-void ShowNoteMarks() { MarkInputChannel(toolkitState.MarkColor); }
+void ShowNoteMarks() {
+  MarkInputChannel(toolkitState.MarkColor);
+}
 
-void EraseNoteMarks() { MarkInputChannel(0); }
+void EraseNoteMarks() {
+  MarkInputChannel(0);
+}
 
 void ClearAllNoteMarks() {
   if (!monitorState.SystemPageShown) return;

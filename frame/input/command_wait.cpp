@@ -1,12 +1,12 @@
 // The command wait of the menus and dialogs and the prompt built on it.
 #include "frame/input/command_wait.h"
 
-#include "editing/state/editing_state.h"
 #include "editing/screen/field_cursor.h"
 #include "editing/screen/message_line.h"
-#include "frame/sound/beep.h"
-#include "frame/mouse/mouse.h"
+#include "editing/state/editing_state.h"
 #include "frame/input/input_hooks.h"
+#include "frame/mouse/mouse.h"
+#include "frame/sound/beep.h"
 #include "platform/pc.h"
 
 namespace {
@@ -26,10 +26,14 @@ uint8_t HotKeyAt(int16_t column) {
     const HotKeyPair& pair = messageLineState.MessageHotKeys[k];
     if (pair.Column < column - 1 || pair.Column > column + 2) continue;
     switch (pair.Letter) {
-      case 'c': return keys::kEsc;
-      case 'n': return keys::kEnter;
-      case 'r': return keys::kSpace;
-      default: return pair.Letter;
+      case 'c':
+        return keys::kEsc;
+      case 'n':
+        return keys::kEnter;
+      case 'r':
+        return keys::kSpace;
+      default:
+        return pair.Letter;
     }
   }
   return 0;

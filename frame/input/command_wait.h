@@ -12,7 +12,6 @@
 
 inline constexpr uint8_t kNoKeyYet = '_';  // LastKey while a command wait has produced nothing
 
-
 // Waits for one command; the result is in LastKey. While it waits it runs the
 // MIDI input monitor every pass and, when `window` is not 0, blinks that
 // window's field cursor (1 ms a pass). With a mouse: the right button gives

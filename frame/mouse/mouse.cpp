@@ -100,7 +100,8 @@ void MousePoll() {
         // ScreenColumn(0) is the layout's shift: 4 columns on Hercules, else 0.
         e.ClickColumn = static_cast<int16_t>(x / toolkitState.CellWidth - ScreenColumn(0));
         // Before graphics start there is no text grid (CellHeight 0): row 0.
-        e.ClickRow = static_cast<int16_t>(toolkitState.CellHeight ? y / toolkitState.CellHeight : 0);
+        e.ClickRow =
+            static_cast<int16_t>(toolkitState.CellHeight ? y / toolkitState.CellHeight : 0);
         m.ClickX = x;
         m.ClickY = y;
         e.MouseClick = true;

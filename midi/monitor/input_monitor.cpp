@@ -10,9 +10,9 @@
 #include "midi/monitor/input_monitor.h"
 
 #include "editing/state/editing_state.h"
-#include "midi/monitor/monitor_hooks.h"
 #include "frame/input/audition.h"
 #include "frame/mouse/mouse.h"
+#include "midi/monitor/monitor_hooks.h"
 #include "midi/mpu_driver.h"
 #include "midi/port_watch.h"
 #include "model/memory_image.h"
@@ -29,12 +29,14 @@ constexpr uint8_t kFirstRealTime = 0xF8;
 constexpr uint8_t kNoteOff = 0x80, kNoteOn = 0x90, kKeyPressure = 0xA0, kControlChange = 0xB0,
                   kProgramChange = 0xC0, kChannelPressure = 0xD0, kPitchBend = 0xE0;
 constexpr uint8_t kVolumeController = 7, kPanController = 10;
-constexpr uint8_t kPartOff = 16;          // CurrentChannel of a part switched off
-constexpr int kChannelByte = 12;          // part p's channel is systemArea[12 + p]
-constexpr int kProgramParts = 8;          // the rhythm part has no program
+constexpr uint8_t kPartOff = 16;  // CurrentChannel of a part switched off
+constexpr int kChannelByte = 12;  // part p's channel is systemArea[12 + p]
+constexpr int kProgramParts = 8;  // the rhythm part has no program
 constexpr int16_t kProgramColumn = 19, kLevelColumn = 30;
 
-int16_t PartRow(int part) { return static_cast<int16_t>(2 * part + 1); }
+int16_t PartRow(int part) {
+  return static_cast<int16_t>(2 * part + 1);
+}
 
 bool OnInputChannel(int part) {
   return modelState.image.systemArea[kChannelByte + part] == monitorState.InputChannel;
@@ -130,7 +132,8 @@ void Volume(uint8_t value) {
 // Controller 10 of the parts on InputChannel, as 0..14.
 void Pan(uint8_t value) {
   for (int part = 1; part <= kPartCount; ++part)
-    if (OnInputChannel(part)) modelState.image.partSetup[part - 1].panpot = static_cast<uint8_t>(value / 9);
+    if (OnInputChannel(part))
+      modelState.image.partSetup[part - 1].panpot = static_cast<uint8_t>(value / 9);
 }
 
 // The parts 1..8 on InputChannel take the program's patch. In channel-thru
@@ -144,7 +147,8 @@ void ProgramChange(uint8_t program) {
     if (!OnInputChannel(part)) continue;
     image.partSetup[part - 1].patch = image.patchMemory[program];
     if (m.SystemPageShown) {
-      if (monitorHooks.showPartTimbreName) monitorHooks.showPartTimbreName(static_cast<uint8_t>(part), PartRow(part));
+      if (monitorHooks.showPartTimbreName)
+        monitorHooks.showPartTimbreName(static_cast<uint8_t>(part), PartRow(part));
       PutNumber(kProgramColumn, PartRow(part), 0, static_cast<int16_t>(program + 1));
     }
     image.partProgram[part - 1] = program;

@@ -11,18 +11,48 @@ namespace bgi {
 
 // Drivers (GraphDriver) and the modes the program meets.
 enum : int {
-  Detect = 0, CGA = 1, MCGA = 2, EGA = 3, EGA64 = 4, EGAMono = 5, IBM8514 = 6,
-  HercMono = 7, ATT400 = 8, VGA = 9, PC3270 = 10
+  Detect = 0,
+  CGA = 1,
+  MCGA = 2,
+  EGA = 3,
+  EGA64 = 4,
+  EGAMono = 5,
+  IBM8514 = 6,
+  HercMono = 7,
+  ATT400 = 8,
+  VGA = 9,
+  PC3270 = 10
 };
 enum : int {
-  CGAHi = 4, MCGAMed = 4, MCGAHi = 5, EGALo = 0, EGAHi = 1, EGA64Lo = 0, EGA64Hi = 1,
-  EGAMonoHi = 3, HercMonoHi = 0, VGALo = 0, VGAMed = 1, VGAHi = 2
+  CGAHi = 4,
+  MCGAMed = 4,
+  MCGAHi = 5,
+  EGALo = 0,
+  EGAHi = 1,
+  EGA64Lo = 0,
+  EGA64Hi = 1,
+  EGAMonoHi = 3,
+  HercMonoHi = 0,
+  VGALo = 0,
+  VGAMed = 1,
+  VGAHi = 2
 };
 // GraphResult codes.
 enum : int {
-  grOk = 0, grNoInitGraph = -1, grNotDetected = -2, grFileNotFound = -3, grInvalidDriver = -4,
-  grNoLoadMem = -5, grNoScanMem = -6, grNoFloodMem = -7, grFontNotFound = -8,
-  grNoFontMem = -9, grInvalidMode = -10, grError = -11, grIOerror = -12, grInvalidFont = -13,
+  grOk = 0,
+  grNoInitGraph = -1,
+  grNotDetected = -2,
+  grFileNotFound = -3,
+  grInvalidDriver = -4,
+  grNoLoadMem = -5,
+  grNoScanMem = -6,
+  grNoFloodMem = -7,
+  grFontNotFound = -8,
+  grNoFontMem = -9,
+  grInvalidMode = -10,
+  grError = -11,
+  grIOerror = -12,
+  grInvalidFont = -13,
   grInvalidFontNum = -14
 };
 // Fonts, directions and justification.
@@ -34,9 +64,19 @@ enum : int { LeftText = 0, CenterText = 1, RightText = 2, BottomText = 0, TopTex
 enum : int { SolidLn = 0, DottedLn = 1, CenterLn = 2, DashedLn = 3, UserBitLn = 4 };
 enum : int { NormWidth = 1, ThickWidth = 3 };
 enum : int {
-  EmptyFill = 0, SolidFill = 1, LineFill = 2, LtSlashFill = 3, SlashFill = 4, BkSlashFill = 5,
-  LtBkSlashFill = 6, HatchFill = 7, XHatchFill = 8, InterleaveFill = 9, WideDotFill = 10,
-  CloseDotFill = 11, UserFill = 12
+  EmptyFill = 0,
+  SolidFill = 1,
+  LineFill = 2,
+  LtSlashFill = 3,
+  SlashFill = 4,
+  BkSlashFill = 5,
+  LtBkSlashFill = 6,
+  HatchFill = 7,
+  XHatchFill = 8,
+  InterleaveFill = 9,
+  WideDotFill = 10,
+  CloseDotFill = 11,
+  UserFill = 12
 };
 
 // The drivers and the font that are linked into the program; the result is

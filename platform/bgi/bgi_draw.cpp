@@ -31,11 +31,16 @@ constexpr uint8_t kFillPatterns[12][8] = {
 // BGI's line styles as 16-pixel patterns, first pixel in bit 15.
 uint16_t StylePattern(int style, uint16_t user) {
   switch (style) {
-    case DottedLn: return 0xCCCC;
-    case CenterLn: return 0xFC78;
-    case DashedLn: return 0xF8F8;
-    case UserBitLn: return user;
-    default: return 0xFFFF;
+    case DottedLn:
+      return 0xCCCC;
+    case CenterLn:
+      return 0xFC78;
+    case DashedLn:
+      return 0xF8F8;
+    case UserBitLn:
+      return user;
+    default:
+      return 0xFFFF;
   }
 }
 
@@ -43,10 +48,9 @@ uint16_t StylePattern(int style, uint16_t user) {
 // style pattern restarts at (x1, y1). `spread` widens it across its main
 // direction by that many pixels on each side (thick lines).
 void RawLine(const ClipRect& r, int x1, int y1, int x2, int y2, uint8_t c, int spread) {
-  pc::TheDisplay().Touch(std::max(std::min(x1, x2) - spread, r.x1),
-                         std::max(std::min(y1, y2) - spread, r.y1),
-                         std::min(std::max(x1, x2) + spread, r.x2),
-                         std::min(std::max(y1, y2) + spread, r.y2));
+  pc::TheDisplay().Touch(
+      std::max(std::min(x1, x2) - spread, r.x1), std::max(std::min(y1, y2) - spread, r.y1),
+      std::min(std::max(x1, x2) + spread, r.x2), std::min(std::max(y1, y2) + spread, r.y2));
   const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
   const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
   const bool steep = dy > dx;
@@ -54,14 +58,22 @@ void RawLine(const ClipRect& r, int x1, int y1, int x2, int y2, uint8_t c, int s
   for (int i = 0;; ++i) {
     if (graph.linePattern & (0x8000u >> (i & 15))) {
       for (int k = -spread; k <= spread; ++k) {
-        if (steep) PlotIn(r, x1 + k, y1, c);
-        else PlotIn(r, x1, y1 + k, c);
+        if (steep)
+          PlotIn(r, x1 + k, y1, c);
+        else
+          PlotIn(r, x1, y1 + k, c);
       }
     }
     if (x1 == x2 && y1 == y2) break;
     const int e2 = 2 * err;
-    if (e2 > -dy) { err -= dy; x1 += sx; }
-    if (e2 < dx) { err += dx; y1 += sy; }
+    if (e2 > -dy) {
+      err -= dy;
+      x1 += sx;
+    }
+    if (e2 < dx) {
+      err += dx;
+      y1 += sy;
+    }
   }
 }
 
@@ -76,8 +88,8 @@ void FillRect(const ClipRect& r, int x1, int y1, int x2, int y2) {
   pc::Display& d = pc::TheDisplay();
   d.Touch(x1, y1, x2, y2);
   const uint8_t ink = AdapterColor(graph.fillColor);
-  const uint8_t* pattern = graph.fillStyle == UserFill ? graph.userFill.data()
-                                                       : kFillPatterns[graph.fillStyle];
+  const uint8_t* pattern =
+      graph.fillStyle == UserFill ? graph.userFill.data() : kFillPatterns[graph.fillStyle];
   const size_t n = static_cast<size_t>(x2 - x1 + 1);
   // Whole rows of a plain fill are one block of display memory.
   const bool plain = graph.fillStyle == SolidFill || graph.fillStyle == EmptyFill;
@@ -107,8 +119,12 @@ void FillRect(const ClipRect& r, int x1, int y1, int x2, int y2) {
 
 }  // namespace
 
-int GetColor() { return graph.color; }
-void SetColor(int color) { graph.color = color; }
+int GetColor() {
+  return graph.color;
+}
+void SetColor(int color) {
+  graph.color = color;
+}
 
 void SetLineStyle(int style, uint16_t pattern, int thickness) {
   if (style < SolidLn || style > UserBitLn || (thickness != NormWidth && thickness != ThickWidth)) {
@@ -140,7 +156,9 @@ void GetFillSettings(FillSettingsType& info) {
   info.color = graph.fillColor;
 }
 
-void GetFillPattern(uint8_t pattern[8]) { std::copy(graph.userFill.begin(), graph.userFill.end(), pattern); }
+void GetFillPattern(uint8_t pattern[8]) {
+  std::copy(graph.userFill.begin(), graph.userFill.end(), pattern);
+}
 
 void Bar(int x1, int y1, int x2, int y2) {
   if (x1 > x2) std::swap(x1, x2);
@@ -150,16 +168,18 @@ void Bar(int x1, int y1, int x2, int y2) {
 }
 
 void Line(int x1, int y1, int x2, int y2) {
-  RawLine(CurrentClip(), x1 + graph.viewX1, y1 + graph.viewY1, x2 + graph.viewX1,
-          y2 + graph.viewY1, AdapterColor(graph.color), graph.lineThickness == ThickWidth ? 1 : 0);
+  RawLine(CurrentClip(), x1 + graph.viewX1, y1 + graph.viewY1, x2 + graph.viewX1, y2 + graph.viewY1,
+          AdapterColor(graph.color), graph.lineThickness == ThickWidth ? 1 : 0);
 }
 
 void Rectangle(int x1, int y1, int x2, int y2) {
   const ClipRect r = CurrentClip();
   const uint8_t c = AdapterColor(graph.color);
   const int spread = graph.lineThickness == ThickWidth ? 1 : 0;
-  x1 += graph.viewX1; x2 += graph.viewX1;
-  y1 += graph.viewY1; y2 += graph.viewY1;
+  x1 += graph.viewX1;
+  x2 += graph.viewX1;
+  y1 += graph.viewY1;
+  y2 += graph.viewY1;
   // Thick horizontal sides reach over the corners so that they come out square.
   const int ox = x1 <= x2 ? spread : -spread;
   RawLine(r, x1 - ox, y1, x2 + ox, y1, c, spread);
@@ -189,7 +209,11 @@ void MoveTo(int x, int y) {
   graph.cpX = x;
   graph.cpY = y;
 }
-int GetX() { return graph.cpX; }
-int GetY() { return graph.cpY; }
+int GetX() {
+  return graph.cpX;
+}
+int GetY() {
+  return graph.cpY;
+}
 
 }  // namespace bgi

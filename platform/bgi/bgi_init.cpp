@@ -57,20 +57,31 @@ int HighestMode(int driver) {
 }
 
 bool Linked(int driver) {
-  return driver == CGA || driver == MCGA || driver == EGA || driver == EGA64 ||
-         driver == EGAMono || driver == HercMono || driver == VGA;
+  return driver == CGA || driver == MCGA || driver == EGA || driver == EGA64 || driver == EGAMono ||
+         driver == HercMono || driver == VGA;
 }
 
 // The driver files of BGI that hold each driver, for the "not found" message.
 const char* DriverFile(int driver) {
   switch (driver) {
-    case CGA: case MCGA: return "CGA.BGI";
-    case EGA: case EGA64: case EGAMono: case VGA: return "EGAVGA.BGI";
-    case HercMono: return "HERC.BGI";
-    case ATT400: return "ATT.BGI";
-    case PC3270: return "PC3270.BGI";
-    case IBM8514: return "IBM8514.BGI";
-    default: return "";
+    case CGA:
+    case MCGA:
+      return "CGA.BGI";
+    case EGA:
+    case EGA64:
+    case EGAMono:
+    case VGA:
+      return "EGAVGA.BGI";
+    case HercMono:
+      return "HERC.BGI";
+    case ATT400:
+      return "ATT.BGI";
+    case PC3270:
+      return "PC3270.BGI";
+    case IBM8514:
+      return "IBM8514.BGI";
+    default:
+      return "";
   }
 }
 
@@ -208,24 +219,39 @@ int GraphResult() {
 
 std::string GraphErrorMsg(int code) {
   switch (code) {
-    case grOk: return "No error";
-    case grNoInitGraph: return "(BGI) graphics not installed (use InitGraph)";
-    case grNotDetected: return "Graphics hardware not detected";
+    case grOk:
+      return "No error";
+    case grNoInitGraph:
+      return "(BGI) graphics not installed (use InitGraph)";
+    case grNotDetected:
+      return "Graphics hardware not detected";
     case grFileNotFound:
       return "Device driver file not found" +
              (graph.missingDriver.empty() ? std::string() : " (" + graph.missingDriver + ")");
-    case grInvalidDriver: return "Invalid device driver file";
-    case grNoLoadMem: return "Not enough memory to load driver";
-    case grNoScanMem: return "Out of memory in scan fill";
-    case grNoFloodMem: return "Out of memory in flood fill";
-    case grFontNotFound: return "Font file not found";
-    case grNoFontMem: return "Not enough memory to load font";
-    case grInvalidMode: return "Invalid graphics mode for selected driver";
-    case grError: return "Graphics error";
-    case grIOerror: return "Graphics I/O error";
-    case grInvalidFont: return "Invalid font file";
-    case grInvalidFontNum: return "Invalid font number";
-    default: return "Graphics error #" + std::to_string(code);
+    case grInvalidDriver:
+      return "Invalid device driver file";
+    case grNoLoadMem:
+      return "Not enough memory to load driver";
+    case grNoScanMem:
+      return "Out of memory in scan fill";
+    case grNoFloodMem:
+      return "Out of memory in flood fill";
+    case grFontNotFound:
+      return "Font file not found";
+    case grNoFontMem:
+      return "Not enough memory to load font";
+    case grInvalidMode:
+      return "Invalid graphics mode for selected driver";
+    case grError:
+      return "Graphics error";
+    case grIOerror:
+      return "Graphics I/O error";
+    case grInvalidFont:
+      return "Invalid font file";
+    case grInvalidFontNum:
+      return "Invalid font number";
+    default:
+      return "Graphics error #" + std::to_string(code);
   }
 }
 
@@ -242,18 +268,28 @@ void SetGraphMode(int mode) {
   EnterMode(*m);
 }
 
-int GetGraphMode() { return graph.mode; }
+int GetGraphMode() {
+  return graph.mode;
+}
 
 std::string GetDriverName() {
   switch (graph.driver) {
-    case CGA: return "CGA";
-    case MCGA: return "MCGA";
-    case EGA: return "EGA";
-    case EGA64: return "EGA64";
-    case EGAMono: return "EGAMONO";
-    case HercMono: return "HercMono";
-    case VGA: return "VGA";
-    default: return "";
+    case CGA:
+      return "CGA";
+    case MCGA:
+      return "MCGA";
+    case EGA:
+      return "EGA";
+    case EGA64:
+      return "EGA64";
+    case EGAMono:
+      return "EGAMONO";
+    case HercMono:
+      return "HercMono";
+    case VGA:
+      return "VGA";
+    default:
+      return "";
   }
 }
 
@@ -262,9 +298,15 @@ std::string GetModeName(int mode) {
   return m != nullptr ? m->name : "";
 }
 
-int GetMaxX() { return graph.maxX; }
-int GetMaxY() { return graph.maxY; }
-int GetMaxColor() { return graph.maxColor; }
+int GetMaxX() {
+  return graph.maxX;
+}
+int GetMaxY() {
+  return graph.maxY;
+}
+int GetMaxColor() {
+  return graph.maxColor;
+}
 
 void SetViewPort(int x1, int y1, int x2, int y2, bool clip) {
   if (x1 < 0 || y1 < 0 || x2 > graph.maxX || y2 > graph.maxY || x1 > x2 || y1 > y2) {

@@ -143,7 +143,9 @@ void Unpack4(const uint8_t* in, int bytes, uint8_t* p) {
 
 }  // namespace
 
-int BitsPerPixel() { return graph.bitsPerPixel; }
+int BitsPerPixel() {
+  return graph.bitsPerPixel;
+}
 
 void ReadScreenBytes(int y, int column, int columns, uint8_t* out) {
   const uint8_t* p = Span(y, column, columns);

@@ -12,9 +12,9 @@
 namespace bgi {
 
 struct BgiState {
-  bool initialized = false;     // between a successful InitGraph and CloseGraph
-  int result = 0;               // GraphResult's code (grOk)
-  std::string missingDriver;    // the driver file named by grFileNotFound's message
+  bool initialized = false;   // between a successful InitGraph and CloseGraph
+  int result = 0;             // GraphResult's code (grOk)
+  std::string missingDriver;  // the driver file named by grFileNotFound's message
   int driver = 0, mode = 0;
   int maxX = 639, maxY = 199, maxColor = 1;
   int bitsPerPixel = 1;
@@ -42,10 +42,14 @@ extern BgiState graph;
 void ResetAttributes();
 // The clip rectangle in absolute pixels: the viewport with clipping on, the
 // screen otherwise, always cut to the screen.
-struct ClipRect { int x1, y1, x2, y2; };
+struct ClipRect {
+  int x1, y1, x2, y2;
+};
 ClipRect CurrentClip();
 // Colour as the adapter stores it: the number cut to its bit planes.
-inline uint8_t AdapterColor(int c) { return static_cast<uint8_t>(c & graph.maxColor); }
+inline uint8_t AdapterColor(int c) {
+  return static_cast<uint8_t>(c & graph.maxColor);
+}
 // Sets one absolute pixel when it lies inside `r`.
 inline void PlotIn(const ClipRect& r, int x, int y, uint8_t c) {
   if (x >= r.x1 && x <= r.x2 && y >= r.y1 && y <= r.y2) pc::TheDisplay().Row(y)[x] = c;
@@ -53,8 +57,12 @@ inline void PlotIn(const ClipRect& r, int x, int y, uint8_t c) {
 
 // The Small font's scale: x by multX / divX against its natural size (text
 // size 4), and `height` rows for a capital (6 at the natural size).
-struct StrokeScale { int multX = 1, divX = 1, height = 6; };
-inline int SmallFontHeight(const StrokeScale& s) { return s.height; }
+struct StrokeScale {
+  int multX = 1, divX = 1, height = 6;
+};
+inline int SmallFontHeight(const StrokeScale& s) {
+  return s.height;
+}
 int SmallFontWidth(std::string_view text, const StrokeScale& s);
 // Draws text with its grid baseline on pixel row `baseline` from column x
 // (vertical: on column x, running up from row baseline).

@@ -16,12 +16,13 @@ namespace {
 // toolkit's 3/4-high titles (4 rows) leave a free row in a 7-row title bar.
 StrokeScale CurrentScale() {
   if (graph.charSize == UserCharSize)
-    return {graph.userMultX, graph.userDivX,
-            std::max(1, 6 * graph.userMultY / graph.userDivY)};
+    return {graph.userMultX, graph.userDivX, std::max(1, 6 * graph.userMultY / graph.userDivY)};
   return {graph.charSize, 4, (6 * graph.charSize + 2) / 4};
 }
 
-int BitmapSize() { return std::max(1, graph.charSize); }
+int BitmapSize() {
+  return std::max(1, graph.charSize);
+}
 
 // Draws the 8 x 8 font with the cell's top-left corner at (left, top); vertical
 // text runs up with each cell turned a quarter left, (left, top) then being the
@@ -124,14 +125,18 @@ void DrawTextAt(int x, int y, std::string_view text) {
     const int left = x - along, top = y - across;
     d.Touch(std::max(left - 1, r.x1), std::max(top - 1, r.y1), std::min(left + w + 1, r.x2),
             std::min(top + 2 * h + 1, r.y2));
-    if (graph.font == SmallFont) SmallFontDraw(r, left, top + h - 1, text, CurrentScale(), c, false);
-    else BitmapDraw(r, left, top, text, c, false);
+    if (graph.font == SmallFont)
+      SmallFontDraw(r, left, top + h - 1, text, CurrentScale(), c, false);
+    else
+      BitmapDraw(r, left, top, text, c, false);
   } else {
     const int bottom = y - 1 + along, left = x - across;
     d.Touch(std::max(left - 1, r.x1), std::max(bottom - w - 1, r.y1),
             std::min(left + 2 * h + 1, r.x2), std::min(bottom + 1, r.y2));
-    if (graph.font == SmallFont) SmallFontDraw(r, left + h - 1, bottom, text, CurrentScale(), c, true);
-    else BitmapDraw(r, left, bottom - 8 * BitmapSize() + 1, text, c, true);
+    if (graph.font == SmallFont)
+      SmallFontDraw(r, left + h - 1, bottom, text, CurrentScale(), c, true);
+    else
+      BitmapDraw(r, left, bottom - 8 * BitmapSize() + 1, text, c, true);
   }
 }
 

@@ -24,8 +24,7 @@ void ConvertPairs(const uint8_t* in, size_t count, const std::array<uint32_t, 16
     return;
   }
   uint64_t pairs[256];
-  for (int i = 0; i < 256; ++i)
-    pairs[i] = palette[i & 0x0F] | (uint64_t{palette[i >> 4]} << 32);
+  for (int i = 0; i < 256; ++i) pairs[i] = palette[i & 0x0F] | (uint64_t{palette[i >> 4]} << 32);
   size_t i = 0;
   for (; i + 2 <= count; i += 2) {
     const unsigned index = (in[i] & 0x0F) | ((in[i + 1] & 0x0F) << 4);
@@ -79,8 +78,8 @@ void ConvertPixels(const uint8_t* in, size_t count, const std::array<uint32_t, 1
 }
 
 void ConvertToRgb(const Display& display, uint32_t* out) {
-  const size_t count = std::min(static_cast<size_t>(display.width) * display.height,
-                                display.pixels.size());
+  const size_t count =
+      std::min(static_cast<size_t>(display.width) * display.height, display.pixels.size());
   ConvertPixels(display.pixels.data(), count, display.palette, out);
 }
 

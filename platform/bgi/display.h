@@ -4,8 +4,8 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,7 +22,7 @@ struct Display {
   int width = 640;
   int height = 200;
   std::vector<uint8_t> pixels = std::vector<uint8_t>(640 * 200, 0);  // row-major, width * height
-  std::array<uint32_t, 16> palette = {};  // colour number -> 0xRRGGBB
+  std::array<uint32_t, 16> palette = {};                             // colour number -> 0xRRGGBB
   bool graphicsOn = false;  // false: the text console is what the monitor shows
   uint64_t generation = 0;  // bumped on every change, so that a host redraws only when needed
   // What drawing has changed since the window last showed the picture: all
@@ -52,7 +52,9 @@ struct Display {
 
 // The PC's one display. Inline: the graphics layer reaches it on every call.
 extern Display currentDisplay;
-inline Display& TheDisplay() { return currentDisplay; }
+inline Display& TheDisplay() {
+  return currentDisplay;
+}
 
 // Turns the indexed frame into 0xXXRRGGBB pixels (width * height of them).
 void ConvertToRgb(const Display& display, uint32_t* out);

@@ -271,6 +271,8 @@ const uint8_t kGlyphs[256][8] = {
 
 }  // namespace
 
-const uint8_t* PcFontGlyph(uint8_t code) { return kGlyphs[code]; }
+const uint8_t* PcFontGlyph(uint8_t code) {
+  return kGlyphs[code];
+}
 
 }  // namespace pc

@@ -30,14 +30,27 @@ struct NamedKey {
   uint8_t scan;  // the extended key's scan code
 };
 constexpr NamedKey kNamedKeys[] = {
-    {"Esc", 0x1B, 0},         {"Enter", 0x0D, 0},       {"Space", 0x20, 0},
-    {"Backspace", 0x08, 0},   {"Tab", 0x09, 0},         {"Ins", 0, scan::kIns},
-    {"Del", 0, scan::kDel},   {"Home", 0, scan::kHome}, {"End", 0, scan::kEnd},
-    {"PgUp", 0, scan::kPgUp}, {"PgDn", 0, scan::kPgDn}, {"Up", 0, scan::kUp},
-    {"Down", 0, scan::kDown}, {"Left", 0, scan::kLeft}, {"Right", 0, scan::kRight},
-    {"Shift+Tab", 0, scan::kShiftTab},   {"Ctrl+Left", 0, scan::kCtrlLeft},
-    {"Ctrl+Right", 0, scan::kCtrlRight}, {"Ctrl+Home", 0, scan::kCtrlHome},
-    {"Ctrl+End", 0, scan::kCtrlEnd},     {"Ctrl+PgUp", 0, scan::kCtrlPgUp},
+    {"Esc", 0x1B, 0},
+    {"Enter", 0x0D, 0},
+    {"Space", 0x20, 0},
+    {"Backspace", 0x08, 0},
+    {"Tab", 0x09, 0},
+    {"Ins", 0, scan::kIns},
+    {"Del", 0, scan::kDel},
+    {"Home", 0, scan::kHome},
+    {"End", 0, scan::kEnd},
+    {"PgUp", 0, scan::kPgUp},
+    {"PgDn", 0, scan::kPgDn},
+    {"Up", 0, scan::kUp},
+    {"Down", 0, scan::kDown},
+    {"Left", 0, scan::kLeft},
+    {"Right", 0, scan::kRight},
+    {"Shift+Tab", 0, scan::kShiftTab},
+    {"Ctrl+Left", 0, scan::kCtrlLeft},
+    {"Ctrl+Right", 0, scan::kCtrlRight},
+    {"Ctrl+Home", 0, scan::kCtrlHome},
+    {"Ctrl+End", 0, scan::kCtrlEnd},
+    {"Ctrl+PgUp", 0, scan::kCtrlPgUp},
     {"Ctrl+PgDn", 0, scan::kCtrlPgDn},
 };
 
@@ -100,7 +113,8 @@ bool KeyCodesForName(std::string_view name, std::vector<uint8_t>& codes) {
   }
   // Alt+digit: Alt+1..Alt+9 are 78h..80h, Alt+0 81h
   if (name.size() == 5 && SameName(name.substr(0, 4), "Alt+") && name[4] >= '0' && name[4] <= '9') {
-    codes = {0, static_cast<uint8_t>(name[4] == '0' ? scan::kAlt1 + 9 : scan::kAlt1 + (name[4] - '1'))};
+    codes = {
+        0, static_cast<uint8_t>(name[4] == '0' ? scan::kAlt1 + 9 : scan::kAlt1 + (name[4] - '1'))};
     return true;
   }
   // Alt+letter and Ctrl+letter

@@ -15,9 +15,10 @@ namespace pc {
 namespace scan {
 inline constexpr uint8_t kF1 = keys::kF1;                                 // F1..F10 are 3Bh..44h
 inline constexpr uint8_t kShiftF1 = 0x54, kCtrlF1 = 0x5E, kAltF1 = 0x68;  // ..+9 each
-inline constexpr uint8_t kHome = keys::kHome, kUp = keys::kUp, kPgUp = keys::kPgUp, kLeft = keys::kLeft,
-                         kRight = keys::kRight, kEnd = keys::kEnd, kDown = keys::kDown, kPgDn = keys::kPgDn,
-                         kIns = keys::kIns, kDel = keys::kDel;
+inline constexpr uint8_t kHome = keys::kHome, kUp = keys::kUp, kPgUp = keys::kPgUp,
+                         kLeft = keys::kLeft, kRight = keys::kRight, kEnd = keys::kEnd,
+                         kDown = keys::kDown, kPgDn = keys::kPgDn, kIns = keys::kIns,
+                         kDel = keys::kDel;
 inline constexpr uint8_t kShiftTab = 0x0F;
 inline constexpr uint8_t kCtrlLeft = 0x73, kCtrlRight = 0x74, kCtrlEnd = 0x75, kCtrlPgDn = 0x76,
                          kCtrlHome = 0x77, kCtrlPgUp = 0x84;

@@ -10,8 +10,8 @@
 #include <cstdio>
 
 #include "platform/bgi/font8x8.h"
-#include "platform/machine.h"
 #include "platform/bgi/monitor.h"
+#include "platform/machine.h"
 
 namespace pc {
 

@@ -27,12 +27,20 @@ void PortOut(uint16_t port, uint8_t value) {
   }
 }
 
-InterruptHandler GetIntVec(uint8_t vector) { return TheMachine().vectors[vector]; }
+InterruptHandler GetIntVec(uint8_t vector) {
+  return TheMachine().vectors[vector];
+}
 
-void SetIntVec(uint8_t vector, InterruptHandler handler) { TheMachine().vectors[vector] = handler; }
+void SetIntVec(uint8_t vector, InterruptHandler handler) {
+  TheMachine().vectors[vector] = handler;
+}
 
-uint8_t PeekBios(uint16_t offset) { return TheMachine().biosData[offset & 0xFF]; }
+uint8_t PeekBios(uint16_t offset) {
+  return TheMachine().biosData[offset & 0xFF];
+}
 
-void PokeBios(uint16_t offset, uint8_t value) { TheMachine().biosData[offset & 0xFF] = value; }
+void PokeBios(uint16_t offset, uint8_t value) {
+  TheMachine().biosData[offset & 0xFF] = value;
+}
 
 }  // namespace pc

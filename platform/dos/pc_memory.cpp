@@ -7,7 +7,9 @@ namespace pc {
 
 namespace {
 constexpr uint32_t kParagraph = 16;
-uint32_t Paragraphs(uint32_t bytes) { return (bytes + kParagraph - 1) / kParagraph * kParagraph; }
+uint32_t Paragraphs(uint32_t bytes) {
+  return (bytes + kParagraph - 1) / kParagraph * kParagraph;
+}
 }  // namespace
 
 void* GetMem(uint32_t bytes) {

@@ -9,11 +9,11 @@
 #include <cstring>
 #include <fstream>
 
-#include "platform/dos/keys.h"
-#include "platform/machine.h"
 #include "platform/bgi/monitor.h"
+#include "platform/dos/keys.h"
 #include "platform/hosts/png_writer.h"
 #include "platform/hosts/script.h"
+#include "platform/machine.h"
 
 namespace pc {
 

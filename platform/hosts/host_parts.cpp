@@ -20,7 +20,9 @@ std::unique_ptr<MidiLink> OpenNamedPorts(const Options& options, std::string& er
   return OpenMidiPorts(options.midiOut, options.midiIn, error, MidiSystemOf(options));
 }
 
-void ListPortsOnStdout(const Options& options) { ListMidiPortsOn(stdout, MidiSystemOf(options)); }
+void ListPortsOnStdout(const Options& options) {
+  ListMidiPortsOn(stdout, MidiSystemOf(options));
+}
 
 }  // namespace
 

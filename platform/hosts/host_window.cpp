@@ -44,13 +44,13 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/bgi/monitor.h"
+#include "platform/dos/keys.h"
 #include "platform/hosts/close_question.h"
 #include "platform/hosts/host_window_keys.h"
 #include "platform/hosts/host_window_picture.h"
 #include "platform/hosts/recorder.h"
-#include "platform/dos/keys.h"
 #include "platform/machine.h"
-#include "platform/bgi/monitor.h"
 
 namespace pc {
 
@@ -342,9 +342,13 @@ class WindowHost final : public Host {
         {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Go back"},
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Switch off"},
     };
-    const SDL_MessageBoxData box = {
-        SDL_MESSAGEBOX_WARNING, window_, "Switch the PC off?", question.c_str(),
-        SDL_arraysize(buttons), buttons, nullptr};
+    const SDL_MessageBoxData box = {SDL_MESSAGEBOX_WARNING,
+                                    window_,
+                                    "Switch the PC off?",
+                                    question.c_str(),
+                                    SDL_arraysize(buttons),
+                                    buttons,
+                                    nullptr};
     int chosen = 0;
     if (SDL_ShowMessageBox(&box, &chosen) == 0) {
       pumpDue_ = true;  // the window may need drawing again
@@ -507,8 +511,8 @@ class WindowHost final : public Host {
   uint16_t buttons_ = 0;    // bit 0 left, bit 1 right
   uint16_t eventMods_ = 0;  // the modifiers of the last key event taken
   uint64_t start_ = 0, clock_ = 0, skew_ = 0;
-  bool recording_ = false;       // --record: the clock is the program's waits, input held
-  std::vector<Input> held_;      // input taken during the wait in progress
+  bool recording_ = false;   // --record: the clock is the program's waits, input held
+  std::vector<Input> held_;  // input taken during the wait in progress
   bool audioReady_ = false;
   SDL_AudioDeviceID audio_ = 0;
   uint64_t silentSince_ = 0;

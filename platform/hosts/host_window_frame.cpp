@@ -37,7 +37,8 @@ void FramePainter::Prepare(int pictureWidth, int pictureHeight, const FrameRect&
   // Window column wx shows picture column wx * w / W (rounded down), so
   // picture column x covers the window columns from ceil(x * W / w) on.
   columnOf_.resize(static_cast<size_t>(area.w));
-  for (int wx = 0; wx < area.w; ++wx) columnOf_[wx] = static_cast<int>(int64_t{wx} * width_ / area.w);
+  for (int wx = 0; wx < area.w; ++wx)
+    columnOf_[wx] = static_cast<int>(int64_t{wx} * width_ / area.w);
   firstColumn_.resize(static_cast<size_t>(width_) + 1);
   for (int x = 0; x <= width_; ++x)
     firstColumn_[x] = static_cast<int>((int64_t{x} * area.w + width_ - 1) / width_);
@@ -84,7 +85,8 @@ void FramePainter::Paint(const Display& picture, bool everything,
       picture.pixels.size() < static_cast<size_t>(w) * h)
     return;
   Prepare(w, h, target.area);
-  const bool all = everything || picture.allChanged || picture.changes.size() != static_cast<size_t>(h);
+  const bool all =
+      everything || picture.allChanged || picture.changes.size() != static_cast<size_t>(h);
   auto changed = [&](int y) { return all || picture.changes[y].first <= picture.changes[y].last; };
   for (int y = 0; y < h;) {
     if (!changed(y)) {

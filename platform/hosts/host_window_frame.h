@@ -43,10 +43,11 @@ class FramePainter {
 
   int width_ = 0, height_ = 0;  // the picture size and the area the tables are for
   FrameRect area_;
-  std::vector<int> columnOf_;     // the picture's column for each column of the area
-  std::vector<int> firstColumn_;  // the area's first column showing each picture column, and the width
-  std::vector<int> firstRow_;     // likewise for rows
-  std::vector<uint32_t> row_;     // one picture row in colours
+  std::vector<int> columnOf_;  // the picture's column for each column of the area
+  std::vector<int>
+      firstColumn_;            // the area's first column showing each picture column, and the width
+  std::vector<int> firstRow_;  // likewise for rows
+  std::vector<uint32_t> row_;  // one picture row in colours
 };
 
 }  // namespace pc

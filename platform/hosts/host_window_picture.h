@@ -53,7 +53,7 @@ class WindowPicture {
   SDL_Surface* surface_ = nullptr;  // the window's surface, or none: the renderer
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
-  int width_ = 0, height_ = 0;  // of the last picture
+  int width_ = 0, height_ = 0;            // of the last picture
   const Display* lastPicture_ = nullptr;  // the console's picture or the graphics screen
   std::array<uint32_t, 16> lastPalette_{};
   FramePainter painter_;

@@ -8,8 +8,8 @@
 #include <set>
 #include <string_view>
 
-#include "platform/options.h"
 #include "platform/machine.h"
+#include "platform/options.h"
 
 namespace pc {
 
@@ -63,7 +63,8 @@ std::optional<std::vector<OptionLine>> ParseOptionsFile(const std::string& text,
     };
     // Control characters (a binary file, a stray escape) would reach the
     // terminal in the message; the line is refused as it stands.
-    if (std::any_of(line.begin(), line.end(), [](char c) { return (c >= 0 && c < 0x20 && c != '\t') || c == 0x7F; }))
+    if (std::any_of(line.begin(), line.end(),
+                    [](char c) { return (c >= 0 && c < 0x20 && c != '\t') || c == 0x7F; }))
       return fail("not a line of text");
     const size_t gap = line.find_first_of(" \t");
     const std::string option(line.substr(0, gap));
@@ -71,7 +72,8 @@ std::optional<std::vector<OptionLine>> ParseOptionsFile(const std::string& text,
     if (option.front() != '-') {
       return fail("'" + option + "' is not an option (a line holds one, e.g. --midi-out MT-32)");
     }
-    if (option == "--help" || option == "-h" || option == "--list-midi" || option == "--no-config") {
+    if (option == "--help" || option == "-h" || option == "--list-midi" ||
+        option == "--no-config") {
       return fail(option + " belongs on the command line, not in the options file");
     }
     if (value.rfind("~/", 0) == 0 && !HomeFolder().empty()) value = HomeFolder() + value.substr(1);
@@ -117,8 +119,10 @@ std::string ShippedDiskFolder() {
   std::error_code error;
   const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) return "";
-  const std::filesystem::path disk = exe.parent_path().parent_path() / "share" / "timbrist" / "disk";
-  if (exe.parent_path().filename() != "bin" || !std::filesystem::is_directory(disk, error)) return "";
+  const std::filesystem::path disk =
+      exe.parent_path().parent_path() / "share" / "timbrist" / "disk";
+  if (exe.parent_path().filename() != "bin" || !std::filesystem::is_directory(disk, error))
+    return "";
   return disk.string();
 }
 
@@ -126,8 +130,10 @@ std::string UserDiskFolder(const std::string& shipped, std::string& error) {
   namespace fs = std::filesystem;
   const char* data = std::getenv("XDG_DATA_HOME");
   fs::path base;
-  if (data && data[0] == '/') base = data;
-  else if (!HomeFolder().empty()) base = fs::path(HomeFolder()) / ".local" / "share";
+  if (data && data[0] == '/')
+    base = data;
+  else if (!HomeFolder().empty())
+    base = fs::path(HomeFolder()) / ".local" / "share";
   else {
     error = "no home folder for your disk (HOME is not set); give one with --disk";
     return "";
@@ -171,7 +177,8 @@ int RunWithOptionsFile(const std::vector<std::string>& args, const std::string& 
   if (!std::filesystem::exists(file, missing) && !missing) return start(args);
   std::string text, why;
   if (!ReadOptionFile(file, kMaxOptionsFileBytes, text, why)) {
-    std::fprintf(stderr, "timbrist: cannot read the options file %s: %s\n", file.c_str(), why.c_str());
+    std::fprintf(stderr, "timbrist: cannot read the options file %s: %s\n", file.c_str(),
+                 why.c_str());
     return 2;
   }
   std::string error;

@@ -60,7 +60,8 @@ std::unique_ptr<Recorder> Recorder::Open(const Options& options, std::string& er
   std::tm utc{};
   if (gmtime_r(&now, &utc)) std::strftime(when, sizeof when, "%Y-%m-%d %H:%M UTC", &utc);
   std::string behind = "no MIDI port (DEMO mode)";
-  if (options.module == "sim") behind = "the simulated module";
+  if (options.module == "sim")
+    behind = "the simulated module";
   else if (!options.midiOut.empty() || !options.midiIn.empty())
     behind = "MIDI ports (out '" + options.midiOut + "', in '" + options.midiIn + "')";
   std::fprintf(r->file_,
@@ -83,8 +84,10 @@ void Recorder::Line(uint64_t micros, const std::string& text) {
   if (!file_) return;
   if (micros > written_) {
     const auto wait = static_cast<unsigned long long>(micros - written_);
-    if (wait % 1000) std::fprintf(file_, "wait %llu.%03llu\n", wait / 1000, wait % 1000);
-    else std::fprintf(file_, "wait %llu\n", wait / 1000);
+    if (wait % 1000)
+      std::fprintf(file_, "wait %llu.%03llu\n", wait / 1000, wait % 1000);
+    else
+      std::fprintf(file_, "wait %llu\n", wait / 1000);
     written_ = micros;
   }
   std::fprintf(file_, "%s\n", text.c_str());
@@ -149,7 +152,9 @@ class RecordedLink final : public MidiLink {
   RecordedLink(std::unique_ptr<MidiLink> inner, Recorder& recorder)
       : inner_(std::move(inner)), recorder_(recorder) {}
 
-  bool Send(const MidiMessage& message, uint64_t now) override { return inner_->Send(message, now); }
+  bool Send(const MidiMessage& message, uint64_t now) override {
+    return inner_->Send(message, now);
+  }
 
   // The card takes what came in at `now`. A port hands a message over once
   // its last byte has crossed the cable, and the card dates it back by its

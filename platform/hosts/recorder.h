@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/options.h"
 #include "platform/mpu401/midi_link.h"
+#include "platform/options.h"
 
 namespace pc {
 

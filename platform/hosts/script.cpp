@@ -53,8 +53,7 @@ bool Milliseconds(std::string_view word, uint64_t& micros) {
   micros = ms * 1000;
   if (point == std::string_view::npos) return true;
   const std::string_view decimals = word.substr(point + 1);
-  if (decimals.empty() || decimals.size() > 3 || !Number(decimals, fraction))
-    return false;
+  if (decimals.empty() || decimals.size() > 3 || !Number(decimals, fraction)) return false;
   for (size_t i = decimals.size(); i < 3; ++i) fraction *= 10;
   micros += fraction;
   return true;

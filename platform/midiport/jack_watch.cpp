@@ -58,7 +58,9 @@ JackWatch::~JackWatch() {
   orphans->push_back(client_);
 }
 
-void JackWatch::OnShutdown(void* self) { static_cast<JackWatch*>(self)->shutDown_.store(true); }
+void JackWatch::OnShutdown(void* self) {
+  static_cast<JackWatch*>(self)->shutDown_.store(true);
+}
 
 // JACK's notification thread. Only a flag is set here: the port's name is
 // looked up on the PC's thread.

@@ -24,11 +24,16 @@ std::mutex writing;  // lines of JACK's threads and the PC's thread apart
 
 using JackMessageFn = void (*)(const char*);
 using JackSetFn = void (*)(JackMessageFn);
-using AlsaHandlerFn = void (*)(const char* file, int line, const char* function, int err, const char* fmt, ...);
+using AlsaHandlerFn = void (*)(const char* file, int line, const char* function, int err,
+                               const char* fmt, ...);
 using AlsaSetFn = int (*)(AlsaHandlerFn);
 
-void JackError(const char* text) { MidiLibraryMessage("JACK", text ? text : ""); }
-void JackInfo(const char* text) { MidiLibraryMessage("JACK", text ? text : ""); }
+void JackError(const char* text) {
+  MidiLibraryMessage("JACK", text ? text : "");
+}
+void JackInfo(const char* text) {
+  MidiLibraryMessage("JACK", text ? text : "");
+}
 
 void AlsaError(const char* file, int line, const char* function, int err, const char* fmt, ...) {
   char text[512];
@@ -37,7 +42,8 @@ void AlsaError(const char* file, int line, const char* function, int err, const 
   std::vsnprintf(text, sizeof text, fmt ? fmt : "", args);
   va_end(args);
   char where[256];
-  std::snprintf(where, sizeof where, "%s:%d:(%s) ", file ? file : "?", line, function ? function : "?");
+  std::snprintf(where, sizeof where, "%s:%d:(%s) ", file ? file : "?", line,
+                function ? function : "?");
   std::string message = std::string(where) + text;
   if (err) message += std::string(": ") + std::strerror(err < 0 ? -err : err);
   MidiLibraryMessage("ALSA", message);
@@ -51,9 +57,12 @@ void RouteMidiLibraryMessages(const char* program, bool verbose) {
   // A client that finds no server would start one (jackd with the user's
   // settings, sound hardware and all); the PC only ever uses a running one.
   ::setenv("JACK_NO_START_SERVER", "1", 1);
-  if (auto set = reinterpret_cast<JackSetFn>(dlsym(RTLD_DEFAULT, "jack_set_error_function"))) set(&JackError);
-  if (auto set = reinterpret_cast<JackSetFn>(dlsym(RTLD_DEFAULT, "jack_set_info_function"))) set(&JackInfo);
-  if (auto set = reinterpret_cast<AlsaSetFn>(dlsym(RTLD_DEFAULT, "snd_lib_error_set_handler"))) set(&AlsaError);
+  if (auto set = reinterpret_cast<JackSetFn>(dlsym(RTLD_DEFAULT, "jack_set_error_function")))
+    set(&JackError);
+  if (auto set = reinterpret_cast<JackSetFn>(dlsym(RTLD_DEFAULT, "jack_set_info_function")))
+    set(&JackInfo);
+  if (auto set = reinterpret_cast<AlsaSetFn>(dlsym(RTLD_DEFAULT, "snd_lib_error_set_handler")))
+    set(&AlsaError);
 }
 
 void MidiLibraryMessage(std::string_view library, std::string_view text) {
@@ -66,8 +75,8 @@ void MidiLibraryMessage(std::string_view library, std::string_view text) {
     if (end == std::string_view::npos) end = text.size();
     const std::string_view line = text.substr(start, end - start);
     if (!line.empty())
-      std::fprintf(stderr, "%s: %.*s: %.*s\n", program, static_cast<int>(library.size()), library.data(),
-                   static_cast<int>(line.size()), line.data());
+      std::fprintf(stderr, "%s: %.*s: %.*s\n", program, static_cast<int>(library.size()),
+                   library.data(), static_cast<int>(line.size()), line.data());
     start = end + 1;
   }
 }

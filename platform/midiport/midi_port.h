@@ -13,7 +13,7 @@ namespace pc {
 
 // The MIDI system and how the PC shows itself on it.
 struct MidiSystem {
-  std::string api;                      // "alsa", "jack"; empty: ALSA, or JACK where ALSA cannot be opened
+  std::string api;  // "alsa", "jack"; empty: ALSA, or JACK where ALSA cannot be opened
   std::string clientName = "Timbrist";  // the client the ports appear under in a patchbay
   const char* program = "timbrist";     // marks the libraries' lines
   bool verbose = false;                 // the libraries' own messages on standard error

@@ -27,7 +27,9 @@ constexpr uint64_t kLookAgainMicros = 1'000'000;  // how often a missing port is
 constexpr const char* kOutPortName = "MPU-401 out";
 constexpr const char* kInPortName = "MPU-401 in";
 
-const char* ApiName(RtMidi::Api api) { return api == RtMidi::LINUX_ALSA ? "ALSA" : "JACK"; }
+const char* ApiName(RtMidi::Api api) {
+  return api == RtMidi::LINUX_ALSA ? "ALSA" : "JACK";
+}
 
 // RtMidi reports what goes wrong after a port object is made only here (a
 // failed send or open comes as a warning, and nothing is thrown once this is
@@ -86,19 +88,24 @@ Ports OpenSystem(const MidiSystem& system, std::unique_ptr<JackWatch>& watch, st
       }
     }
   }
-  if (alsa && jack) why = "ALSA cannot be opened and no JACK server is running";
-  else if (alsa) why = "the ALSA sequencer cannot be opened";
-  else why = "no JACK server is running";
+  if (alsa && jack)
+    why = "ALSA cannot be opened and no JACK server is running";
+  else if (alsa)
+    why = "the ALSA sequencer cannot be opened";
+  else
+    why = "no JACK server is running";
   return {};
 }
 
 std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
   return text;
 }
 
 bool IsNumber(const std::string& name) {
-  return !name.empty() && std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+  return !name.empty() && std::all_of(name.begin(), name.end(),
+                                      [](unsigned char c) { return std::isdigit(c) != 0; });
 }
 
 // ALSA's names end in the client's and the port's numbers ("mt32sim:MIDI in
@@ -109,7 +116,8 @@ std::string WithoutAlsaNumbers(const std::string& name) {
   const std::string tail = name.substr(space + 1);
   const size_t colon = tail.find(':');
   if (colon == std::string::npos || colon == 0 || colon + 1 == tail.size()) return name;
-  const bool digits = std::all_of(tail.begin(), tail.end(), [](unsigned char c) { return std::isdigit(c) || c == ':'; });
+  const bool digits = std::all_of(tail.begin(), tail.end(),
+                                  [](unsigned char c) { return std::isdigit(c) || c == ':'; });
   return digits ? name.substr(0, space) : name;
 }
 
@@ -119,7 +127,8 @@ bool FindPort(RtMidi& port, const std::string& name, unsigned& index, std::strin
   const bool number = IsNumber(name);
   for (unsigned i = 0; i < count; ++i) {
     const std::string portName = port.getPortName(i);
-    if (number ? std::to_string(i) == name : Lower(portName).find(Lower(name)) != std::string::npos) {
+    if (number ? std::to_string(i) == name
+               : Lower(portName).find(Lower(name)) != std::string::npos) {
       index = i;
       fullName = portName;
       return true;
@@ -140,8 +149,8 @@ bool FindExact(RtMidi& port, const std::string& fullName, unsigned& index) {
 // could stand for another port by now, so it is not used).
 // Our own ports ("Timbrist:MPU-401 out", JACK's "Timbrist-01:...") are not
 // taken for the one that has gone.
-bool FindAgain(RtMidi& port, const std::string& fullName, const std::string& given, const std::string& own,
-               unsigned& index, std::string& found) {
+bool FindAgain(RtMidi& port, const std::string& fullName, const std::string& given,
+               const std::string& own, unsigned& index, std::string& found) {
   if (FindExact(port, fullName, index)) return found = fullName, true;
   const std::string bare = WithoutAlsaNumbers(fullName);
   const unsigned count = port.getPortCount();
@@ -155,7 +164,8 @@ bool FindAgain(RtMidi& port, const std::string& fullName, const std::string& giv
   if (IsNumber(given)) return false;
   for (unsigned i = 0; i < count; ++i) {
     const std::string name = port.getPortName(i);
-    if (!ours(name) && Lower(name).find(Lower(given)) != std::string::npos) return index = i, found = name, true;
+    if (!ours(name) && Lower(name).find(Lower(given)) != std::string::npos)
+      return index = i, found = name, true;
   }
   return false;
 }
@@ -218,7 +228,8 @@ class RtMidiLink final : public MidiLink {
     inSide_.given = inName;
     unsigned outIndex = 0, inIndex = 0;
     if (!outName.empty() && !FindPort(*out_, outName, outIndex, outSide_.full)) {
-      why = std::string("no ") + ApiName(api_) + " MIDI output port '" + outName + "'\n" + PortList();
+      why =
+          std::string("no ") + ApiName(api_) + " MIDI output port '" + outName + "'\n" + PortList();
       return false;
     }
     if (!inName.empty() && !FindPort(*in_, inName, inIndex, inSide_.full)) {
@@ -230,8 +241,10 @@ class RtMidiLink final : public MidiLink {
       return false;
     }
     // Our own output port is in the list now: the input port is found again by name.
-    if (!inName.empty() && (!FindExact(*in_, inSide_.full, inIndex) || !OpenSide(inSide_, inIndex))) {
-      why = "cannot open MIDI input port '" + inSide_.full + "'" + (errors_.last.empty() ? "" : ": " + errors_.last);
+    if (!inName.empty() &&
+        (!FindExact(*in_, inSide_.full, inIndex) || !OpenSide(inSide_, inIndex))) {
+      why = "cannot open MIDI input port '" + inSide_.full + "'" +
+            (errors_.last.empty() ? "" : ": " + errors_.last);
       return false;
     }
     return true;
@@ -325,7 +338,9 @@ class RtMidiLink final : public MidiLink {
     bool open = false;
   };
 
-  bool ServerGone() const { return api_ == RtMidi::UNIX_JACK && (!watch_ || !watch_->ServerAlive()); }
+  bool ServerGone() const {
+    return api_ == RtMidi::UNIX_JACK && (!watch_ || !watch_->ServerAlive());
+  }
 
   void TakePorts(Ports ports) {
     out_ = std::move(ports.out);
@@ -388,15 +403,16 @@ class RtMidiLink final : public MidiLink {
       if (side->given.empty() || side->open) continue;
       unsigned index = 0;
       std::string found;
-      if (!FindAgain(PortsOf(*side), side->full, side->given, system_.clientName, index, found)) continue;
+      if (!FindAgain(PortsOf(*side), side->full, side->given, system_.clientName, index, found))
+        continue;
       side->full = found;
       if (OpenSide(*side, index)) Tell(*side, "is back");
     }
   }
 
   void Tell(const Side& side, const char* what) {
-    std::fprintf(stderr, "%s: MIDI %s port '%s' %s\n", system_.program, side.output ? "output" : "input",
-                 side.full.c_str(), what);
+    std::fprintf(stderr, "%s: MIDI %s port '%s' %s\n", system_.program,
+                 side.output ? "output" : "input", side.full.c_str(), what);
   }
 
   static void OnInput(double, std::vector<unsigned char>* message, void* self) {

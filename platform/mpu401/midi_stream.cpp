@@ -12,10 +12,15 @@ size_t MidiMessageLength(uint8_t status) {
     return (kind == 0xC0 || kind == 0xD0) ? 2 : 3;
   }
   switch (status) {
-    case 0xF1: case 0xF3: return 2;  // time code quarter frame, song select
-    case 0xF2: return 3;             // song position
-    case 0xF6: return 1;             // tune request
-    default: return 0;
+    case 0xF1:
+    case 0xF3:
+      return 2;  // time code quarter frame, song select
+    case 0xF2:
+      return 3;  // song position
+    case 0xF6:
+      return 1;  // tune request
+    default:
+      return 0;
   }
 }
 
@@ -38,8 +43,10 @@ bool MidiStreamParser::Feed(uint8_t byte, MidiMessage& out) {
       return true;
     }
     if (byte < 0x80) {
-      if (pending_.size() < kMaxSysEx) pending_.push_back(byte);
-      else sysExTooLong_ = true;
+      if (pending_.size() < kMaxSysEx)
+        pending_.push_back(byte);
+      else
+        sysExTooLong_ = true;
       return false;
     }
     inSysEx_ = false;  // any other status ends a SysEx without its F7: it is dropped

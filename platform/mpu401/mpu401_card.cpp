@@ -10,10 +10,10 @@ namespace pc {
 namespace {
 
 constexpr uint8_t kAck = 0xFE;
-constexpr uint8_t kSystemMark = 0xFF;  // in front of an exclusive message to the host
-constexpr uint8_t kStatusBusy = 0x40;  // DRR: the card cannot take a byte now
-constexpr uint8_t kStatusEmpty = 0x80; // DSR: no byte waits to be read
-constexpr size_t kMaxGather = 4096;    // a system message the card still takes
+constexpr uint8_t kSystemMark = 0xFF;   // in front of an exclusive message to the host
+constexpr uint8_t kStatusBusy = 0x40;   // DRR: the card cannot take a byte now
+constexpr uint8_t kStatusEmpty = 0x80;  // DSR: no byte waits to be read
+constexpr size_t kMaxGather = 4096;     // a system message the card still takes
 // Messages waiting for a program that does not read them (its interrupt
 // masked); beyond these the card's buffer is full and new ones are lost.
 constexpr size_t kMaxWaitingUnits = 1024;
@@ -26,7 +26,8 @@ std::string Hex2(uint8_t value) {
 
 // A data set to address 7F xx xx: the module resets all its parameters.
 bool IsModuleReset(const MidiMessage& m) {
-  return m.size() >= 6 && m[0] == 0xF0 && m[1] == 0x41 && m[3] == 0x16 && m[4] == 0x12 && m[5] == 0x7F;
+  return m.size() >= 6 && m[0] == 0xF0 && m[1] == 0x41 && m[3] == 0x16 && m[4] == 0x12 &&
+         m[5] == 0x7F;
 }
 
 }  // namespace
@@ -38,7 +39,9 @@ uint64_t Mpu401Card::Now() const {
   return host ? host->Now() : 0;
 }
 
-bool Mpu401Card::Claims(uint16_t port) const { return port == kMpuData || port == kMpuCommandStatus; }
+bool Mpu401Card::Claims(uint16_t port) const {
+  return port == kMpuData || port == kMpuCommandStatus;
+}
 
 uint8_t Mpu401Card::In(uint16_t port) {
   if (port == kMpuData) {
@@ -78,14 +81,31 @@ void Mpu401Card::Command(uint8_t command) {
       gather_ = Gather::System;
       gathered_.clear();
       break;
-    case 0x33: case 0x88: thru_ = false; break;
-    case 0x89: thru_ = true; break;
-    case 0x97: sysExToHost_ = true; break;
-    case 0x96: sysExToHost_ = false; break;
-    case 0x8B: dataInStop_ = true; break;
-    case 0x8A: dataInStop_ = false; break;
-    case 0x87: benderToHost_ = true; break;
-    case 0x86: benderToHost_ = false; break;
+    case 0x33:
+    case 0x88:
+      thru_ = false;
+      break;
+    case 0x89:
+      thru_ = true;
+      break;
+    case 0x97:
+      sysExToHost_ = true;
+      break;
+    case 0x96:
+      sysExToHost_ = false;
+      break;
+    case 0x8B:
+      dataInStop_ = true;
+      break;
+    case 0x8A:
+      dataInStop_ = false;
+      break;
+    case 0x87:
+      benderToHost_ = true;
+      break;
+    case 0x86:
+      benderToHost_ = false;
+      break;
     default:
       if (command >= 0xD0 && command <= 0xD7) {  // want to send data (tracks 1..8)
         gather_ = Gather::Channel;
@@ -300,8 +320,12 @@ void Mpu401Card::MidiInput(const std::vector<uint8_t>& bytes) {
     if (scriptParser_.Feed(byte, message)) TakeIn(std::move(message), false);
 }
 
-void Mpu401Card::MidiCable(bool plugged) { link_->Plug(plugged); }
+void Mpu401Card::MidiCable(bool plugged) {
+  link_->Plug(plugged);
+}
 
-void Mpu401Card::Shutdown() { link_->Shutdown(); }
+void Mpu401Card::Shutdown() {
+  link_->Shutdown();
+}
 
 }  // namespace pc

@@ -38,8 +38,8 @@ inline constexpr uint64_t kMidiByteMicros = 320;  // 10 bits at 31250 baud
 // take one (a counted poll), so that a reply handed over whole does not flood
 // a driver's receive buffer.
 inline constexpr uint64_t kMpuHandOverMicros = 10;
-inline constexpr uint64_t kMpuCommandMicros = 40;   // bit 40h while an ordinary command is taken
-inline constexpr uint64_t kMpuResetMicros = 3000;   // and while the card resets itself
+inline constexpr uint64_t kMpuCommandMicros = 40;  // bit 40h while an ordinary command is taken
+inline constexpr uint64_t kMpuResetMicros = 3000;  // and while the card resets itself
 inline constexpr uint64_t kModuleResetHoldMicros = 300000;  // the MT-32 resetting all parameters
 // Bytes that may wait for the wire before bit 40h is set: the one in the
 // transmit holding register; the one being shifted out does not count.
@@ -118,10 +118,10 @@ class Mpu401Card final : public Device {
   std::unique_ptr<MidiLink> link_;
 
   // Modes, as a reset leaves them.
-  bool thru_ = true;            // 89h on, 88h/33h off: echo incoming channel messages
-  bool sysExToHost_ = false;    // 97h on, 96h off
-  bool dataInStop_ = false;     // 8Bh on, 8Ah off: incoming channel messages to the host
-  bool benderToHost_ = false;   // 87h on, 86h off: bend, aftertouch, controllers 0..63 too
+  bool thru_ = true;           // 89h on, 88h/33h off: echo incoming channel messages
+  bool sysExToHost_ = false;   // 97h on, 96h off
+  bool dataInStop_ = false;    // 8Bh on, 8Ah off: incoming channel messages to the host
+  bool benderToHost_ = false;  // 87h on, 86h off: bend, aftertouch, controllers 0..63 too
 
   uint64_t commandBusyUntil_ = 0;
   Gather gather_ = Gather::None;
@@ -141,10 +141,10 @@ class Mpu401Card final : public Device {
 
   // The receiver's side towards the program.
   std::deque<HostUnit> toHost_;
-  bool holding_ = false;       // between a D0h/DFh acknowledge and the end of that message
-  bool presented_ = false;     // a byte waits in the data register, unread
+  bool holding_ = false;    // between a D0h/DFh acknowledge and the end of that message
+  bool presented_ = false;  // a byte waits in the data register, unread
   uint8_t dataRegister_ = 0xFF;
-  uint64_t nextDeliveryAt_ = 0;  // the hand-over pace of bytes already in
+  uint64_t nextDeliveryAt_ = 0;    // the hand-over pace of bytes already in
   MidiStreamParser scriptParser_;  // bytes that a headless script hands in
   std::vector<MidiMessage> arrived_;
 };

@@ -32,7 +32,9 @@ void SimLink::Receive(uint64_t now, std::vector<MidiMessage>& into) {
   }
 }
 
-uint64_t SimLink::NextArrival() const { return replies_.empty() ? UINT64_MAX : replies_.front().at; }
+uint64_t SimLink::NextArrival() const {
+  return replies_.empty() ? UINT64_MAX : replies_.front().at;
+}
 
 void SimLink::Watch(uint64_t now) {
   if (connected_ == plugged_) return;
@@ -44,7 +46,9 @@ void SimLink::Watch(uint64_t now) {
   }
 }
 
-void SimLink::Plug(bool plugged) { plugged_ = plugged; }
+void SimLink::Plug(bool plugged) {
+  plugged_ = plugged;
+}
 
 void SimLink::Shutdown() {
   if (statePath_.empty()) return;

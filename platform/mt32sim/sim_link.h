@@ -39,8 +39,8 @@ class SimLink final : public MidiLink {
   std::string statePath_;
   std::deque<Arrival> replies_;
   uint64_t outputFreeAt_ = 0;  // the module's own MIDI out: one reply after the other
-  bool plugged_ = true;         // the cable between card and module
-  bool connected_ = true;       // and the PC has seen it so
+  bool plugged_ = true;        // the cable between card and module
+  bool connected_ = true;      // and the PC has seen it so
   uint64_t nextLook_ = 0;
 };
 

@@ -19,9 +19,13 @@ uint8_t RolandChecksum(const uint8_t* bytes, size_t count) {
 }
 
 bool ParseSimFault(const std::string& name, SimFault& fault) {
-  static const std::array<std::pair<const char*, SimFault>, 6> kNames = {{
-      {"", SimFault::None}, {"noreply", SimFault::NoReply}, {"reject", SimFault::Reject},
-      {"wrong", SimFault::Wrong}, {"truncate", SimFault::Truncate}, {"long", SimFault::Long}}};
+  static const std::array<std::pair<const char*, SimFault>, 6> kNames = {
+      {{"", SimFault::None},
+       {"noreply", SimFault::NoReply},
+       {"reject", SimFault::Reject},
+       {"wrong", SimFault::Wrong},
+       {"truncate", SimFault::Truncate},
+       {"long", SimFault::Long}}};
   for (const auto& [text, value] : kNames)
     if (name == text) return fault = value, true;
   return false;
@@ -30,11 +34,11 @@ bool ParseSimFault(const std::string& name, SimFault& fault) {
 // The areas in memory_, one after the other.
 const SimModule::Area* SimModule::FindArea(uint8_t id) {
   static const std::array<Area, 5> kAreas = {{
-      {0x03, 144 + 256, 0, 0, 0},           // 9 part records, then the rhythm setup
-      {0x04, 8 * 246, 0, 0, 400},           // timbre temporary, parts 1..8
-      {0x05, 128 * 8, 0, 0, 2368},          // patch memory
-      {0x08, 64 * 256, 256, 246, 3392},     // timbre memory
-      {0x10, 23, 0, 0, 19776},              // system area
+      {0x03, 144 + 256, 0, 0, 0},        // 9 part records, then the rhythm setup
+      {0x04, 8 * 246, 0, 0, 400},        // timbre temporary, parts 1..8
+      {0x05, 128 * 8, 0, 0, 2368},       // patch memory
+      {0x08, 64 * 256, 256, 246, 3392},  // timbre memory
+      {0x10, 23, 0, 0, 19776},           // system area
   }};
   for (const Area& a : kAreas)
     if (a.id == id) return &a;
@@ -51,7 +55,9 @@ long SimModule::Index(uint8_t area, uint16_t offset) {
 SimModule::SimModule(SimFault fault, uint8_t deviceId)
     : fault_(fault), deviceId_(deviceId), memory_(19776 + 23, 0), resetState_(memory_) {}
 
-bool SimModule::Has(uint8_t area, uint16_t offset) const { return Index(area, offset) >= 0; }
+bool SimModule::Has(uint8_t area, uint16_t offset) const {
+  return Index(area, offset) >= 0;
+}
 
 bool SimModule::Read(uint8_t area, uint16_t offset, uint8_t& value) const {
   const long i = Index(area, offset);
@@ -99,8 +105,8 @@ std::vector<uint8_t> SimModule::DataSetMessage(uint8_t area, uint16_t offset,
                                                const std::vector<uint8_t>& data) const {
   std::vector<uint8_t> m;
   m.reserve(data.size() + 10);
-  for (uint8_t b : {uint8_t{0xF0}, kRoland, deviceId_, kMt32, kDt1, area, static_cast<uint8_t>(offset >> 7),
-                    static_cast<uint8_t>(offset & 0x7F)})
+  for (uint8_t b : {uint8_t{0xF0}, kRoland, deviceId_, kMt32, kDt1, area,
+                    static_cast<uint8_t>(offset >> 7), static_cast<uint8_t>(offset & 0x7F)})
     m.push_back(b);
   for (uint8_t b : data) m.push_back(b);
   m.push_back(RolandChecksum(&m[5], m.size() - 5));

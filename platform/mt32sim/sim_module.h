@@ -34,8 +34,8 @@ bool ParseSimFault(const std::string& name, SimFault& fault);
 class SimModule {
  public:
   static constexpr uint8_t kDefaultDeviceId = 0x10;  // unit 17, as the module leaves the factory
-  static constexpr size_t kMaxReplyData = 256;        // data bytes in one reply message
-  static constexpr size_t kLongReplyBytes = 300;      // the whole message of a Long fault reply
+  static constexpr size_t kMaxReplyData = 256;       // data bytes in one reply message
+  static constexpr size_t kLongReplyBytes = 300;     // the whole message of a Long fault reply
 
   explicit SimModule(SimFault fault = SimFault::None, uint8_t deviceId = kDefaultDeviceId);
 
@@ -75,7 +75,8 @@ class SimModule {
 
   void DataSet(const std::vector<uint8_t>& m);
   std::vector<std::vector<uint8_t>> Request(const std::vector<uint8_t>& m) const;
-  std::vector<uint8_t> DataSetMessage(uint8_t area, uint16_t offset, const std::vector<uint8_t>& data) const;
+  std::vector<uint8_t> DataSetMessage(uint8_t area, uint16_t offset,
+                                      const std::vector<uint8_t>& data) const;
 
   SimFault fault_;
   uint8_t deviceId_;

@@ -3,8 +3,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/options.h"
 #include "platform/mt32sim/sim_module.h"
+#include "platform/options.h"
 
 namespace pc {
 
@@ -16,9 +16,10 @@ bool ParseHex(const std::string& text, unsigned max, unsigned& value) {
   if (text.empty() || text.size() > 4) return false;
   value = 0;
   for (char c : text) {
-    const int digit = (c >= '0' && c <= '9') ? c - '0'
+    const int digit = (c >= '0' && c <= '9')   ? c - '0'
                       : (c >= 'A' && c <= 'F') ? c - 'A' + 10
-                      : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : -1;
+                      : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+                                               : -1;
     if (digit < 0) return false;
     value = value * 16 + static_cast<unsigned>(digit);
   }

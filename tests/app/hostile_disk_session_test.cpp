@@ -60,7 +60,8 @@ TEST(HostileDisk, ASaveNeverWritesThroughALinkAtItsNewFile) {
     bool planted_link;
     const char* message;
   };
-  for (const Case c : {Case{true, "FILE ACCESS DENIED !"}, Case{false, "TIMBRE : <L>oad, <S>ave, <Esc>, <Rtn>"}}) {
+  for (const Case c :
+       {Case{true, "FILE ACCESS DENIED !"}, Case{false, "TIMBRE : <L>oad, <S>ave, <Esc>, <Rtn>"}}) {
     Session s;
     s.UseShippedDisk();
     std::ofstream(s.File("outside.txt")) << "mine";
@@ -68,12 +69,13 @@ TEST(HostileDisk, ASaveNeverWritesThroughALinkAtItsNewFile) {
       fs::create_symlink(s.File("outside.txt"), s.Disk() / ".EVIL.BNK.new");
     else
       s.WriteDiskFile(".EVIL.BNK.new", "left by a killed run");
-    const Outcome run = s.Run(std::string(kPassNotice) +
-                                  "key I\nwait 3000\nkey T\nwait 1000\nkey L\nwait 300\nkey L\nwait 200\n"
-                                  "type STARTER\nkey Enter\nwait 1500\nkey S\nwait 300\nkey S\nwait 200\n"
-                                  "type EVIL\nkey Enter\nwait 700\nscreenshot saved\nwait 3000\nkey Esc\n"
-                                  "wait 500\nkey Q\nwait 200\nkey Y\n",
-                              {"--module", "sim"});
+    const Outcome run =
+        s.Run(std::string(kPassNotice) +
+                  "key I\nwait 3000\nkey T\nwait 1000\nkey L\nwait 300\nkey L\nwait 200\n"
+                  "type STARTER\nkey Enter\nwait 1500\nkey S\nwait 300\nkey S\nwait 200\n"
+                  "type EVIL\nkey Enter\nwait 700\nscreenshot saved\nwait 3000\nkey Esc\n"
+                  "wait 500\nkey Q\nwait 200\nkey Y\n",
+              {"--module", "sim"});
     SCOPED_TRACE(c.planted_link ? "a planted link" : "a leftover");
     ASSERT_EQ(run.code, 0) << run.Text();
     EXPECT_EQ(Screen(s.File("saved.png")).MessageLine(), c.message);

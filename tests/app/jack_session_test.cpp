@@ -114,7 +114,8 @@ TEST(JackSession, TheModuleKilledInTheSystemMenuAndStartedAgainGivesItsBank) {
   // The module again, with its memory as before; the program finds its
   // ports within about a second and says so for 2 s.
   ASSERT_TRUE(rig.RestartModule()) << "mt32sim up again";
-  for (int i = 0; i < 100 && rig.Ports().find("Timbrist:MPU-401 out") == std::string::npos; ++i) SleepMs(50);
+  for (int i = 0; i < 100 && rig.Ports().find("Timbrist:MPU-401 out") == std::string::npos; ++i)
+    SleepMs(50);
   SleepMs(2'500);
   key("t", 1'000);
   key("Right", 300);

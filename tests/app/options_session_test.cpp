@@ -64,10 +64,17 @@ TEST(OptionsSession, TheFileGivesTheStartItsOptionsUnderTheCommandLine) {
   const Case cases[] = {
       {"--module sim\n--adapter cga\n", {}, 0, 200, ""},
       {"--module sim\n--adapter cga\n", {"--adapter", "ega"}, 0, 350, ""},
-      {"--adapter cga\n--scale huge\n", {"--module", "sim"}, 2, 0,
+      {"--adapter cga\n--scale huge\n",
+       {"--module", "sim"},
+       2,
+       0,
        "timbrist: FILE, line 2: --scale takes a whole number from 1 to 8, not 'huge'\n"},
       {"--adapter cga\n--scale huge\n", {"--module", "sim", "--no-config"}, 0, 350, ""},
-      {"--module sim\n--module-fault loud\n", {}, 2, 0, "timbrist: FILE, line 2: unknown module fault 'loud'"},
+      {"--module sim\n--module-fault loud\n",
+       {},
+       2,
+       0,
+       "timbrist: FILE, line 2: unknown module fault 'loud'"},
   };
   for (const Case& c : cases) {
     Session s;
@@ -76,11 +83,13 @@ TEST(OptionsSession, TheFileGivesTheStartItsOptionsUnderTheCommandLine) {
     const Outcome run = s.Run("wait 500\nscreenshot start\nwait 60000\n", c.commandLine);
     const std::string what = c.file + testing::PrintToString(c.commandLine);
     std::string errors = c.errors;
-    if (const size_t at = errors.find("FILE"); at != std::string::npos) errors.replace(at, 4, s.OptionsFile().string());
+    if (const size_t at = errors.find("FILE"); at != std::string::npos)
+      errors.replace(at, 4, s.OptionsFile().string());
     if (c.code == 2) {
       EXPECT_EQ(run.code, 2) << what << "\n" << run.errors;
       EXPECT_EQ(run.errors.substr(0, errors.size()), errors) << what;
-      EXPECT_FALSE(std::filesystem::exists(s.File("start.png"))) << what << ": the program did not start";
+      EXPECT_FALSE(std::filesystem::exists(s.File("start.png")))
+          << what << ": the program did not start";
       continue;
     }
     EXPECT_NE(run.code, 2) << what << "\n" << run.errors;

@@ -22,9 +22,10 @@ struct Ran {
 // is given.
 Ran RunQuietly(const session::Session& s, const std::string& program, const std::string& args) {
   const std::string server = "timbrist-none-" + std::to_string(::getpid());
-  const std::string command = "JACK_DEFAULT_SERVER=" + server + " " + std::string(TIMBRIST_BINARY_DIR) + "/" +
-                              program + " " + args + " >" + s.File("out.txt").string() + " 2>" +
-                              s.File("err.txt").string() + " </dev/null";
+  const std::string command = "JACK_DEFAULT_SERVER=" + server + " " +
+                              std::string(TIMBRIST_BINARY_DIR) + "/" + program + " " + args + " >" +
+                              s.File("out.txt").string() + " 2>" + s.File("err.txt").string() +
+                              " </dev/null";
   const int status = std::system(command.c_str());
   Ran ran;
   ran.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -41,20 +42,23 @@ TEST(QuietStart, WithoutAMidiSystemOnlyTheProgramsOwnLine) {
     std::string out, err;
   };
   std::vector<Case> cases = {
-      {"timbrist", "--midi-api jack --list-midi", 0, "no MIDI system (no JACK server is running)\n", ""},
+      {"timbrist", "--midi-api jack --list-midi", 0, "no MIDI system (no JACK server is running)\n",
+       ""},
       {"timbrist", "--midi-api jack --midi-out MT-32", 2, "",
        "timbrist: --midi-out 'MT-32': no JACK server is running\n"},
       {"timbrist", "--midi-api jack --midi-out MT-32 --midi-in Keys", 2, "",
        "timbrist: --midi-out 'MT-32' and --midi-in 'Keys': no JACK server is running\n"},
       {"mt32sim", "--midi-api jack", 1, "", "mt32sim: no MIDI system: no JACK server is running\n"},
-      {"mt32sim", "--midi-api pipewire", 2, "", "mt32sim: unknown MIDI system 'pipewire' for --midi-api (alsa or jack)\n"},
+      {"mt32sim", "--midi-api pipewire", 2, "",
+       "mt32sim: unknown MIDI system 'pipewire' for --midi-api (alsa or jack)\n"},
   };
   // Where no ALSA sequencer can be opened either, the default (ALSA, then JACK) too.
   if (!std::filesystem::exists("/dev/snd/seq")) {
     cases.push_back({"timbrist", "--list-midi", 0,
                      "no MIDI system (ALSA cannot be opened and no JACK server is running)\n", ""});
-    cases.push_back({"mt32sim", "", 1, "",
-                     "mt32sim: no MIDI system: ALSA cannot be opened and no JACK server is running\n"});
+    cases.push_back(
+        {"mt32sim", "", 1, "",
+         "mt32sim: no MIDI system: ALSA cannot be opened and no JACK server is running\n"});
   }
   session::Session s;
   for (const Case& c : cases) {
@@ -69,8 +73,9 @@ TEST(QuietStart, WithoutAMidiSystemOnlyTheProgramsOwnLine) {
 TEST(QuietStart, VerboseShowsTheLibrariesLinesMarked) {
   session::Session s;
   for (const char* program : {"timbrist", "mt32sim"}) {
-    const Ran ran = RunQuietly(s, program, std::string("--midi-api jack --verbose") +
-                                               (std::string(program) == "timbrist" ? " --list-midi" : ""));
+    const Ran ran = RunQuietly(s, program,
+                               std::string("--midi-api jack --verbose") +
+                                   (std::string(program) == "timbrist" ? " --list-midi" : ""));
     SCOPED_TRACE(program);
     EXPECT_NE(ran.err.find(std::string(program) + ": JACK: "), std::string::npos) << ran.err;
     // Every line of standard error is the program's own or marked with its library.

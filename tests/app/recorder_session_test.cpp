@@ -117,8 +117,9 @@ TEST(RecorderSession, AWindowSessionPlayedHeadlessSendsTheSameMessagesAndShowsTh
   SleepMs(300);
   xvfbtest::Shell(xdotool + "key space");
   SleepMs(800);
-  xvfbtest::Shell(xdotool + "mousemove --window " + window + " 460 202 sleep 0.3 mousedown 1 sleep 0.3 " +
-                  "mousemove --window " + window + " 460 195 sleep 0.3 mousemove --window " + window +
+  xvfbtest::Shell(xdotool + "mousemove --window " + window +
+                  " 460 202 sleep 0.3 mousedown 1 sleep 0.3 " + "mousemove --window " + window +
+                  " 460 195 sleep 0.3 mousemove --window " + window +
                   " 460 186 sleep 0.3 mouseup 1");
   SleepMs(600);
   xvfbtest::Shell(xdotool + "key F12");
@@ -137,8 +138,9 @@ TEST(RecorderSession, AWindowSessionPlayedHeadlessSendsTheSameMessagesAndShowsTh
   EXPECT_EQ(rig.module.Stop(), 0);
 
   const std::string script = session::ReadAll(recording);
-  for (const char* line : {"\nmidi 90 3C 64\n", "\nmidi 80 40 00\n", "\ndown left\n", "\nkey Down\n",
-                           "\nscreenshot take-1\n", "# the PC was switched off here, exit code 0"})
+  for (const char* line :
+       {"\nmidi 90 3C 64\n", "\nmidi 80 40 00\n", "\ndown left\n", "\nkey Down\n",
+        "\nscreenshot take-1\n", "# the PC was switched off here, exit code 0"})
     EXPECT_NE(script.find(line), std::string::npos) << line << " in\n" << script;
 
   // The recording played on a fresh copy of the disk, with the simulated module.

@@ -51,8 +51,10 @@ struct Outcome {
       const size_t space = line.find(' ');
       if (space == std::string::npos) continue;
       const std::string rest = line.substr(space + 1);
-      if (rest.rfind(kind + " ", 0) == 0) out.push_back(rest.substr(kind.size() + 1));
-      else if (rest == kind) out.push_back("");
+      if (rest.rfind(kind + " ", 0) == 0)
+        out.push_back(rest.substr(kind.size() + 1));
+      else if (rest == kind)
+        out.push_back("");
     }
     return out;
   }
@@ -63,7 +65,8 @@ struct Outcome {
       const size_t space = line.find(' ');
       if (space == std::string::npos) continue;
       const std::string rest = line.substr(space + 1);
-      if (rest.rfind(kind + " ", 0) == 0 || rest == kind) out.push_back(std::stoull(line.substr(0, space)));
+      if (rest.rfind(kind + " ", 0) == 0 || rest == kind)
+        out.push_back(std::stoull(line.substr(0, space)));
     }
     return out;
   }
@@ -91,7 +94,8 @@ class Session {
   // The shipped disk's files onto this disk.
   void UseShippedDisk() const {
     for (const auto& entry : fs::directory_iterator(fs::path(TIMBRIST_SOURCE_DIR) / "disk"))
-      fs::copy_file(entry.path(), Disk() / entry.path().filename(), fs::copy_options::overwrite_existing);
+      fs::copy_file(entry.path(), Disk() / entry.path().filename(),
+                    fs::copy_options::overwrite_existing);
   }
   void WriteDiskFile(const std::string& name, const std::string& bytes) const {
     std::ofstream(Disk() / name, std::ios::binary) << bytes;
@@ -157,7 +161,8 @@ class Session {
       if (std::sscanf(line.c_str(), "%x %x:", &area, &offset) != 2) continue;
       std::stringstream rest(line.substr(line.find(':') + 1));
       unsigned byte = 0;
-      for (int i = 0; rest >> std::hex >> byte; ++i) bytes[{static_cast<int>(area), static_cast<int>(offset) + i}] = static_cast<uint8_t>(byte);
+      for (int i = 0; rest >> std::hex >> byte; ++i)
+        bytes[{static_cast<int>(area), static_cast<int>(offset) + i}] = static_cast<uint8_t>(byte);
     }
     return bytes;
   }

@@ -46,17 +46,22 @@ std::map<std::pair<int, int>, uint8_t> ModuleBytesOf(const SystemImage& image) {
   std::map<std::pair<int, int>, uint8_t> bytes;
   auto put = [&](MtAddress at, uint8_t value) { bytes[{at.area, at.offset}] = value; };
   for (int p = 1; p <= kPartCount; ++p)
-    for (int i = 0; i < 16; ++i) put(MemoryAddress(ImageArea::PartSetup, p, i), image.partSetup[p - 1][i]);
+    for (int i = 0; i < 16; ++i)
+      put(MemoryAddress(ImageArea::PartSetup, p, i), image.partSetup[p - 1][i]);
   for (int k = 0; k < kRhythmKeyCount; ++k)
-    for (int i = 0; i < 4; ++i) put(MemoryAddress(ImageArea::RhythmKey, kFirstRhythmKey + k, i), image.rhythmSetup[k][i]);
+    for (int i = 0; i < 4; ++i)
+      put(MemoryAddress(ImageArea::RhythmKey, kFirstRhythmKey + k, i), image.rhythmSetup[k][i]);
   for (int n = 0; n < kProgramCount; ++n)
-    for (int i = 0; i < 8; ++i) put(MemoryAddress(ImageArea::PatchMemory, n, i), image.patchMemory[n][i]);
+    for (int i = 0; i < 8; ++i)
+      put(MemoryAddress(ImageArea::PatchMemory, n, i), image.patchMemory[n][i]);
   for (int i = 0; i < 23; ++i) put(MemoryAddress(ImageArea::SystemArea, 0, i), image.systemArea[i]);
   return bytes;
 }
 
 // The MPU-401 commands of the log, in order.
-std::vector<std::string> MpuCommands(const Outcome& run) { return run.Lines("mpu-cmd"); }
+std::vector<std::string> MpuCommands(const Outcome& run) {
+  return run.Lines("mpu-cmd");
+}
 
 constexpr const char* kModuleReset = "F0 41 10 16 12 7F 00 00 00 01 F7";
 
@@ -66,10 +71,11 @@ constexpr const char* kModuleReset = "F0 41 10 16 12 7F 00 00 00 01 F7";
 TEST(Session, DefaultSetUpSentPrintedAndQuit) {
   Session s;
   s.UseShippedDisk();
-  const Outcome run = s.Run(std::string(kPassNotice) +
-                                "key I\nwait 3000\nscreenshot system\nkey Alt+P\nwait 500\nkey Q\nwait 200\n"
-                                "screenshot exit\nkey Y\n",
-                            {"--module", "sim", "--module-state", s.File("module.txt").string()});
+  const Outcome run =
+      s.Run(std::string(kPassNotice) +
+                "key I\nwait 3000\nscreenshot system\nkey Alt+P\nwait 500\nkey Q\nwait 200\n"
+                "screenshot exit\nkey Y\n",
+            {"--module", "sim", "--module-state", s.File("module.txt").string()});
   ASSERT_EQ(run.code, 0) << run.Text();
 
   // The card: found and reset, channel thru, no timing bytes, exclusive
@@ -95,12 +101,13 @@ TEST(Session, DefaultSetUpSentPrintedAndQuit) {
   // before them.
   std::vector<std::string> dataSets, programs;
   for (const std::string& m : out) {
-    if (m.rfind("F0 41 10 16 12 ", 0) == 0 && m != kModuleReset) dataSets.push_back(m.substr(15, 8));
+    if (m.rfind("F0 41 10 16 12 ", 0) == 0 && m != kModuleReset)
+      dataSets.push_back(m.substr(15, 8));
     if (m[0] == 'C') programs.push_back(m);
   }
-  const std::vector<std::string> addresses = {"03 00 00", "03 01 10", "03 02 10", "05 00 00", "05 01 00",
-                                              "05 02 00", "05 03 00", "05 04 00", "05 05 00", "05 06 00",
-                                              "05 07 00", "10 00 00"};
+  const std::vector<std::string> addresses = {"03 00 00", "03 01 10", "03 02 10", "05 00 00",
+                                              "05 01 00", "05 02 00", "05 03 00", "05 04 00",
+                                              "05 05 00", "05 06 00", "05 07 00", "10 00 00"};
   EXPECT_EQ(dataSets, addresses);
   EXPECT_EQ(programs.size(), 8u);
 
@@ -116,7 +123,8 @@ TEST(Session, DefaultSetUpSentPrintedAndQuit) {
   const std::string printed = s.Printed();
   ASSERT_FALSE(printed.empty()) << run.Text();
   EXPECT_EQ(printed.substr(0, printed.find("\r\n")), "***  SYSTEM  *** ....... DEFAULT");
-  EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), std::count(printed.begin(), printed.end(), '\r'));
+  EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'),
+            std::count(printed.begin(), printed.end(), '\r'));
 
   EXPECT_EQ(Screen(s.File("system.png")).MessageLine(), "SYSTEM : <L>oad,<S>ave,<T>imbre,<Q>uit");
   EXPECT_EQ(Screen(s.File("exit.png")).MessageLine(), " Exit ?  <Y>es,  <N>o");
@@ -127,10 +135,11 @@ TEST(Session, DefaultSetUpSentPrintedAndQuit) {
 TEST(Session, DemoModeSendsNothingAndReceivesNothing) {
   Session s;
   s.UseShippedDisk();
-  const Outcome run = s.Run(std::string(kPassNotice) +
-                            "wait 200\nscreenshot demo\nwait 6000\nscreenshot prompt\nkey I\nwait 2000\n"
-                            "key T\nwait 1000\nkey Right\nwait 200\nkey G\nwait 20\nscreenshot loading\n"
-                            "wait 300\nscreenshot after\nkey Esc\nwait 500\nkey Q\nwait 200\nkey Y\n");
+  const Outcome run =
+      s.Run(std::string(kPassNotice) +
+            "wait 200\nscreenshot demo\nwait 6000\nscreenshot prompt\nkey I\nwait 2000\n"
+            "key T\nwait 1000\nkey Right\nwait 200\nkey G\nwait 20\nscreenshot loading\n"
+            "wait 300\nscreenshot after\nkey Esc\nwait 500\nkey Q\nwait 200\nkey Y\n");
   ASSERT_EQ(run.code, 0) << run.Text();
   EXPECT_TRUE(run.Lines("midi-out").empty());
   EXPECT_TRUE(run.Lines("mpu-cmd").empty());
@@ -148,7 +157,8 @@ TEST(Session, DemoModeSendsNothingAndReceivesNothing) {
 TEST(Session, MissingInitialBankEndsTheProgramAfterItsErrors) {
   Session s;  // an empty disk
   const Outcome run =
-      s.Run(std::string(kPassNotice) + "key I\nwait 1000\nscreenshot first\nwait 2000\nscreenshot second\n",
+      s.Run(std::string(kPassNotice) +
+                "key I\nwait 1000\nscreenshot first\nwait 2000\nscreenshot second\n",
             {"--module", "sim"});
   EXPECT_EQ(run.code, 0) << run.Text();
   EXPECT_EQ(Screen(s.File("first.png")).MessageLine(), "FILE DOES NOT EXIST !");
@@ -181,11 +191,12 @@ TEST(Session, ReceivingABankFromAFaultyModule) {
   for (const Case& c : cases) {
     Session s;
     s.UseShippedDisk();
-    const Outcome run = s.Run(std::string(kPassNotice) +
-                                  "key I\nwait 3000\nkey T\nwait 1000\nkey Right\nwait 200\nkey G\nwait 1500\n"
-                                  "screenshot message\nwait 3000\nscreenshot after\nkey Esc\nwait 500\nkey Q\n"
-                                  "wait 200\nkey Y\n",
-                              {"--module", "sim", "--module-fault", c.fault});
+    const Outcome run =
+        s.Run(std::string(kPassNotice) +
+                  "key I\nwait 3000\nkey T\nwait 1000\nkey Right\nwait 200\nkey G\nwait 1500\n"
+                  "screenshot message\nwait 3000\nscreenshot after\nkey Esc\nwait 500\nkey Q\n"
+                  "wait 200\nkey Y\n",
+              {"--module", "sim", "--module-fault", c.fault});
     SCOPED_TRACE(c.fault);
     ASSERT_EQ(run.code, 0) << run.Text();
     EXPECT_EQ(Screen(s.File("message.png")).MessageLine(), c.message);
@@ -204,17 +215,19 @@ TEST(Session, ReceivingABankFromAFaultyModule) {
 TEST(Session, APulledMidiCableIsToldOnceAndTheBankComesOnceItIsBack) {
   Session s;
   s.UseShippedDisk();
-  std::ofstream(s.File("init.txt")) << "08 0000: 50 41 44 53 2D 56 31 2D 30 31\n";  // slot 1: PADS-V1-01
-  const Outcome run = s.Run(std::string(kPassNotice) +
-                                "key I\nwait 3000\n"
-                                "unplug\nwait 500\nscreenshot lost\nwait 2000\nscreenshot prompt\n"
-                                "wait 5000\nscreenshot later\n"
-                                "key T\nwait 1000\nkey Right\nwait 200\nkey G\nwait 1000\nscreenshot noreply\nwait 3000\n"
-                                "plug\nwait 1500\nscreenshot back\nwait 2000\nscreenshot timbre\n"
-                                "key G\nwait 8000\nkey Down\nwait 300\nscreenshot received\nkey Up\nwait 300\n"
-                                "key S\nwait 300\nkey S\nwait 300\ntype GOT\nkey Enter\nwait 3000\n"
-                                "key Esc\nwait 500\nkey Q\nwait 200\nkey Y\n",
-                            {"--module", "sim", "--module-init", s.File("init.txt").string()});
+  std::ofstream(s.File("init.txt"))
+      << "08 0000: 50 41 44 53 2D 56 31 2D 30 31\n";  // slot 1: PADS-V1-01
+  const Outcome run = s.Run(
+      std::string(kPassNotice) +
+          "key I\nwait 3000\n"
+          "unplug\nwait 500\nscreenshot lost\nwait 2000\nscreenshot prompt\n"
+          "wait 5000\nscreenshot later\n"
+          "key T\nwait 1000\nkey Right\nwait 200\nkey G\nwait 1000\nscreenshot noreply\nwait 3000\n"
+          "plug\nwait 1500\nscreenshot back\nwait 2000\nscreenshot timbre\n"
+          "key G\nwait 8000\nkey Down\nwait 300\nscreenshot received\nkey Up\nwait 300\n"
+          "key S\nwait 300\nkey S\nwait 300\ntype GOT\nkey Enter\nwait 3000\n"
+          "key Esc\nwait 500\nkey Q\nwait 200\nkey Y\n",
+      {"--module", "sim", "--module-init", s.File("init.txt").string()});
   ASSERT_EQ(run.code, 0) << run.Text();
   const char* kSystem = "SYSTEM : <L>oad,<S>ave,<T>imbre,<Q>uit";
   const char* kTimbre = "TIMBRE : <L>oad, <S>ave, <Esc>, <Rtn>";
@@ -222,11 +235,13 @@ TEST(Session, APulledMidiCableIsToldOnceAndTheBankComesOnceItIsBack) {
     const char* name;
     const char* line;
   };
-  for (const Shot& shot : {Shot{"lost", "MIDI PORT LOST !"}, Shot{"prompt", kSystem}, Shot{"later", kSystem},
-                           Shot{"noreply", "NO RESPONSE FROM TARGET !"}, Shot{"back", "MIDI PORT BACK !"},
-                           Shot{"timbre", kTimbre}})
-    EXPECT_EQ(Screen(s.File(std::string(shot.name) + ".png")).MessageLine(), shot.line) << shot.name;
-  EXPECT_EQ(Screen(s.File("received.png")).TextAt(65, 3, 10), "PADS-V1-01") << "bank 2 slot 1 from the module";
+  for (const Shot& shot : {Shot{"lost", "MIDI PORT LOST !"}, Shot{"prompt", kSystem},
+                           Shot{"later", kSystem}, Shot{"noreply", "NO RESPONSE FROM TARGET !"},
+                           Shot{"back", "MIDI PORT BACK !"}, Shot{"timbre", kTimbre}})
+    EXPECT_EQ(Screen(s.File(std::string(shot.name) + ".png")).MessageLine(), shot.line)
+        << shot.name;
+  EXPECT_EQ(Screen(s.File("received.png")).TextAt(65, 3, 10), "PADS-V1-01")
+      << "bank 2 slot 1 from the module";
   // Bank 2 saved: the module's timbres, slot 1 named, the rest as the module
   // keeps them after a reset.
   const std::string bank = s.DiskFile("GOT.BNK");
@@ -236,8 +251,9 @@ TEST(Session, APulledMidiCableIsToldOnceAndTheBankComesOnceItIsBack) {
   EXPECT_EQ(bank.substr(256 * 63, 246), std::string(246, '\0')) << "slot 64";
   // One beep (two tones) for each of the three messages, none repeated.
   std::vector<uint64_t> beeps = run.Times("beep");
-  beeps.erase(std::unique(beeps.begin(), beeps.end(), [](uint64_t a, uint64_t b) { return b - a < 100; }),
-              beeps.end());
+  beeps.erase(
+      std::unique(beeps.begin(), beeps.end(), [](uint64_t a, uint64_t b) { return b - a < 100; }),
+      beeps.end());
   EXPECT_EQ(beeps.size(), 3u) << run.Text();
   // The requests: the one that got no reply, then the whole bank.
   size_t requests = 0;
@@ -261,16 +277,18 @@ TEST(Session, TheUnitNumberStopsAtItsEnds) {
     for (int i = 0; i < c.f8; ++i) keys += "key F8\nwait 20\n";
     Session s;
     s.UseShippedDisk();
-    const Outcome run = s.Run(std::string(kPassNotice) + "key I\nwait 3000\n" + keys +
-                                  "key Right\nwait 200\nkey Space\nwait 500\nkey Down\nwait 300\nkey Esc\n"
-                                  "wait 500\nkey Q\nwait 200\nkey Y\n",
-                              {"--module", "sim"});
+    const Outcome run =
+        s.Run(std::string(kPassNotice) + "key I\nwait 3000\n" + keys +
+                  "key Right\nwait 200\nkey Space\nwait 500\nkey Down\nwait 300\nkey Esc\n"
+                  "wait 500\nkey Q\nwait 200\nkey Y\n",
+              {"--module", "sim"});
     SCOPED_TRACE(std::to_string(c.f7) + " x F7, " + std::to_string(c.f8) + " x F8");
     ASSERT_EQ(run.code, 0) << run.Text();
     const std::vector<std::string> out = run.Lines("midi-out");
     const std::string prefix = std::string("F0 41 ") + c.device + " 16 12 10 00 16 63";
-    EXPECT_TRUE(std::any_of(out.begin(), out.end(), [&](const std::string& m) { return m.rfind(prefix, 0) == 0; }))
-        << run.Text();
+    EXPECT_TRUE(std::any_of(out.begin(), out.end(), [&](const std::string& m) {
+      return m.rfind(prefix, 0) == 0;
+    })) << run.Text();
   }
 }
 
@@ -282,9 +300,14 @@ std::vector<uint8_t> TestTimbre(const std::string& name) {
   t[12] = 0x0F;  // every partial sounds
   for (int p = 0; p < 4; ++p) {
     uint8_t* partial = &t[kTimbreCommonBytes + kPartialBytes * p];
-    partial[0] = 36, partial[1] = 50, partial[2] = 11, partial[23] = 80, partial[41] = 100, partial[42] = 50;
-    for (int i = 0; i < 5; ++i) partial[32 + i] = static_cast<uint8_t>(20 + 10 * i), partial[49 + i] = static_cast<uint8_t>(10 + 15 * i);
-    for (int i = 0; i < 3; ++i) partial[37 + i] = static_cast<uint8_t>(90 - 20 * i), partial[54 + i] = static_cast<uint8_t>(100 - 25 * i);
+    partial[0] = 36, partial[1] = 50, partial[2] = 11, partial[23] = 80, partial[41] = 100,
+    partial[42] = 50;
+    for (int i = 0; i < 5; ++i)
+      partial[32 + i] = static_cast<uint8_t>(20 + 10 * i),
+                   partial[49 + i] = static_cast<uint8_t>(10 + 15 * i);
+    for (int i = 0; i < 3; ++i)
+      partial[37 + i] = static_cast<uint8_t>(90 - 20 * i),
+                   partial[54 + i] = static_cast<uint8_t>(100 - 25 * i);
     partial[40] = 40, partial[57] = 50;
   }
   return t;
@@ -301,36 +324,46 @@ std::string BankFile(const std::vector<std::vector<uint8_t>>& timbres) {
   return bytes;
 }
 
-std::string Bytes(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string Bytes(const std::vector<uint8_t>& bytes) {
+  return std::string(bytes.begin(), bytes.end());
+}
 
 // The keys of a session through every screen (see EditingThroughEveryScreen),
 // on a disk that holds MYLIB.BNK.
 std::string EditingScript() {
-  const std::string down8 = "key Down\nkey Down\nkey Down\nkey Down\nkey Down\nkey Down\nkey Down\nkey Down\n";
+  const std::string down8 =
+      "key Down\nkey Down\nkey Down\nkey Down\nkey Down\nkey Down\nkey Down\nkey Down\n";
   const std::string up8 = "key Up\nkey Up\nkey Up\nkey Up\nkey Up\nkey Up\nkey Up\nkey Up\n";
-  return
-      std::string(kPassNotice) + "key I\nwait 3000\n" +
-      // Part 1: program 70, then its reserve up and part 2's down.
-      "key Space\nwait 500\nkey Up\nwait 300\nkey Right\nkey Right\nwait 200\nkey Up\nwait 300\n"
-      "key Right\nwait 200\nkey Space\nwait 1500\nkey Esc\nwait 500\n"
-      // The master volume down to 99.
-      "key Right\nwait 200\nkey Space\nwait 500\nkey Down\nwait 300\nkey Esc\nwait 500\nkey Left\nwait 200\n" +
-      // The rhythm part: key 25's timbre down to rhythm sound 30.
-      down8 + "wait 300\nkey Space\nwait 500\nkey Right\nkey Right\nkey Right\nwait 200\nkey Up\nwait 300\n"
-      "key Right\nwait 200\nkey Down\nwait 300\nkey Esc\nwait 500\n" + up8 + "wait 300\n" +
-      // The librarian: MYLIB into bank 1, its first timbre copied and edited:
-      // envelope mode, structure 1, partial 1's cutoff.
-      "key T\nwait 1000\nkey L\nwait 300\nkey L\nwait 300\ntype MYLIB\nkey Enter\nwait 3000\n"
-      "key Enter\nwait 500\nkey E\nwait 1500\nkey Left\nwait 200\nkey Up\nwait 300\nkey Left\nkey Left\n"
-      "wait 200\nkey Up\nwait 300\nkey Right\nkey Right\nkey Right\nwait 200\nkey Space\nwait 1500\n"
-      "key End\nkey End\nkey Right\nwait 200\nkey Up\nwait 300\nkey Esc\nwait 1000\nkey Esc\nwait 1000\n"
-      // Into bank 2 slot 1; bank 2 saved as MYBANK and loaded again.
-      "key Right\nwait 200\nkey Ins\nwait 200\nkey Ins\nwait 1000\n"
-      "key S\nwait 300\nkey S\nwait 300\ntype MYBANK\nkey Enter\nwait 3000\n"
-      "key L\nwait 300\nkey L\nwait 300\ntype MYBANK\nkey Enter\nwait 3000\nkey Esc\nwait 800\n"
-      // The set-up saved as MYSETUP and loaded again; the end.
-      "key S\nwait 300\nkey S\nwait 300\ntype MYSETUP\nkey Enter\nwait 3000\n"
-      "key L\nwait 300\nkey L\nwait 300\ntype MYSETUP\nkey Enter\nwait 5000\nkey Q\nwait 200\nkey Y\n";
+  return std::string(kPassNotice) + "key I\nwait 3000\n" +
+         // Part 1: program 70, then its reserve up and part 2's down.
+         "key Space\nwait 500\nkey Up\nwait 300\nkey Right\nkey Right\nwait 200\nkey Up\nwait 300\n"
+         "key Right\nwait 200\nkey Space\nwait 1500\nkey Esc\nwait 500\n"
+         // The master volume down to 99.
+         "key Right\nwait 200\nkey Space\nwait 500\nkey Down\nwait 300\nkey Esc\nwait 500\nkey "
+         "Left\nwait 200\n" +
+         // The rhythm part: key 25's timbre down to rhythm sound 30.
+         down8 +
+         "wait 300\nkey Space\nwait 500\nkey Right\nkey Right\nkey Right\nwait 200\nkey Up\nwait "
+         "300\n"
+         "key Right\nwait 200\nkey Down\nwait 300\nkey Esc\nwait 500\n" +
+         up8 + "wait 300\n" +
+         // The librarian: MYLIB into bank 1, its first timbre copied and edited:
+         // envelope mode, structure 1, partial 1's cutoff.
+         "key T\nwait 1000\nkey L\nwait 300\nkey L\nwait 300\ntype MYLIB\nkey Enter\nwait 3000\n"
+         "key Enter\nwait 500\nkey E\nwait 1500\nkey Left\nwait 200\nkey Up\nwait 300\nkey "
+         "Left\nkey Left\n"
+         "wait 200\nkey Up\nwait 300\nkey Right\nkey Right\nkey Right\nwait 200\nkey Space\nwait "
+         "1500\n"
+         "key End\nkey End\nkey Right\nwait 200\nkey Up\nwait 300\nkey Esc\nwait 1000\nkey "
+         "Esc\nwait 1000\n"
+         // Into bank 2 slot 1; bank 2 saved as MYBANK and loaded again.
+         "key Right\nwait 200\nkey Ins\nwait 200\nkey Ins\nwait 1000\n"
+         "key S\nwait 300\nkey S\nwait 300\ntype MYBANK\nkey Enter\nwait 3000\n"
+         "key L\nwait 300\nkey L\nwait 300\ntype MYBANK\nkey Enter\nwait 3000\nkey Esc\nwait 800\n"
+         // The set-up saved as MYSETUP and loaded again; the end.
+         "key S\nwait 300\nkey S\nwait 300\ntype MYSETUP\nkey Enter\nwait 3000\n"
+         "key L\nwait 300\nkey L\nwait 300\ntype MYSETUP\nkey Enter\nwait 5000\nkey Q\nwait "
+         "200\nkey Y\n";
 }
 
 // A session through every screen: the part editor with a program step and
@@ -345,15 +378,18 @@ TEST(Session, EditingThroughEveryScreen) {
   const std::vector<uint8_t> original = TestTimbre("Test Tone");
   s.WriteDiskFile("MYLIB.BNK", BankFile({original, TestTimbre("Soft Bell")}));
   const std::string script = EditingScript();
-  const Outcome run = s.Run(script, {"--module", "sim", "--module-state", s.File("module.txt").string()});
+  const Outcome run =
+      s.Run(script, {"--module", "sim", "--module-state", s.File("module.txt").string()});
   ASSERT_EQ(run.code, 0) << run.Text();
 
   std::vector<uint8_t> edited = original;
-  edited[13] = 1;                         // envelope mode NO SUS
-  edited[10] = 1;                         // structure 1 of partials 1 and 2: 2
-  edited[kTimbreCommonBytes + 23] = 81;   // partial 1's cutoff
-  const std::string toPart = edtest::Dt1Text(0x04, 0, miditest::Bytes(edited.begin(), edited.end()));
-  const std::string toMemory = edtest::Dt1Text(0x08, 0, miditest::Bytes(edited.begin(), edited.end()));
+  edited[13] = 1;                        // envelope mode NO SUS
+  edited[10] = 1;                        // structure 1 of partials 1 and 2: 2
+  edited[kTimbreCommonBytes + 23] = 81;  // partial 1's cutoff
+  const std::string toPart =
+      edtest::Dt1Text(0x04, 0, miditest::Bytes(edited.begin(), edited.end()));
+  const std::string toMemory =
+      edtest::Dt1Text(0x08, 0, miditest::Bytes(edited.begin(), edited.end()));
 
   // Each edit as the module received it, in order, with the transfers that
   // carry the edited timbre; the set-up that follows the load is checked by
@@ -361,20 +397,21 @@ TEST(Session, EditingThroughEveryScreen) {
   std::vector<std::string> edits;
   const std::vector<std::string> out = run.Lines("midi-out");
   const std::vector<std::string> wanted = {
-      "C1 45",                                                // program 70 on part 1's channel
+      "C1 45",                                                     // program 70 on part 1's channel
       "F0 41 10 16 12 10 00 04 04 09 06 04 03 00 00 00 06 4C F7",  // the nine reserves
-      "F0 41 10 16 12 10 00 16 63 77 F7",                     // master volume 99
-      "F0 41 10 16 12 03 01 14 5D 0B F7",                     // key 25: rhythm sound 30
+      "F0 41 10 16 12 10 00 16 63 77 F7",                          // master volume 99
+      "F0 41 10 16 12 03 01 14 5D 0B F7",                          // key 25: rhythm sound 30
       edtest::Dt1Text(0x04, 0, miditest::Bytes(original.begin(), original.end())),  // the copy
-      "F0 41 10 16 12 04 00 0D 01 6E F7",                     // envelope mode
-      "F0 41 10 16 12 04 00 0A 01 71 F7",                     // structure 1
-      "F0 41 10 16 12 04 00 25 51 06 F7",                     // partial 1's cutoff
-      toPart,                                                 // the edited timbre, after the editor
-      toMemory,                                               // inserted into bank 2 slot 1
-      toMemory,                                               // bank 2 loaded again
+      "F0 41 10 16 12 04 00 0D 01 6E F7",                                           // envelope mode
+      "F0 41 10 16 12 04 00 0A 01 71 F7",                                           // structure 1
+      "F0 41 10 16 12 04 00 25 51 06 F7",  // partial 1's cutoff
+      toPart,                              // the edited timbre, after the editor
+      toMemory,                            // inserted into bank 2 slot 1
+      toMemory,                            // bank 2 loaded again
   };
   for (const std::string& m : out)
-    if (std::find(wanted.begin(), wanted.end(), m) != wanted.end() && edits.size() < wanted.size()) edits.push_back(m);
+    if (std::find(wanted.begin(), wanted.end(), m) != wanted.end() && edits.size() < wanted.size())
+      edits.push_back(m);
   EXPECT_EQ(edits, wanted);
 
   // MYBANK.BNK: slot 1 the edited timbre, then its checksum byte and the
@@ -418,23 +455,24 @@ TEST(Session, TheHeapHoldsOnEveryAdapter) {
     s.WriteDiskFile("MYLIB.BNK", BankFile({TestTimbre("Test Tone"), TestTimbre("Soft Bell")}));
     std::ofstream(s.File("script.txt")) << EditingScript();
     pc::Heap heap;
-    const int code = pc::Run({"--headless", "--adapter", adapter, "--module", "sim", "--script",
-                              s.File("script.txt").string(), "--log", s.File("log.txt").string(), "--disk",
-                              s.Disk().string(), "--printer", s.File("printer.txt").string()},
-                             [&] {
-                               try {
-                                 TimbristMain();
-                               } catch (const pc::ExitRequest&) {
-                                 heap = pc::TheMachine().heap;
-                                 throw;
-                               }
-                             });
+    const int code =
+        pc::Run({"--headless", "--adapter", adapter, "--module", "sim", "--script",
+                 s.File("script.txt").string(), "--log", s.File("log.txt").string(), "--disk",
+                 s.Disk().string(), "--printer", s.File("printer.txt").string()},
+                [&] {
+                  try {
+                    TimbristMain();
+                  } catch (const pc::ExitRequest&) {
+                    heap = pc::TheMachine().heap;
+                    throw;
+                  }
+                });
     SCOPED_TRACE(adapter);
     ASSERT_EQ(code, 0) << session::ReadAll(s.File("log.txt"));
     EXPECT_TRUE(s.HasDiskFile("MYSETUP.MTS")) << "the session ran to its end";
     EXPECT_EQ(heap.refused, 0u);
-    std::printf("%-8s lowest largest free block %6u bytes, largest block asked for %6u bytes\n", adapter,
-                heap.lowestLargestFree, heap.largestAsked);
+    std::printf("%-8s lowest largest free block %6u bytes, largest block asked for %6u bytes\n",
+                adapter, heap.lowestLargestFree, heap.largestAsked);
   }
 }
 

@@ -31,7 +31,8 @@ TEST(StarterSession, LoadedIntoBankTwoEverySlotNamedAndSent) {
     if (page < 3) script += "key PgDn\nwait 300\n";
   }
   script += "key Esc\nwait 500\nkey Q\nwait 200\nkey Y\n";
-  const Outcome run = s.Run(script, {"--module", "sim", "--module-state", s.File("module.txt").string()});
+  const Outcome run =
+      s.Run(script, {"--module", "sim", "--module-state", s.File("module.txt").string()});
   ASSERT_EQ(run.code, 0) << run.Text();
   EXPECT_TRUE(run.Lines("beep").empty()) << "no error on the way\n" << run.Text();
 
@@ -50,7 +51,8 @@ TEST(StarterSession, LoadedIntoBankTwoEverySlotNamedAndSent) {
   // Every timbre in the module's timbre memory, as the program sent it:
   // one data set a slot, each taken (the module drops a bad checksum).
   int dataSets = 0;
-  for (const std::string& m : run.Lines("midi-out")) dataSets += m.rfind("F0 41 10 16 12 08 ", 0) == 0;
+  for (const std::string& m : run.Lines("midi-out"))
+    dataSets += m.rfind("F0 41 10 16 12 08 ", 0) == 0;
   EXPECT_EQ(dataSets, 64);
   const auto memory = s.ModuleState();
   int differ = 0;

@@ -26,7 +26,8 @@ Diff Compare(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int w
     if (a[i] == b[i]) continue;
     const int x = static_cast<int>(i % width), y = static_cast<int>(i / width);
     ++d.count;
-    d.box = {std::min(d.box.x1, x), std::min(d.box.y1, y), std::max(d.box.x2, x), std::max(d.box.y2, y)};
+    d.box = {std::min(d.box.x1, x), std::min(d.box.y1, y), std::max(d.box.x2, x),
+             std::max(d.box.y2, y)};
   }
   return d;
 }
@@ -36,7 +37,8 @@ TEST(FieldCursor, InvertsTheHeadingBandAndMovesWithoutATrace) {
     const char* adapter;
     int16_t column, row, width;
   };
-  const Case cases[] = {{"vga", 43, 11, 5}, {"herc", 43, 11, 5}, {"cga", 39, 10, 3}, {"ega", 72, 6, 5}};
+  const Case cases[] = {
+      {"vga", 43, 11, 5}, {"herc", 43, 11, 5}, {"cga", 39, 10, 3}, {"ega", 72, 6, 5}};
   for (const Case& c : cases) {
     std::vector<uint8_t> page, placed, moved, hidden;
     int width = 0, cellHeight = 0, titleBar = 0, shift = 0;
@@ -61,7 +63,8 @@ TEST(FieldCursor, InvertsTheHeadingBandAndMovesWithoutATrace) {
       hidden = pc::TheDisplay().pixels;
       HideFieldCursor(kFieldCursorWindow);  // already hidden: nothing happens
     });
-    SCOPED_TRACE(std::string(c.adapter) + " column " + std::to_string(c.column) + " row " + std::to_string(c.row));
+    SCOPED_TRACE(std::string(c.adapter) + " column " + std::to_string(c.column) + " row " +
+                 std::to_string(c.row));
     const int x1 = (c.column - 1 + shift) * 8, x2 = (c.column + c.width - 1 + shift) * 8 + 7;
     const int y1 = cellHeight * (c.row - 2) + 1, y2 = cellHeight * (c.row - 2) + titleBar - 2;
     const Diff first = Compare(page, placed, width);
@@ -118,9 +121,9 @@ TEST(HitTest, ThreeCellsOnTheRowAboveTheValueAndTheLaterFieldWins) {
     int16_t expectField;  // -1: no hit
   };
   const Case cases[] = {
-      {40, 5, 1}, {41, 5, 1}, {42, 5, 2}, {43, 5, 2}, {44, 5, 2}, {45, 5, -1}, {39, 5, -1},
-      {40, 6, -1}, {40, 4, -1}, {40, 13, 0}, {42, 13, 0}, {43, 13, -1}, {60, 5, 3}, {62, 5, 3},
-      {63, 5, -1}, {59, 5, -1},
+      {40, 5, 1},  {41, 5, 1},  {42, 5, 2},  {43, 5, 2},  {44, 5, 2},  {45, 5, -1},
+      {39, 5, -1}, {40, 6, -1}, {40, 4, -1}, {40, 13, 0}, {42, 13, 0}, {43, 13, -1},
+      {60, 5, 3},  {62, 5, 3},  {63, 5, -1}, {59, 5, -1},
   };
   for (const Case& c : cases) {
     editingState = EditingState{};
@@ -128,7 +131,8 @@ TEST(HitTest, ThreeCellsOnTheRowAboveTheValueAndTheLaterFieldWins) {
     editingState.ClickColumn = c.column;
     editingState.ClickRow = c.row;
     HitTestFields(layout);
-    SCOPED_TRACE("click at column " + std::to_string(c.column) + ", mouse row " + std::to_string(c.row));
+    SCOPED_TRACE("click at column " + std::to_string(c.column) + ", mouse row " +
+                 std::to_string(c.row));
     EXPECT_EQ(editingState.CurrentField, c.expectField == -1 ? 7 : c.expectField);
     EXPECT_EQ(editingState.DragMode, c.expectField != -1);
   }
@@ -167,7 +171,9 @@ void ShowTestPage() {
   panelState.ShadowsOn = false;
   DrawDoublePanel(40, 9, 77, 11, "   TIME    LEVEL           VOLUME", "TEST");
 }
-void RecordValue(int16_t field) { drawn.push_back(field); }
+void RecordValue(int16_t field) {
+  drawn.push_back(field);
+}
 bool AfterInput() {
   if (++inputPasses == 1) screenBeforeCursor = pc::TheDisplay().pixels;
   if (newPassesAsked > 0) {
@@ -205,25 +211,24 @@ LoopRun RunTestEditor(const std::string& script, bool withMouse) {
   screenBeforeCursor.clear();
   inputPasses = 0;
   LoopRun r;
-  r.outcome = edtest::Run(
-      "vga", script,
-      [&] {
-        edtest::StartGraphics();
-        edtest::StartCard();
-        if (withMouse) MouseDetect();
-        modelState.image.systemArea[2] = 3;
-        modelState.image.systemArea[3] = 6;
-        modelState.image.systemArea[22] = 50;
-        editingState.KeysEnabled = true;
-        RunFieldLoop(TestEditor());
-        r.after = editingState;
-        r.time = modelState.image.systemArea[2];
-        r.level = modelState.image.systemArea[3];
-        r.volume = modelState.image.systemArea[22];
-        r.screenRestored = screenBeforeCursor == pc::TheDisplay().pixels;
-        edtest::DrainCard();
-      },
-      {"--module", "sim"});
+  r.outcome = edtest::Run("vga", script,
+                          [&] {
+                            edtest::StartGraphics();
+                            edtest::StartCard();
+                            if (withMouse) MouseDetect();
+                            modelState.image.systemArea[2] = 3;
+                            modelState.image.systemArea[3] = 6;
+                            modelState.image.systemArea[22] = 50;
+                            editingState.KeysEnabled = true;
+                            RunFieldLoop(TestEditor());
+                            r.after = editingState;
+                            r.time = modelState.image.systemArea[2];
+                            r.level = modelState.image.systemArea[3];
+                            r.volume = modelState.image.systemArea[22];
+                            r.screenRestored = screenBeforeCursor == pc::TheDisplay().pixels;
+                            edtest::DrainCard();
+                          },
+                          {"--module", "sim"});
   return r;
 }
 
@@ -238,9 +243,9 @@ TEST(FieldLoop, KeysMoveTheCursorStepsAreSentAndOnlyTheSteppedValueIsRedrawn) {
   EXPECT_EQ(r.volume, 51);
   EXPECT_EQ(r.level, 7);
   EXPECT_EQ(r.time, 3);
-  EXPECT_EQ(r.outcome.MidiOut(), (std::vector<std::string>{edtest::Dt1Text(0x10, 22, 51),
-                                                           edtest::Dt1Text(0x10, 3, 7),
-                                                           edtest::Dt1Text(0x10, 3, 7)}));
+  EXPECT_EQ(r.outcome.MidiOut(),
+            (std::vector<std::string>{edtest::Dt1Text(0x10, 22, 51), edtest::Dt1Text(0x10, 3, 7),
+                                      edtest::Dt1Text(0x10, 3, 7)}));
   EXPECT_EQ(r.after.CurrentField, 1);
   EXPECT_EQ(r.after.PendingStep, 0);
   EXPECT_TRUE(r.after.ExitRequest);
@@ -252,8 +257,8 @@ TEST(FieldLoop, KeysMoveTheCursorStepsAreSentAndOnlyTheSteppedValueIsRedrawn) {
 TEST(FieldLoop, AClickOnAValueSelectsItsFieldAndStartsADrag) {
   // The left button held on the third cell of VOLUME (column 75, mouse row 10),
   // after the mouse reset that follows the card's detection.
-  const LoopRun r =
-      RunTestEditor("wait 150\nmouse 603 145\ndown left\nwait 100\nkey Up\nwait 100\nkey Esc\n", true);
+  const LoopRun r = RunTestEditor(
+      "wait 150\nmouse 603 145\ndown left\nwait 100\nkey Up\nwait 100\nkey Esc\n", true);
   ASSERT_EQ(r.outcome.code, 0) << r.outcome.LogText();
   EXPECT_TRUE(r.after.DragMode);
   EXPECT_FALSE(r.after.MouseClick);

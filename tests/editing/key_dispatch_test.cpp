@@ -80,8 +80,8 @@ TEST(KeyDispatch, CursorKeysStepsAndRequests) {
   for (size_t i = 0; i < cases.size(); ++i) {
     const KeyCase& c = cases[i];
     const EditingState& e = seen[i];
-    SCOPED_TRACE(std::string(c.key) + " on field " + std::to_string(c.field) + " of " + std::to_string(c.first) +
-                 ".." + std::to_string(c.last));
+    SCOPED_TRACE(std::string(c.key) + " on field " + std::to_string(c.field) + " of " +
+                 std::to_string(c.first) + ".." + std::to_string(c.last));
     EXPECT_EQ(e.CurrentField, c.expectField);
     EXPECT_EQ(e.PendingStep, c.expectStep);
     EXPECT_EQ(e.ExitRequest, c.expectExit);
@@ -129,37 +129,40 @@ TEST(KeyDispatch, FunctionKeysSwitchTheThruModesAndSendTheTimbre) {
   std::vector<bool> panelCurrent;
   std::vector<bool> redrawn;
   std::vector<uint8_t> timbre(246);
-  edtest::Outcome run = edtest::Run(
-      "vga", "wait 50\nkey F6\nwait 50\nkey F5\nwait 50\nkey F10\n",
-      [&] {
-        edtest::StartGraphics();
-        edtest::StartCard();
-        pageBuildState.BuildingPages = 1;
-        ShowStatusPanel();
-        pageBuildState.BuildingPages = 0;
-        mpuState.CurrentChannel = 2;
-        ShowStatusPanel();
-        modelState.CurrentPart = 2;
-        for (int i = 0; i < 246; ++i) modelState.CurrentTimbre[8 + i] = timbre[i] = static_cast<uint8_t>(i % 128);
-        edtest::DrainCard();
-        for (int k = 0; k < 3; ++k) {
-          edtest::AwaitKey();
-          const std::vector<uint8_t> before = pc::TheDisplay().pixels;
-          DispatchKey();
-          thruState.push_back(mpuState.FullThruOn);
-          const std::vector<uint8_t> after = pc::TheDisplay().pixels;
-          // The panel shows the mode now in force: drawing it again changes nothing.
-          ShowStatusPanel();
-          panelCurrent.push_back(pc::TheDisplay().pixels == after);
-          redrawn.push_back(before != after);
-        }
-        edtest::DrainCard();
-      },
-      {"--module", "sim"});
+  edtest::Outcome run = edtest::Run("vga", "wait 50\nkey F6\nwait 50\nkey F5\nwait 50\nkey F10\n",
+                                    [&] {
+                                      edtest::StartGraphics();
+                                      edtest::StartCard();
+                                      pageBuildState.BuildingPages = 1;
+                                      ShowStatusPanel();
+                                      pageBuildState.BuildingPages = 0;
+                                      mpuState.CurrentChannel = 2;
+                                      ShowStatusPanel();
+                                      modelState.CurrentPart = 2;
+                                      for (int i = 0; i < 246; ++i)
+                                        modelState.CurrentTimbre[8 + i] = timbre[i] =
+                                            static_cast<uint8_t>(i % 128);
+                                      edtest::DrainCard();
+                                      for (int k = 0; k < 3; ++k) {
+                                        edtest::AwaitKey();
+                                        const std::vector<uint8_t> before = pc::TheDisplay().pixels;
+                                        DispatchKey();
+                                        thruState.push_back(mpuState.FullThruOn);
+                                        const std::vector<uint8_t> after = pc::TheDisplay().pixels;
+                                        // The panel shows the mode now in force: drawing it again
+                                        // changes nothing.
+                                        ShowStatusPanel();
+                                        panelCurrent.push_back(pc::TheDisplay().pixels == after);
+                                        redrawn.push_back(before != after);
+                                      }
+                                      edtest::DrainCard();
+                                    },
+                                    {"--module", "sim"});
   ASSERT_EQ(run.code, 0) << run.LogText();
   EXPECT_EQ(thruState, (std::vector<uint8_t>{1, 0, 0}));
   EXPECT_EQ(panelCurrent, (std::vector<bool>{true, true, true}));
-  EXPECT_EQ(redrawn, (std::vector<bool>{true, true, false})) << "F6 and F5 redraw the THRU column, F10 does not";
+  EXPECT_EQ(redrawn, (std::vector<bool>{true, true, false}))
+      << "F6 and F5 redraw the THRU column, F10 does not";
   const std::vector<std::string> commands = Commands(run);
   ASSERT_GE(commands.size(), 8u);
   // The last commands: full thru, channel thru, then the send of the timbre.

@@ -60,8 +60,12 @@ inline int RunOnPages(const std::string& adapter, const std::function<void()>& b
   });
 }
 
-inline std::vector<uint8_t> Pixels() { return pc::TheDisplay().pixels; }
-inline int Pixel(int x, int y) { return pc::TheDisplay().Row(y)[x]; }
+inline std::vector<uint8_t> Pixels() {
+  return pc::TheDisplay().pixels;
+}
+inline int Pixel(int x, int y) {
+  return pc::TheDisplay().Row(y)[x];
+}
 
 // The pixels of a rectangle, row by row.
 inline std::vector<uint8_t> Area(int x1, int y1, int x2, int y2) {
@@ -102,7 +106,8 @@ inline std::string TextAtBaseline(int column, int baseline, int length, int rows
 
 // The text that PutText wrote at this text cell.
 inline std::string TextAt(int column, int row, int length) {
-  return TextAtBaseline(column, toolkitState.CellHeight * row + toolkitState.BaselineOffset, length);
+  return TextAtBaseline(column, toolkitState.CellHeight * row + toolkitState.BaselineOffset,
+                        length);
 }
 
 // Where screenshots for looking at go: $TIMBRIST_PAGES_DIR, or nowhere.

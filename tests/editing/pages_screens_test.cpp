@@ -55,7 +55,6 @@ TEST(PagesScreens, EveryPageOnEveryAdapterWithoutToolkitError) {
     });
     EXPECT_EQ(code, 0) << adapter;
     EXPECT_EQ(lastError, -1) << adapter;
-
   }
 }
 

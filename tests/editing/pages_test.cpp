@@ -27,7 +27,10 @@ TEST(Pages, SystemScreenShownTwiceGivesTheSamePictureAndTheStatusPanelStaysPut) 
       ShowStatusPanel();  // a redraw of the panel alone, as after F5
       third = Pixels();
       shownTop[2] = toolkitState.Windows[kStatusPanelSlot].Top;
-      thru = TextAtBaseline(3, toolkitState.CellHeight / 2 + toolkitState.CellHeight * 23 + toolkitState.BaselineOffset, 6, 7);
+      thru = TextAtBaseline(
+          3,
+          toolkitState.CellHeight / 2 + toolkitState.CellHeight * 23 + toolkitState.BaselineOffset,
+          6, 7);
     });
     const int shift = (adapter == "cga" ? 8 : 14) / 2 - 1;
     EXPECT_TRUE(first == second) << adapter;
@@ -45,16 +48,14 @@ TEST(Pages, StatusPanelShowsThruModeChannelAndCopy) {
     std::string thru, timbre;
   };
   const Case cases[] = {
-      {1, 3, 0, "  On  ", "      "},
-      {0, 16, 0, "Ch:OFF", "      "},
-      {0, 0, 1, "Ch:  1", "Copied"},
-      {0, 15, 0, "Ch: 16", "      "},
-      {0, 9, 1, "Ch: 10", "Copied"},
+      {1, 3, 0, "  On  ", "      "},  {0, 16, 0, "Ch:OFF", "      "}, {0, 0, 1, "Ch:  1", "Copied"},
+      {0, 15, 0, "Ch: 16", "      "}, {0, 9, 1, "Ch: 10", "Copied"},
   };
   for (const std::string& adapter : {std::string("vga"), std::string("cga"), std::string("herc")}) {
     RunOnPages(adapter, [&] {
       ShowSystemScreen();
-      const int y = toolkitState.CellHeight / 2 + toolkitState.CellHeight * 23 + toolkitState.BaselineOffset;
+      const int y =
+          toolkitState.CellHeight / 2 + toolkitState.CellHeight * 23 + toolkitState.BaselineOffset;
       for (const Case& c : cases) {
         mpuState.FullThruOn = c.fullThru;
         mpuState.CurrentChannel = c.channel;
@@ -121,7 +122,8 @@ TEST(Pages, PartialSwitchesShowEachPartialsBit) {
         modelState.CurrentTimbre.timbre.common.partialMute = c.mute;
         ShowPartialSwitches();
         for (int p = 0; p < 4; ++p) {
-          EXPECT_EQ(TextAt(columns[p], 24, 3), c.shown[p]) << adapter << " mute " << int{c.mute} << " partial " << p + 1;
+          EXPECT_EQ(TextAt(columns[p], 24, 3), c.shown[p])
+              << adapter << " mute " << int{c.mute} << " partial " << p + 1;
         }
       }
     });
@@ -133,8 +135,8 @@ TEST(Pages, EmptyBankNameLeavesItsPlateAsBuilt) {
     RunOnPages(adapter, [&] {
       const int plateTop = RowY(18, 7) + 1, plateBottom = RowY(20);
       auto plate = [&](int col1, int col2) {
-        return Area(ScreenColumn(static_cast<int16_t>(col1)) * 8, plateTop, ScreenColumn(static_cast<int16_t>(col2)) * 8 + 7,
-                    plateBottom);
+        return Area(ScreenColumn(static_cast<int16_t>(col1)) * 8, plateTop,
+                    ScreenColumn(static_cast<int16_t>(col2)) * 8 + 7, plateBottom);
       };
       ShowTimbresPage();
       const auto diskAsBuilt = plate(38, 57), mt32AsBuilt = plate(58, 77);
@@ -163,8 +165,9 @@ TEST(Pages, StructureCodesGiveThePartialKinds) {
     std::string_view upper, lower;
   };
   const std::string_view W = kWaveKindLabel, P = kPcmKindLabel;
-  const Case cases[] = {{0, W, W}, {1, W, W}, {2, P, W}, {3, P, W}, {4, W, P},  {5, P, P},  {6, P, P},
-                        {7, W, W}, {8, P, P}, {9, W, W}, {10, P, W}, {11, W, P}, {12, P, P}};
+  const Case cases[] = {{0, W, W},  {1, W, W},  {2, P, W}, {3, P, W}, {4, W, P},
+                        {5, P, P},  {6, P, P},  {7, W, W}, {8, P, P}, {9, W, W},
+                        {10, P, W}, {11, W, P}, {12, P, P}};
   for (const std::string& adapter : kAdapters) {
     RunOnPages(adapter, [&] {
       ShowCommonPage();
@@ -174,8 +177,10 @@ TEST(Pages, StructureCodesGiveThePartialKinds) {
         const Case& other = cases[12 - c.code];
         EXPECT_EQ(pageState.PartialKindLabel[0], c.upper) << adapter << " code " << int{c.code};
         EXPECT_EQ(pageState.PartialKindLabel[1], c.lower) << adapter << " code " << int{c.code};
-        EXPECT_EQ(pageState.PartialKindLabel[2], other.upper) << adapter << " code " << int{other.code};
-        EXPECT_EQ(pageState.PartialKindLabel[3], other.lower) << adapter << " code " << int{other.code};
+        EXPECT_EQ(pageState.PartialKindLabel[2], other.upper)
+            << adapter << " code " << int{other.code};
+        EXPECT_EQ(pageState.PartialKindLabel[3], other.lower)
+            << adapter << " code " << int{other.code};
       }
     });
   }
@@ -193,7 +198,8 @@ TEST(Pages, StructureCodesAbove12DrawNothingAndKeepTheKinds) {
         for (int16_t top : {RowY(2), RowY(11, 2)}) {
           DrawStructure(static_cast<uint8_t>(code), top);
           EXPECT_TRUE(Pixels() == screen) << adapter << " code " << code << " top " << top;
-          EXPECT_TRUE(pageState.PartialKindLabel == kinds) << adapter << " code " << code << " top " << top;
+          EXPECT_TRUE(pageState.PartialKindLabel == kinds)
+              << adapter << " code " << code << " top " << top;
         }
       }
     });
@@ -219,8 +225,8 @@ ConnectionSeen SeeConnection(int g) {
   bool cross = false;
   for (int y = top + 1; y <= mid(g + 4) - 2; ++y)
     for (int px = x(65) + 1; px <= x(68) + 6; ++px) cross = cross || Pixel(px, y) != 0;
-  return {cross, Pixel(x(67), mid(g + 2)) != 0, Pixel(x(69) + 4, mid(g)) != 0, Pixel(x(71), mid(g)) != 0,
-          Pixel(x(71), mid(g + 2)) != 0};
+  return {cross, Pixel(x(67), mid(g + 2)) != 0, Pixel(x(69) + 4, mid(g)) != 0,
+          Pixel(x(71), mid(g)) != 0, Pixel(x(71), mid(g + 2)) != 0};
 }
 
 TEST(Pages, StructureConnectionsMixRingAndCut) {
@@ -233,11 +239,18 @@ TEST(Pages, StructureConnectionsMixRingAndCut) {
   const ConnectionSeen mix{false, false, true, true, true}, ringBoth{true, true, true, true, true};
   // Ring only: the upper partial's line is cut; in the upper pair the bus
   // above the ring's output goes too, in the lower pair the bus stays whole.
-  const ConnectionSeen ringOnlyUpper{true, true, false, false, false}, ringOnlyLower{true, true, false, true, true};
+  const ConnectionSeen ringOnlyUpper{true, true, false, false, false},
+      ringOnlyLower{true, true, false, true, true};
   const Case cases[] = {
-      {9, ringOnlyUpper, ringOnlyLower}, {0, mix, mix},  {1, ringBoth, ringBoth}, {7, mix, mix},
-      {12, ringOnlyUpper, ringOnlyLower}, {4, ringBoth, ringBoth}, {10, ringOnlyUpper, ringOnlyLower},
-      {3, ringBoth, ringBoth}, {5, mix, mix},
+      {9, ringOnlyUpper, ringOnlyLower},
+      {0, mix, mix},
+      {1, ringBoth, ringBoth},
+      {7, mix, mix},
+      {12, ringOnlyUpper, ringOnlyLower},
+      {4, ringBoth, ringBoth},
+      {10, ringOnlyUpper, ringOnlyLower},
+      {3, ringBoth, ringBoth},
+      {5, mix, mix},
   };
   for (const std::string& adapter : kAdapters) {
     RunOnPages(adapter, [&] {
@@ -245,11 +258,16 @@ TEST(Pages, StructureConnectionsMixRingAndCut) {
       for (const Case& c : cases) {
         DrawStructure(c.code, RowY(2));
         DrawStructure(c.code, RowY(11, 2));
-        EXPECT_TRUE(SeeConnection(4) == c.upperPair) << adapter << " code " << int{c.code} << " partials 1 and 2";
-        EXPECT_TRUE(SeeConnection(14) == c.lowerPair) << adapter << " code " << int{c.code} << " partials 3 and 4";
+        EXPECT_TRUE(SeeConnection(4) == c.upperPair)
+            << adapter << " code " << int{c.code} << " partials 1 and 2";
+        EXPECT_TRUE(SeeConnection(14) == c.lowerPair)
+            << adapter << " code " << int{c.code} << " partials 3 and 4";
       }
       // The output bus below the lower pair and the arrow's feed stay whole.
-      EXPECT_NE(Pixel(ScreenColumn(71) * 8, toolkitState.CellHeight * 11 - toolkitState.CellHeight / 2), 0) << adapter;
+      EXPECT_NE(
+          Pixel(ScreenColumn(71) * 8, toolkitState.CellHeight * 11 - toolkitState.CellHeight / 2),
+          0)
+          << adapter;
     });
   }
 }

@@ -1,7 +1,8 @@
 // Panels, shadows, cell lines and the background pattern.
+#include "editing/panels.h"
+
 #include <gtest/gtest.h>
 
-#include "editing/panels.h"
 #include "toolkit/toolkit_harness.h"
 
 namespace {
@@ -75,9 +76,11 @@ TEST(Panels, DrawPanelFramesWithATitleBarAndAShadow) {
     EXPECT_EQ(at(255, 8 * cell + quarter), 0) << "shadow's lower right corner";
     EXPECT_EQ(at(90, 8 * cell + quarter), 0) << "shadow's bottom";
     EXPECT_EQ(at(250, top + quarter), 0) << "shadow's upper right corner";
-    EXPECT_EQ(at(248, top + quarter - 1) + at(248, top + quarter - 2), maxColor) << "background above it";
+    EXPECT_EQ(at(248, top + quarter - 1) + at(248, top + quarter - 2), maxColor)
+        << "background above it";
     EXPECT_EQ(at(256, 5 * cell) + at(256, 5 * cell + 1), maxColor) << "background right of it";
-    EXPECT_EQ(at(88, 8 * cell + quarter + 1) + at(88, 8 * cell + quarter + 2), maxColor) << "and below it";
+    EXPECT_EQ(at(88, 8 * cell + quarter + 1) + at(88, 8 * cell + quarter + 2), maxColor)
+        << "and below it";
   }
 }
 

@@ -26,9 +26,12 @@ struct StepCase {
 
 uint8_t& ByteOf(const StepCase& c) {
   switch (c.where) {
-    case Where::System: return modelState.image.systemArea[c.index];
-    case Where::Part: return modelState.image.partSetup[c.part - 1][c.index];
-    case Where::Timbre: break;
+    case Where::System:
+      return modelState.image.systemArea[c.index];
+    case Where::Part:
+      return modelState.image.partSetup[c.part - 1][c.index];
+    case Where::Timbre:
+      break;
   }
   return modelState.CurrentTimbre[kSlotTimbreByte + c.index];
 }
@@ -54,8 +57,10 @@ TEST(ParameterStep, EachGroupStoresClampsAndSendsOneDataSetByte) {
       // Timbre kinds: 04h, AddressBase + index; the byte is slot byte 8 + index.
       {"cutoff of partial 2 Up", 24, 95, 1, 0, 40, 1, 41, Where::Timbre, kAreaTimbreTemporary, 95},
       {"cutoff on part 3", 24, 95, 3, 492, 99, 10, 100, Where::Timbre, kAreaTimbreTemporary, 587},
-      {"drag of 37 on a PCM wave", 26, 19, 1, 0, 50, 37, 87, Where::Timbre, kAreaTimbreTemporary, 19},
-      {"drag of 37 clamped at 100", 24, 23, 1, 0, 95, 37, 100, Where::Timbre, kAreaTimbreTemporary, 23},
+      {"drag of 37 on a PCM wave", 26, 19, 1, 0, 50, 37, 87, Where::Timbre, kAreaTimbreTemporary,
+       19},
+      {"drag of 37 clamped at 100", 24, 23, 1, 0, 95, 37, 100, Where::Timbre, kAreaTimbreTemporary,
+       23},
       {"envelope mode Up", 15, 13, 8, 1722, 1, 1, 1, Where::Timbre, kAreaTimbreTemporary, 1735},
       {"structure PgUp", 20, 10, 1, 0, 5, 10, 12, Where::Timbre, kAreaTimbreTemporary, 10},
       {"resonance Down at 0", 30, 38, 1, 0, 0, -1, 0, Where::Timbre, kAreaTimbreTemporary, 38},
@@ -97,7 +102,8 @@ TEST(ParameterStep, EachGroupStoresClampsAndSendsOneDataSetByte) {
   ASSERT_EQ(sent.size(), std::size(cases)) << run.LogText();
   for (size_t i = 0; i < std::size(cases); ++i) {
     const StepCase& c = cases[i];
-    SCOPED_TRACE(std::string(c.what) + ": kind " + std::to_string(c.kind) + " index " + std::to_string(c.index));
+    SCOPED_TRACE(std::string(c.what) + ": kind " + std::to_string(c.kind) + " index " +
+                 std::to_string(c.index));
     EXPECT_EQ(seen[i].after, c.after);
     EXPECT_EQ(seen[i].pending, 0);
     EXPECT_EQ(seen[i].area, c.area);
@@ -125,7 +131,8 @@ TEST(ParameterStep, KindsWithoutAParameterChangeAndSendNothing) {
           editingState.WorkValue = 77;
           StepParameter(kind, 8);
           pending.push_back(editingState.PendingStep);
-          unchanged = unchanged && editingState.WorkValue == 77 && exclusiveState.ExclusiveArea == 0x55;
+          unchanged =
+              unchanged && editingState.WorkValue == 77 && exclusiveState.ExclusiveArea == 0x55;
         }
         unchanged = unchanged && std::memcmp(&image, &modelState.image, sizeof image) == 0 &&
                     std::memcmp(&timbre, &modelState.CurrentTimbre, sizeof timbre) == 0;
@@ -143,15 +150,16 @@ TEST(ParameterStep, ClampStepComparesSigned) {
     int16_t work, step, min, max, expect;
   };
   const Case cases[] = {
-      {5, -10, 0, 100, 0}, {95, 37, 0, 100, 100}, {50, 0, 0, 100, 50}, {24, 70, 24, 87, 87},
-      {30, -100, 24, 87, 24}, {0, -1, 0, 3, 0}, {255, 1, 0, 127, 127},
+      {5, -10, 0, 100, 0},    {95, 37, 0, 100, 100}, {50, 0, 0, 100, 50},   {24, 70, 24, 87, 87},
+      {30, -100, 24, 87, 24}, {0, -1, 0, 3, 0},      {255, 1, 0, 127, 127},
   };
   for (const Case& c : cases) {
     editingState = EditingState{};
     editingState.WorkValue = c.work;
     editingState.PendingStep = c.step;
     ClampStep(c.min, c.max);
-    EXPECT_EQ(editingState.WorkValue, c.expect) << c.work << " + " << c.step << " in " << c.min << ".." << c.max;
+    EXPECT_EQ(editingState.WorkValue, c.expect)
+        << c.work << " + " << c.step << " in " << c.min << ".." << c.max;
     EXPECT_EQ(editingState.PendingStep, c.step);
   }
 }

@@ -56,7 +56,8 @@ inline Outcome RunOnSystemScreen(const std::string& adapter, const std::string& 
         ResetToDefaults();
         pc::Delay(kModuleResetMs);
         if (prepare) prepare();
-        mpuState.CurrentChannel = modelState.image.systemArea.midiChannel[modelState.CurrentPart - 1];
+        mpuState.CurrentChannel =
+            modelState.image.systemArea.midiChannel[modelState.CurrentPart - 1];
         ShowSystemScreen();
         ShowAllPartLines();
         ShowMasterValues();
@@ -90,7 +91,8 @@ inline std::string Keys(std::initializer_list<const char*> keys) {
 // The THRU text of the status panel.
 inline std::string StatusThru() {
   return pagestest::TextAtBaseline(
-      3, toolkitState.CellHeight / 2 + toolkitState.CellHeight * 23 + toolkitState.BaselineOffset, 6, 7);
+      3, toolkitState.CellHeight / 2 + toolkitState.CellHeight * 23 + toolkitState.BaselineOffset,
+      6, 7);
 }
 
 // A text expected at a text cell.

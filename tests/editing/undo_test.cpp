@@ -2,6 +2,8 @@
 // and made again, with the messages the simulated module received, the
 // image and the screen afterwards; a drag as one change; a beep when there
 // is nothing to do; the set-up's history ending.
+#include "editing/undo.h"
+
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -10,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "editing/undo.h"
 #include "tests/editing/system_editors_harness.h"
 
 namespace {
@@ -31,7 +32,9 @@ std::string Script(const std::vector<std::string>& events) {
   return script + "wait 100\nkey Esc\n";
 }
 
-size_t Beeps(const Outcome& run) { return run.Times("beep").size(); }
+size_t Beeps(const Outcome& run) {
+  return run.Times("beep").size();
+}
 
 // Each change once, taken back, made again and taken back, and a fourth
 // Ctrl+Z with nothing left, which beeps (two tones).
@@ -92,17 +95,41 @@ TEST(Undo, EveryKindOfChangeInTheSystemEditorsIsTakenBackAndMadeAgain) {
   // The built-in set-up: part 1 on channel 2 (01h) playing program 68 (44h)
   // at level 80, reserves 3 10 6 4 3 0 0 0 6, master volume 100.
   const Case cases[] = {
-      {"part level", Editor::Part, 1, nullptr, {"Right", "Right", "Right", "Up"},
-       {Dt1Text(0x03, 8, 81)}, {Dt1Text(0x03, 8, 80)},
+      {"part level",
+       Editor::Part,
+       1,
+       nullptr,
+       {"Right", "Right", "Right", "Up"},
+       {Dt1Text(0x03, 8, 81)},
+       {Dt1Text(0x03, 8, 80)},
        {{65, 6, 3, " 80"}, {30, 3, 3, " 80"}}},
-      {"part pan, PgDn as one step", Editor::Part, 3, [] { modelState.image.partSetup[2].panpot = 12; },
+      {"part pan, PgDn as one step",
+       Editor::Part,
+       3,
+       [] { modelState.image.partSetup[2].panpot = 12; },
        {"Right", "Right", "Right", "Right", "PgDn"},
-       {Dt1Text(0x03, 32 + 9, 2)}, {Dt1Text(0x03, 32 + 9, 12)}, {{72, 6, 3, " 12"}}},
-      {"program change: the part takes the patch again", Editor::Part, 1, nullptr, {"Up"},
-       {HexText({0xC1, 0x45})}, {HexText({0xC1, 0x44})}, {{40, 6, 3, " 69"}, {19, 3, 3, " 69"}}},
-      {"channel", Editor::Part, 2, [] { modelState.image.systemArea.midiChannel[1] = 5; },
-       {"Right", "Up"}, {Dt1Text(0x10, 14, 6)}, {Dt1Text(0x10, 14, 5)}, {}},
-      {"a patch byte goes to the part and to the patch memory", Editor::Part, 1,
+       {Dt1Text(0x03, 32 + 9, 2)},
+       {Dt1Text(0x03, 32 + 9, 12)},
+       {{72, 6, 3, " 12"}}},
+      {"program change: the part takes the patch again",
+       Editor::Part,
+       1,
+       nullptr,
+       {"Up"},
+       {HexText({0xC1, 0x45})},
+       {HexText({0xC1, 0x44})},
+       {{40, 6, 3, " 69"}, {19, 3, 3, " 69"}}},
+      {"channel",
+       Editor::Part,
+       2,
+       [] { modelState.image.systemArea.midiChannel[1] = 5; },
+       {"Right", "Up"},
+       {Dt1Text(0x10, 14, 6)},
+       {Dt1Text(0x10, 14, 5)},
+       {}},
+      {"a patch byte goes to the part and to the patch memory",
+       Editor::Part,
+       1,
        [] {
          modelState.image.partProgram[0] = 10;
          modelState.image.patchMemory[10].keyShift = 24;
@@ -110,24 +137,50 @@ TEST(Undo, EveryKindOfChangeInTheSystemEditorsIsTakenBackAndMadeAgain) {
        },
        {"Right", "Right", "Right", "Right", "Right", "Right", "Right", "Up"},
        {Dt1Text(0x03, 2, 25), Dt1Text(0x05, 8 * 10 + 2, 25)},
-       {Dt1Text(0x03, 2, 24), Dt1Text(0x05, 8 * 10 + 2, 24)}, {}},
-      {"a reserve exchange in the nested reserve editor is one change", Editor::Part, 1, nullptr,
+       {Dt1Text(0x03, 2, 24), Dt1Text(0x05, 8 * 10 + 2, 24)},
+       {}},
+      {"a reserve exchange in the nested reserve editor is one change",
+       Editor::Part,
+       1,
+       nullptr,
        {"Right", "Right", "Up", "Right", "Space", "wait 1200"},
        {Dt1Text(0x10, 4, miditest::Bytes{4, 9, 6, 4, 3, 0, 0, 0, 6})},
-       {Dt1Text(0x10, 4, miditest::Bytes{3, 10, 6, 4, 3, 0, 0, 0, 6})}, {{57, 6, 3, "  3"}}},
-      {"master volume", Editor::Master, 0, nullptr, {"Down"}, {Dt1Text(0x10, 22, 99)},
-       {Dt1Text(0x10, 22, 100)}, {}},
-      {"reverb mode", Editor::Master, 0, nullptr, {"Right", "Up"}, {Dt1Text(0x10, 1, 1)},
-       {Dt1Text(0x10, 1, 0)}, {}},
-      {"rhythm part level", Editor::Rhythm, 0, [] { modelState.image.partSetup[8].outputLevel = 70; },
-       {"Right", "Right", "Up"}, {Dt1Text(0x03, 128 + 8, 71)}, {Dt1Text(0x03, 128 + 8, 70)}, {}},
-      {"a rhythm key's level, undone after moving to another key", Editor::Rhythm, 0,
+       {Dt1Text(0x10, 4, miditest::Bytes{3, 10, 6, 4, 3, 0, 0, 0, 6})},
+       {{57, 6, 3, "  3"}}},
+      {"master volume",
+       Editor::Master,
+       0,
+       nullptr,
+       {"Down"},
+       {Dt1Text(0x10, 22, 99)},
+       {Dt1Text(0x10, 22, 100)},
+       {}},
+      {"reverb mode",
+       Editor::Master,
+       0,
+       nullptr,
+       {"Right", "Up"},
+       {Dt1Text(0x10, 1, 1)},
+       {Dt1Text(0x10, 1, 0)},
+       {}},
+      {"rhythm part level",
+       Editor::Rhythm,
+       0,
+       [] { modelState.image.partSetup[8].outputLevel = 70; },
+       {"Right", "Right", "Up"},
+       {Dt1Text(0x03, 128 + 8, 71)},
+       {Dt1Text(0x03, 128 + 8, 70)},
+       {}},
+      {"a rhythm key's level, undone after moving to another key",
+       Editor::Rhythm,
+       0,
        [] {
          editingState.CurrentRhythmKey = 30;
          modelState.image.rhythmSetup[30 - 24].outputLevel = 50;
        },
        {"Right", "Right", "Right", "Right", "Right", "Up", "Left", "Left", "Up", "Up"},
-       {Dt1Text(0x03, 144 + 4 * 6 + 1, 51)}, {Dt1Text(0x03, 144 + 4 * 6 + 1, 50)},
+       {Dt1Text(0x03, 144 + 4 * 6 + 1, 51)},
+       {Dt1Text(0x03, 144 + 4 * 6 + 1, 50)},
        {{39, 14, 3, " 30"}}},
   };
   for (const Case& c : cases) RunCase(c);
@@ -137,13 +190,13 @@ TEST(Undo, CtrlZInTheReserveEditorTakesBackItsFirstChangeAndLeaves) {
   // RESERVE of part 1 up (3 to 4) opens the reserve editor; Ctrl+Z there
   // puts 3 back and leaves without sending. Nothing was changed, so the
   // part editor's Ctrl+Z beeps; Ctrl+Y in the reserve editor beeps too.
-  const EditorRun r = RunEditor(
-      "vga", Script({"Right", "Right", "Up", "Ctrl+Y", "Ctrl+Z", "wait 1200", "Ctrl+Z"}),
-      [] {
-        modelState.CurrentPart = 1;
-        EditPart(1);
-      },
-      nullptr, {{57, 6, 3, "  3"}});
+  const EditorRun r =
+      RunEditor("vga", Script({"Right", "Right", "Up", "Ctrl+Y", "Ctrl+Z", "wait 1200", "Ctrl+Z"}),
+                [] {
+                  modelState.CurrentPart = 1;
+                  EditPart(1);
+                },
+                nullptr, {{57, 6, 3, "  3"}});
   ASSERT_EQ(r.run.code, 0) << r.run.LogText();
   EXPECT_TRUE(Sent(r.run).empty());
   EXPECT_EQ(Beeps(r.run), 4u);

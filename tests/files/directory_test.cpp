@@ -77,7 +77,7 @@ TEST(DirectoryListing, BaseNamesFourARowFromTheThirdRow) {
   disk.Write("SONG.BNK", {});
   disk.Write("organs.bnk", {});
   disk.Write("SET.MTS", {});
-  disk.Write("toolongname.bnk", {});  // not a DOS name
+  disk.Write("toolongname.bnk", {});                           // not a DOS name
   std::filesystem::create_directory(disk.path() / "OLD.BNK");  // a folder is no bank
   std::vector<std::string> rows;
   uint8_t overwritten = 0;

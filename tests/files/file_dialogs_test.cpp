@@ -11,7 +11,6 @@
 #include "tests/editing/golden_harness.h"
 #include "tests/files/files_harness.h"
 
-
 namespace {
 
 using filestest::Beeps;
@@ -148,37 +147,37 @@ TEST(SystemDialogs, TimbresOfSlots3And60ComeBackToTheirSlots) {
   bool sameSetUp = false, slotsBack = false, othersUnused = false, emptyUnused = false;
   std::string name;
   uint8_t loaded = 0;
-  const auto run =
-      RunOnDisk(disk,
-                "wait 100\nkey S\nwait 100\ntype empty\nkey Enter\n"
-                "wait 500\nkey S\nwait 100\ntype set\nkey Enter\n"
-                "wait 500\nkey L\nwait 100\ntype set\nkey Enter\n"
-                "wait 500\nkey L\nwait 100\ntype empty\nkey Enter\n",
-                [&] {
-                  ResetToDefaults();
-                  SaveSystemDialog();  // bank 2 empty
-                  for (uint8_t s : {3, 60})
-                    for (int i = 0; i < kSlotBytes; ++i) StoreSlot(2, s)[i] = Pattern(4, s, i);
-                  const std::vector<uint8_t> saved = SystemFileBytes(modelState.image, StoreBank(2));
-                  SaveSystemDialog();
-                  modelState.image.patchMemory[5].timbreNumber = 9;
-                  modelState.image.systemArea.masterTune = 0;
-                  FillBank(2, 5);
-                  LoadSystemDialog();
-                  sameSetUp = SystemFileBytes(modelState.image, StoreBank(2)) == saved;
-                  slotsBack = StoreSlot(2, 3)[0] == 0xF0 && StoreSlot(2, 60)[0] == 0xF0 &&
-                              StoreSlot(2, 60)[255] == Pattern(4, 60, 255);
-                  othersUnused = true;
-                  for (int s = 1; s <= kSlotsPerBank; ++s)
-                    if (s != 3 && s != 60)
-                      othersUnused = othersUnused && !SlotInUse(2, static_cast<uint8_t>(s));
-                  name = modelState.image.systemFileName.text();
-                  loaded = modelState.SystemLoaded;
-                  LoadSystemDialog();
-                  emptyUnused = true;
-                  for (int s = 1; s <= kSlotsPerBank; ++s)
-                    emptyUnused = emptyUnused && !SlotInUse(2, static_cast<uint8_t>(s));
-                });
+  const auto run = RunOnDisk(
+      disk,
+      "wait 100\nkey S\nwait 100\ntype empty\nkey Enter\n"
+      "wait 500\nkey S\nwait 100\ntype set\nkey Enter\n"
+      "wait 500\nkey L\nwait 100\ntype set\nkey Enter\n"
+      "wait 500\nkey L\nwait 100\ntype empty\nkey Enter\n",
+      [&] {
+        ResetToDefaults();
+        SaveSystemDialog();  // bank 2 empty
+        for (uint8_t s : {3, 60})
+          for (int i = 0; i < kSlotBytes; ++i) StoreSlot(2, s)[i] = Pattern(4, s, i);
+        const std::vector<uint8_t> saved = SystemFileBytes(modelState.image, StoreBank(2));
+        SaveSystemDialog();
+        modelState.image.patchMemory[5].timbreNumber = 9;
+        modelState.image.systemArea.masterTune = 0;
+        FillBank(2, 5);
+        LoadSystemDialog();
+        sameSetUp = SystemFileBytes(modelState.image, StoreBank(2)) == saved;
+        slotsBack = StoreSlot(2, 3)[0] == 0xF0 && StoreSlot(2, 60)[0] == 0xF0 &&
+                    StoreSlot(2, 60)[255] == Pattern(4, 60, 255);
+        othersUnused = true;
+        for (int s = 1; s <= kSlotsPerBank; ++s)
+          if (s != 3 && s != 60)
+            othersUnused = othersUnused && !SlotInUse(2, static_cast<uint8_t>(s));
+        name = modelState.image.systemFileName.text();
+        loaded = modelState.SystemLoaded;
+        LoadSystemDialog();
+        emptyUnused = true;
+        for (int s = 1; s <= kSlotsPerBank; ++s)
+          emptyUnused = emptyUnused && !SlotInUse(2, static_cast<uint8_t>(s));
+      });
   EXPECT_EQ(run.code, 0) << run.LogText();
   EXPECT_EQ(disk.Read("EMPTY.MTS").size(), 1536u);
   EXPECT_EQ(disk.Read("SET.MTS").size(), 2048u);
@@ -287,7 +286,7 @@ TEST(FileDialogs, OnlyAWrittenFileGivesItsName) {
     const char* what;
     bool system;
     const char* typed;
-    uint32_t freeBytes;  // 0: the disk's room is not limited
+    uint32_t freeBytes;   // 0: the disk's room is not limited
     const char* message;  // nullptr: the save succeeds
     const char* name;
   };

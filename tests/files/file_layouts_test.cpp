@@ -238,7 +238,7 @@ TEST(SystemLayout, RecordsNamingNoSlotAreSkipped) {
 TEST(SystemLayout, RefusedFilesChangeNothing) {
   Bank saved = EmptyBank();
   FillSlot(saved[2], 3);
-  saved[3][11] = 0x20;  // slot 4: written, but not in use (byte 9 is 7Fh)
+  saved[3][11] = 0x20;      // slot 4: written, but not in use (byte 9 is 7Fh)
   FillSlot(saved[63], 64);  // the last slot, in use
   const std::vector<uint8_t> good = SystemFileBytes(PatternImage(), saved);
   // The records follow the header in slot order: slots 3, 4 and 64.

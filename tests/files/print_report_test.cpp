@@ -139,9 +139,10 @@ TEST(PrintSetUp, ValuesAtTheEdgesOfTheirRanges) {
   const Case cases[] = {
       {"master tune 0", [] { modelState.image.systemArea.masterTune = 0; }, 51, 17, "427.4"},
       {"master tune 127", [] { modelState.image.systemArea.masterTune = 127; }, 51, 17, "452.8"},
-      {"a part switched off", [] { modelState.image.systemArea.midiChannel[3] = 16; }, 42, 18, " 17"},
-      {"the rhythm part switched off", [] { modelState.image.systemArea.midiChannel[8] = 16; }, 47, 18,
+      {"a part switched off", [] { modelState.image.systemArea.midiChannel[3] = 16; }, 42, 18,
        " 17"},
+      {"the rhythm part switched off", [] { modelState.image.systemArea.midiChannel[8] = 16; }, 47,
+       18, " 17"},
       {"an unused bank 2 slot",
        [] { modelState.image.patchMemory[0] = PatchRecord{2, 4, 24, 50, 12, 0, 1, 0}; }, 4, 4,
        "          "},
@@ -159,8 +160,8 @@ TEST(PrintSetUp, ValuesAtTheEdgesOfTheirRanges) {
          for (int i = 0; i < 10; ++i) StoreSlot(2, 1)[8 + i] = name[i];
        },
        35, 58, "A B  C   D"},
-      {"a wide number is written whole", [] { modelState.image.partSetup[0].outputLevel = 127; }, 39, 27,
-       "127"},
+      {"a wide number is written whole", [] { modelState.image.partSetup[0].outputLevel = 127; },
+       39, 27, "127"},
       {"the system's name", [] { modelState.image.systemFileName.assign("MY-SET"); }, 0, 16,
        " ....... MY-SET"},
   };

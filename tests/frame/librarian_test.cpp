@@ -1,6 +1,8 @@
 // The timbre librarian: the bank view, copy and release, the insert question,
 // audition, and the TIMBRE menu's keys that drive them, against the screen,
 // the store and what the simulated module received.
+#include "frame/librarian.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +12,6 @@
 
 #include "editing/screen/saved_areas.h"
 #include "editing/system_editors.h"
-#include "frame/librarian.h"
 #include "frame/menus.h"
 #include "midi/exclusive.h"
 #include "model/addresses.h"
@@ -29,7 +30,8 @@ using sysedtest::TextAt;
 void FillSlot(uint8_t bank, uint8_t slot, const std::string& name) {
   TimbreSlot& s = StoreSlot(bank, slot);
   for (int i = 0; i < kSlotBytes; ++i) s[i] = static_cast<uint8_t>((slot + i) & 0x3F);
-  for (size_t i = 0; i < 10; ++i) s.timbre.common.name[i] = static_cast<uint8_t>(i < name.size() ? name[i] : ' ');
+  for (size_t i = 0; i < 10; ++i)
+    s.timbre.common.name[i] = static_cast<uint8_t>(i < name.size() ? name[i] : ' ');
 }
 
 // The timbre bytes of a slot as a data set to `to`.
@@ -40,7 +42,9 @@ std::string TimbreSent(const TimbreSlot& slot, MtAddress to) {
 }
 
 // The text of an entry of the bank view: bank b, row r.
-std::string EntryText(int bank, int row) { return TextAt(20 * bank + 21, row, 14); }
+std::string EntryText(int bank, int row) {
+  return TextAt(20 * bank + 21, row, 14);
+}
 
 // The timbres page shown as the TIMBRE menu shows it, both views drawn.
 void ShowBothViews() {
@@ -98,18 +102,18 @@ TEST(Librarian, InsertingIntoBank2SendsTheSlotToTimbreMemoryAndIntoBank1Nothing)
   for (const Case& c : cases) {
     TimbreSlot copied{}, target{};
     uint8_t copiedAfter = 1;
-    const auto run = RunOnSystemScreen(
-        "vga",
-        "wait 100\nkey Enter\nwait 200\n" + std::string(c.moveToTarget) +
-            "wait 100\nkey Ins\nwait 100\nkey Ins\nwait 500\nkey Esc\n",
-        [&] {
-          FillSlot(1, 1, "Strings");
-          librarianState.BankRow = kFirstBankRow;
-          TimbreMenu();
-          copied = StoreSlot(1, 1);
-          target = StoreSlot(c.bank, c.slot);
-          copiedAfter = librarianState.TimbreCopied;
-        });
+    const auto run =
+        RunOnSystemScreen("vga",
+                          "wait 100\nkey Enter\nwait 200\n" + std::string(c.moveToTarget) +
+                              "wait 100\nkey Ins\nwait 100\nkey Ins\nwait 500\nkey Esc\n",
+                          [&] {
+                            FillSlot(1, 1, "Strings");
+                            librarianState.BankRow = kFirstBankRow;
+                            TimbreMenu();
+                            copied = StoreSlot(1, 1);
+                            target = StoreSlot(c.bank, c.slot);
+                            copiedAfter = librarianState.TimbreCopied;
+                          });
     SCOPED_TRACE("bank " + std::to_string(c.bank) + " slot " + std::to_string(c.slot));
     ASSERT_EQ(run.code, 0) << run.LogText();
     for (int i = 0; i < kSlotBytes; ++i) ASSERT_EQ(target[i], copied[i]) << "slot byte " << i;
@@ -197,20 +201,21 @@ TEST(Librarian, EnterOnAnEmptySlotInsWithoutACopyAndEscAtTheQuestionChangeNothin
   const Case cases[] = {
       {"Enter on an empty slot", "key Down\nwait 100\nkey Enter\n", 0, 0},
       {"Ins with nothing copied", "key Ins\n", 0, 0},
-      {"Esc at the insert question", "key Enter\nwait 200\nkey Down\nwait 100\nkey Ins\nwait 100\nkey Esc\n", 1,
-       1},
+      {"Esc at the insert question",
+       "key Enter\nwait 200\nkey Down\nwait 100\nkey Ins\nwait 100\nkey Esc\n", 1, 1},
   };
   for (const Case& c : cases) {
     TimbreStoreBlock before{}, after{};
     uint8_t copied = 9;
-    const auto run = RunOnSystemScreen("vga", "wait 100\n" + std::string(c.keys) + "wait 500\nkey Esc\n", [&] {
-      FillSlot(1, 1, "Only One");
-      librarianState.BankRow = kFirstBankRow;
-      before = *modelState.TimbreStore;
-      TimbreMenu();
-      after = *modelState.TimbreStore;
-      copied = librarianState.TimbreCopied;
-    });
+    const auto run =
+        RunOnSystemScreen("vga", "wait 100\n" + std::string(c.keys) + "wait 500\nkey Esc\n", [&] {
+          FillSlot(1, 1, "Only One");
+          librarianState.BankRow = kFirstBankRow;
+          before = *modelState.TimbreStore;
+          TimbreMenu();
+          after = *modelState.TimbreStore;
+          copied = librarianState.TimbreCopied;
+        });
     SCOPED_TRACE(c.name);
     ASSERT_EQ(run.code, 0) << run.LogText();
     EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0) << "the store is unchanged";
@@ -226,14 +231,15 @@ TEST(Librarian, EnterOnAnEmptySlotInsWithoutACopyAndEscAtTheQuestionChangeNothin
 TEST(Librarian, TheCopySurvivesLeavingAndReenteringTheTimbreMenu) {
   uint8_t copied = 0;
   TimbreSlot slot1{};
-  const auto run = RunOnSystemScreen("vga", "wait 100\nkey Enter\nwait 300\nkey Esc\nwait 300\nkey Esc\n", [&] {
-    FillSlot(1, 1, "Keeper");
-    librarianState.BankRow = kFirstBankRow;
-    TimbreMenu();
-    TimbreMenu();
-    copied = librarianState.TimbreCopied;
-    slot1 = StoreSlot(1, 1);
-  });
+  const auto run =
+      RunOnSystemScreen("vga", "wait 100\nkey Enter\nwait 300\nkey Esc\nwait 300\nkey Esc\n", [&] {
+        FillSlot(1, 1, "Keeper");
+        librarianState.BankRow = kFirstBankRow;
+        TimbreMenu();
+        TimbreMenu();
+        copied = librarianState.TimbreCopied;
+        slot1 = StoreSlot(1, 1);
+      });
   ASSERT_EQ(run.code, 0) << run.LogText();
   EXPECT_EQ(copied, 1);
   const std::string toPart = TimbreSent(slot1, MemoryAddress(ImageArea::TimbreTemporary, 1));

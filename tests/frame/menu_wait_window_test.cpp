@@ -41,13 +41,14 @@ TEST(WindowHost, ProcessorTimeInTheMenuWaitWithTheMonitor) {
   ASSERT_TRUE(server.Start()) << "Xvfb did not start";
   for (int16_t window : {int16_t{22}, int16_t{0}}) {
     const char* const doing = window ? "blinking part cursor" : "no cursor";
-    WindowChild child(server, [window] { MenuWaitProgram(window); }, {{"SDL_AUDIODRIVER", "dummy"}});
+    WindowChild child(server, [window] { MenuWaitProgram(window); },
+                      {{"SDL_AUDIODRIVER", "dummy"}});
     ASSERT_TRUE(child.Started());
     ASSERT_EQ(child.Line("ready"), "ready");
     ASSERT_FALSE(child.FocusWindow().empty()) << "no window named Timbrist";
     const double percent = CpuPercent(child.pid());
-    std::printf("window host in the menu wait (monitor, %s): %.2f %% of one core over %.1f s\n", doing, percent,
-                MeasureSeconds());
+    std::printf("window host in the menu wait (monitor, %s): %.2f %% of one core over %.1f s\n",
+                doing, percent, MeasureSeconds());
     RecordProperty(window ? "menu_wait_idle_cpu_percent" : "menu_wait_no_cursor_idle_cpu_percent",
                    std::to_string(percent));
     child.Xdotool("key l");

@@ -14,15 +14,15 @@ TEST(StartupHooks, TheImageStartsEmptyAndTheStoreIsGivenBack) {
   uint32_t freeAtEnd = 0;
   // A key for each of the notice's two pages, then Q in the INITIALIZE menu.
   const int code = pctest::RunHeadless("key a\nkey b\nkey q\n", [&] {
-    const uint32_t freeAtStart = pc::MaxAvail();
-    try {
-      TimbristMain();
-    } catch (const pc::ExitRequest&) {
-      freeAtEnd = pc::MaxAvail();
-      EXPECT_EQ(freeAtEnd, freeAtStart) << "the store is released at shutdown";
-      throw;
-    }
-  }).code;
+                     const uint32_t freeAtStart = pc::MaxAvail();
+                     try {
+                       TimbristMain();
+                     } catch (const pc::ExitRequest&) {
+                       freeAtEnd = pc::MaxAvail();
+                       EXPECT_EQ(freeAtEnd, freeAtStart) << "the store is released at shutdown";
+                       throw;
+                     }
+                   }).code;
   EXPECT_EQ(code, 0);
   EXPECT_EQ(modelState.TimbreStore, nullptr);
   // Nothing was loaded: the image is as ClearMemoryImage left it.
@@ -46,7 +46,9 @@ TEST(StartupHooks, NoMemoryForTheStoreEndsTheProgramWithAMessage) {
     }
   });
   EXPECT_EQ(code, 1);
-  EXPECT_NE(screen.find("Not enough memory for the timbre store (32768 bytes needed)"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Not enough memory for the timbre store (32768 bytes needed)"),
+            std::string::npos)
+      << screen;
   EXPECT_EQ(modelState.TimbreStore, nullptr);
 }
 

@@ -4,10 +4,10 @@
 
 #include "editing/screen/message_line.h"
 #include "files/disk_errors.h"
-#include "frame/sound/beep.h"
 #include "frame/mouse/mouse.h"
 #include "frame/notice.h"
 #include "frame/screen_regions.h"
+#include "frame/sound/beep.h"
 #include "frame/startup.h"
 #include "toolkit/toolkit_harness.h"
 
@@ -101,8 +101,10 @@ TEST(StartUp, ScreenRegionsDefineTheWindowsAndWorldsThePagesUse) {
     seen = toolkitState;
   });
   const WindowSlot& w32 = seen.Windows[32];
-  EXPECT_TRUE(w32.Left == 24 && w32.Right == 77 && w32.Top == 14 * 14 + 1 && w32.Bottom == 14 * 14 + 7 - 1);
-  EXPECT_TRUE(seen.Windows[1].Left == 0 && seen.Windows[1].Right == 79 && seen.Windows[1].Bottom == 349);
+  EXPECT_TRUE(w32.Left == 24 && w32.Right == 77 && w32.Top == 14 * 14 + 1 &&
+              w32.Bottom == 14 * 14 + 7 - 1);
+  EXPECT_TRUE(seen.Windows[1].Left == 0 && seen.Windows[1].Right == 79 &&
+              seen.Windows[1].Bottom == 349);
   EXPECT_EQ(seen.HighestWindow, 32);
   EXPECT_EQ(seen.HighestWorld, 5);
   EXPECT_EQ(seen.CurrentWindow, 1);
@@ -119,7 +121,8 @@ TEST(StartUp, MouseDetectionSetsTheHerculesVideoModeByte) {
     bool mouse;
     bool modeSix;
   };
-  const Case cases[] = {{"herc", true, true}, {"herc", false, false}, {"vga", true, false}, {"cga", true, false}};
+  const Case cases[] = {
+      {"herc", true, true}, {"herc", false, false}, {"vga", true, false}, {"cga", true, false}};
   for (const Case& c : cases) {
     uint8_t before = 0, after = 0, present = 0;
     int counterAfterShow = 0;

@@ -37,18 +37,18 @@ TEST(UnsavedProgram, TheSetUpAndTheCopyAsTheProgramLeavesThem) {
        0},
       {"a copy edited", copyAndEdit + "key Esc\nwait 1000\nkey Esc\nwait 800\n", kUnsavedCopy},
       {"a copy edited and released",
-       copyAndEdit + "key Esc\nwait 1000\nkey Enter\nwait 300\nkey Y\nwait 300\nkey Esc\nwait 800\n",
+       copyAndEdit +
+           "key Esc\nwait 1000\nkey Enter\nwait 300\nkey Y\nwait 300\nkey Esc\nwait 800\n",
        0},
   };
   for (const Case& c : cases) {
     pctest::ScratchDir dir;
-    std::filesystem::copy_file(
-        std::filesystem::path(TIMBRIST_SOURCE_DIR) / "disk" / "INITBANK.BNK",
-        dir.path() / "INITBANK.BNK");
+    std::filesystem::copy_file(std::filesystem::path(TIMBRIST_SOURCE_DIR) / "disk" / "INITBANK.BNK",
+                               dir.path() / "INITBANK.BNK");
     const std::string script =
         std::string(kPassNotice) + "key I\nwait 3000\n" + c.keys + "key Q\nwait 200\nkey Y\n";
-    const tktest::Outcome run = tktest::Run(
-        "vga", script, TimbristMain, {"--module", "sim", "--disk", dir.path().string()});
+    const tktest::Outcome run = tktest::Run("vga", script, TimbristMain,
+                                            {"--module", "sim", "--disk", dir.path().string()});
     ASSERT_EQ(run.code, 0) << c.what << "\n" << run.LogText();
     // The banks went with the store at the end of the run; the set-up and
     // the copy are still there to compare.

@@ -1,11 +1,12 @@
 // The exclusive and channel messages as the card sent them, and the request
 // with its reports against the simulated module.
+#include "midi/exclusive.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "editing/screen/message_line.h"
-#include "midi/exclusive.h"
 #include "model/addresses.h"
 #include "tests/midi/midi_harness.h"
 
@@ -22,8 +23,9 @@ TEST(Exclusive, ChecksumBringsTheTotalToAMultipleOf128) {
     unsigned total;
     uint8_t sum;
   };
-  for (const Case& c : {Case{0, 0}, Case{128, 0}, Case{256, 0}, Case{1, 127}, Case{127, 1}, Case{0x7F + 1, 0},
-                        Case{0x10 + 0x16 + 0x5A, 0}, Case{0x03 + 0x08 + 0x50, 0x25}})
+  for (const Case& c :
+       {Case{0, 0}, Case{128, 0}, Case{256, 0}, Case{1, 127}, Case{127, 1}, Case{0x7F + 1, 0},
+        Case{0x10 + 0x16 + 0x5A, 0}, Case{0x03 + 0x08 + 0x50, 0x25}})
     EXPECT_EQ(RolandChecksumOf(c.total), c.sum) << "total " << c.total;
 }
 
@@ -35,9 +37,11 @@ TEST(Exclusive, TheTestsMessagesMatchKnownOnes) {
   const Bytes block = miditest::Dt1Message(0x04, 246, timbre);
   EXPECT_EQ(HexText(miditest::Dt1Message(0x7F, 0, {0})), "F0 41 10 16 12 7F 00 00 00 01 F7");
   EXPECT_EQ(HexText(miditest::Dt1Message(0x03, 8, {80})), "F0 41 10 16 12 03 00 08 50 25 F7");
-  EXPECT_EQ(HexText(miditest::Dt1Message(0x10, 22, {0x40}, 0x11)), "F0 41 11 16 12 10 00 16 40 1A F7");
+  EXPECT_EQ(HexText(miditest::Dt1Message(0x10, 22, {0x40}, 0x11)),
+            "F0 41 11 16 12 10 00 16 40 1A F7");
   EXPECT_EQ(HexText(miditest::Rq1Message(0x08, 0, 246)), "F0 41 10 16 11 08 00 00 00 01 76 01 F7");
-  EXPECT_EQ(HexText(miditest::Rq1Message(0x08, 256, 246)), "F0 41 10 16 11 08 02 00 00 01 76 7F F7");
+  EXPECT_EQ(HexText(miditest::Rq1Message(0x08, 256, 246)),
+            "F0 41 10 16 11 08 02 00 00 01 76 7F F7");
   ASSERT_EQ(block.size(), 256u);
   EXPECT_EQ(HexText(Bytes(block.begin(), block.begin() + 8)), "F0 41 10 16 12 04 01 76");
   EXPECT_EQ(HexText(Bytes(block.end() - 2, block.end())), "4E F7");
@@ -123,7 +127,8 @@ TEST(Exclusive, MessagesGoOutByteForByte) {
       {"the edited timbre to part 2",
        [] {
          modelState.CurrentPart = 2;
-         for (int i = 0; i < 256; ++i) modelState.CurrentTimbre[i] = static_cast<uint8_t>(i < 8 ? 0x7F : (i - 8) % 4);
+         for (int i = 0; i < 256; ++i)
+           modelState.CurrentTimbre[i] = static_cast<uint8_t>(i < 8 ? 0x7F : (i - 8) % 4);
          SendEditTimbre();
        },
        HexText(miditest::Dt1Message(0x04, 246, quarters))},
@@ -131,7 +136,8 @@ TEST(Exclusive, MessagesGoOutByteForByte) {
        [] {
          modelState.CurrentBank = 1;
          modelState.CurrentSlot = 5;
-         for (int i = 0; i < 256; ++i) StoreSlot(1, 5)[i] = static_cast<uint8_t>(i < 8 ? 0x7F : (i - 8) % 4);
+         for (int i = 0; i < 256; ++i)
+           StoreSlot(1, 5)[i] = static_cast<uint8_t>(i < 8 ? 0x7F : (i - 8) % 4);
          SendStoredTimbre(MemoryAddress(ImageArea::TimbreTemporary, 3));
        },
        HexText(miditest::Dt1Message(0x04, 492, quarters))},
@@ -179,7 +185,8 @@ TEST(Exclusive, RequestsAgainstTheModuleInEachFaultModeGiveTheirReport) {
       {"truncate", "WRONG RESPONSE FROM TARGET !"},
       {"long", "WRONG RESPONSE FROM TARGET !"},
   };
-  ASSERT_NE(ScreenWithMessage("NO RESPONSE FROM TARGET !"), ScreenWithMessage("WRONG RESPONSE FROM TARGET !"))
+  ASSERT_NE(ScreenWithMessage("NO RESPONSE FROM TARGET !"),
+            ScreenWithMessage("WRONG RESPONSE FROM TARGET !"))
       << "the screens tell the reports apart";
   for (const Case& c : cases) {
     std::vector<std::string> options = kSim;
@@ -191,7 +198,8 @@ TEST(Exclusive, RequestsAgainstTheModuleInEachFaultModeGiveTheirReport) {
         [&] {
           miditest::FreshProgramState(true);
           miditest::StartDriver();
-          for (int i = 0; i < 246; ++i) miditest::Sim().Write(0x08, static_cast<uint16_t>(256 + i), i % 128);
+          for (int i = 0; i < 246; ++i)
+            miditest::Sim().Write(0x08, static_cast<uint16_t>(256 + i), i % 128);
           exclusiveState.ExclusiveArea = 0x08;
           modelState.CurrentBank = 1;
           const uint64_t start = pc::Micros();
@@ -213,15 +221,18 @@ TEST(Exclusive, RequestsAgainstTheModuleInEachFaultModeGiveTheirReport) {
     EXPECT_EQ(afterReply, 1) << c.fault << ": nothing written past the reply buffer";
     if (!*c.report) {
       ASSERT_EQ(expectedReply.size(), 256u);
-      EXPECT_EQ(Bytes(reply.begin(), reply.begin() + 256), expectedReply) << "the reply from ReplyBuffer[1]";
+      EXPECT_EQ(Bytes(reply.begin(), reply.begin() + 256), expectedReply)
+          << "the reply from ReplyBuffer[1]";
     } else {
       EXPECT_GE(took, 2'000'000u) << c.fault << ": the report's pause";
       EXPECT_LT(took, 4'000'000u) << c.fault << ": within the bounds";
     }
-    EXPECT_TRUE(run.pixels == ScreenWithMessage(c.report)) << c.fault << ": the report shows \"" << c.report << "\"";
+    EXPECT_TRUE(run.pixels == ScreenWithMessage(c.report))
+        << c.fault << ": the report shows \"" << c.report << "\"";
     if (std::string(c.fault) == "long") {
       ASSERT_GT(longReply.size(), 270u);
-      EXPECT_EQ(reply, Bytes(longReply.begin(), longReply.begin() + 270)) << "the first 270 bytes are kept";
+      EXPECT_EQ(reply, Bytes(longReply.begin(), longReply.begin() + 270))
+          << "the first 270 bytes are kept";
     }
   }
 }

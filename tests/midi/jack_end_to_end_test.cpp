@@ -6,20 +6,20 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <map>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <thread>
 
 #include "midi/exclusive.h"
 #include "midi/monitor/input_monitor.h"
+#include "model/addresses.h"
 #include "platform/dos/keys.h"
 #include "platform/hosts/host_parts.h"
 #include "platform/midiport/midi_port.h"
 #include "platform/mpu401/mpu401_card.h"
-#include "model/addresses.h"
 #include "tests/midi/jack_rig.h"
 #include "tests/midi/midi_harness.h"
 
@@ -55,7 +55,9 @@ class StampedLink final : public pc::MidiLink {
     if (m.size() == 11) leaves_.push_back(Monotonic());
     return sent;
   }
-  void Receive(uint64_t now, std::vector<pc::MidiMessage>& into) override { inner_->Receive(now, into); }
+  void Receive(uint64_t now, std::vector<pc::MidiMessage>& into) override {
+    inner_->Receive(now, into);
+  }
   bool Lost() const override { return inner_->Lost(); }
   void Shutdown() override { inner_->Shutdown(); }
 
@@ -93,52 +95,61 @@ TEST(JackEndToEnd, ASetUpGoesToTheModuleProgramAndABankComesBackByteForByte) {
   JackRig rig;
   if (!rig.Installed()) GTEST_SKIP() << "jackd is not installed (Debian: jackd2)";
   const auto dir = tktest::RunDir();
-  const std::string state = (dir / "module-state.txt").string(), arrivals = (dir / "arrivals.txt").string();
-  ASSERT_TRUE(rig.Start({"--module-state", state, "--arrivals", arrivals})) << "JACK and mt32sim up";
+  const std::string state = (dir / "module-state.txt").string(),
+                    arrivals = (dir / "arrivals.txt").string();
+  ASSERT_TRUE(rig.Start({"--module-state", state, "--arrivals", arrivals}))
+      << "JACK and mt32sim up";
 
   uint8_t present = 0, error = 9;
   SystemImage image{};
   std::vector<Bytes> bank(64);
-  const int code = pc::Run({"--midi-out", "mt32sim", "--midi-in", "mt32sim"}, [&] {
-    miditest::FreshProgramState();
-    miditest::StartDriver();
-    present = mpuState.MpuPresent;
-    ResetToDefaults();
-    for (uint8_t s = 1; s <= 8; ++s) FillSlot(s);
-    SendSystem();
-    // One edit: master volume 64, as the system editor sends it.
-    pc::Delay(100);
-    modelState.image.systemArea.masterVolume = 64;
-    exclusiveState.ExclusiveArea = kAreaSystem;
-    SendDt1Byte(22, 64);
-    pc::Delay(100);
-    exclusiveState.TransferError = 0;
-    ReceiveBank();
-    error = exclusiveState.TransferError;
-    image = modelState.image;
-    for (int s = 0; s < 64; ++s) {
-      const TimbreSlot& slot = StoreSlot(2, static_cast<uint8_t>(s + 1));
-      for (int i = 0; i < 256; ++i) bank[s].push_back(slot[i]);
-    }
-  }, pc::RealHostParts());
+  const int code = pc::Run(
+      {"--midi-out", "mt32sim", "--midi-in", "mt32sim"},
+      [&] {
+        miditest::FreshProgramState();
+        miditest::StartDriver();
+        present = mpuState.MpuPresent;
+        ResetToDefaults();
+        for (uint8_t s = 1; s <= 8; ++s) FillSlot(s);
+        SendSystem();
+        // One edit: master volume 64, as the system editor sends it.
+        pc::Delay(100);
+        modelState.image.systemArea.masterVolume = 64;
+        exclusiveState.ExclusiveArea = kAreaSystem;
+        SendDt1Byte(22, 64);
+        pc::Delay(100);
+        exclusiveState.TransferError = 0;
+        ReceiveBank();
+        error = exclusiveState.TransferError;
+        image = modelState.image;
+        for (int s = 0; s < 64; ++s) {
+          const TimbreSlot& slot = StoreSlot(2, static_cast<uint8_t>(s + 1));
+          for (int i = 0; i < 256; ++i) bank[s].push_back(slot[i]);
+        }
+      },
+      pc::RealHostParts());
 
   // The one-byte edit again, timed where it leaves RtMidi: a card of our own
   // on the same ports, its link stamped.
   std::vector<uint64_t> calls, leaves;
-  pc::Run({}, [&] {
-    std::string why;
-    auto ports = pc::OpenMidiPorts("mt32sim", "mt32sim", why);
-    ASSERT_TRUE(ports) << why;
-    pc::TheMachine().card = std::make_unique<pc::Mpu401Card>(std::make_unique<StampedLink>(std::move(ports), leaves));
-    miditest::FreshProgramState();
-    miditest::StartDriver();
-    exclusiveState.ExclusiveArea = kAreaSystem;
-    for (int i = 0; i < 20; ++i) {
-      calls.push_back(Monotonic());
-      SendDt1Byte(22, 64);
-      pc::Delay(30);
-    }
-  }, pc::RealHostParts());
+  pc::Run(
+      {},
+      [&] {
+        std::string why;
+        auto ports = pc::OpenMidiPorts("mt32sim", "mt32sim", why);
+        ASSERT_TRUE(ports) << why;
+        pc::TheMachine().card = std::make_unique<pc::Mpu401Card>(
+            std::make_unique<StampedLink>(std::move(ports), leaves));
+        miditest::FreshProgramState();
+        miditest::StartDriver();
+        exclusiveState.ExclusiveArea = kAreaSystem;
+        for (int i = 0; i < 20; ++i) {
+          calls.push_back(Monotonic());
+          SendDt1Byte(22, 64);
+          pc::Delay(30);
+        }
+      },
+      pc::RealHostParts());
 
   EXPECT_EQ(rig.module.Stop(), 0);
   EXPECT_EQ(rig.jack.Stop(), 0);
@@ -166,7 +177,8 @@ TEST(JackEndToEnd, ASetUpGoesToTheModuleProgramAndABankComesBackByteForByte) {
   for (int s = 0; s < 64; ++s) {
     Bytes timbre;
     for (int i = 0; i < 246; ++i)
-      timbre.push_back(s < 8 ? static_cast<uint8_t>(((s + 1) * 5 + 8 + i) % 100) : starter[256 * s + i]);
+      timbre.push_back(s < 8 ? static_cast<uint8_t>(((s + 1) * 5 + 8 + i) % 100)
+                             : starter[256 * s + i]);
     EXPECT_EQ(bank[s], miditest::Dt1Message(0x08, s * 256, timbre)) << "slot " << s + 1;
   }
 
@@ -174,7 +186,8 @@ TEST(JackEndToEnd, ASetUpGoesToTheModuleProgramAndABankComesBackByteForByte) {
   std::ifstream in(arrivals);
   std::vector<uint64_t> arrived;
   for (std::string line; std::getline(in, line);)
-    if (line.find("F0 41 10 16 12 10 00 16 40") != std::string::npos) arrived.push_back(std::stoull(line));
+    if (line.find("F0 41 10 16 12 10 00 16 40") != std::string::npos)
+      arrived.push_back(std::stoull(line));
   ASSERT_EQ(arrived.size(), 21u) << "the edit of the first run and 20 timed ones";
   arrived.erase(arrived.begin());
   ASSERT_EQ(leaves.size(), 20u);
@@ -183,9 +196,10 @@ TEST(JackEndToEnd, ASetUpGoesToTheModuleProgramAndABankComesBackByteForByte) {
     toLeave.push_back(leaves[i] - calls[i]);
     toArrive.push_back(arrived[i] - calls[i]);
   }
-  std::printf("SendDt1Byte to RtMidi's send: median %.2f ms; to the module process: median %.2f ms; "
-              "the message's wire time 3.52 ms\n",
-              Median(toLeave) / 1000.0, Median(toArrive) / 1000.0);
+  std::printf(
+      "SendDt1Byte to RtMidi's send: median %.2f ms; to the module process: median %.2f ms; "
+      "the message's wire time 3.52 ms\n",
+      Median(toLeave) / 1000.0, Median(toArrive) / 1000.0);
   std::error_code ignored;
   std::filesystem::remove_all(dir, ignored);
 }
@@ -207,26 +221,31 @@ TEST(JackEndToEnd, AFreshModuleGivesTheStarterBank) {
                                : std::vector<std::string>{}));
     uint8_t error = 9;
     std::vector<Bytes> bank(64);
-    const int code = pc::Run({"--midi-out", "mt32sim", "--midi-in", "mt32sim"}, [&] {
-      miditest::FreshProgramState();
-      miditest::StartDriver();
-      ReceiveBank();
-      error = exclusiveState.TransferError;
-      for (int s = 0; s < 64; ++s) {
-        const TimbreSlot& slot = StoreSlot(2, static_cast<uint8_t>(s + 1));
-        for (int i = 0; i < 256; ++i) bank[s].push_back(slot[i]);
-      }
-    }, pc::RealHostParts());
+    const int code = pc::Run(
+        {"--midi-out", "mt32sim", "--midi-in", "mt32sim"},
+        [&] {
+          miditest::FreshProgramState();
+          miditest::StartDriver();
+          ReceiveBank();
+          error = exclusiveState.TransferError;
+          for (int s = 0; s < 64; ++s) {
+            const TimbreSlot& slot = StoreSlot(2, static_cast<uint8_t>(s + 1));
+            for (int i = 0; i < 256; ++i) bank[s].push_back(slot[i]);
+          }
+        },
+        pc::RealHostParts());
     EXPECT_EQ(rig.module.Stop(), 0);
     EXPECT_EQ(rig.jack.Stop(), 0);
     ASSERT_EQ(code, 0);
     EXPECT_EQ(error, 0) << "init " << init;
     for (int s = 0; s < 64; ++s) {
-      const Bytes timbre = init ? Bytes(246, 0) : Bytes(starter.begin() + 256 * s, starter.begin() + 256 * s + 246);
+      const Bytes timbre =
+          init ? Bytes(246, 0) : Bytes(starter.begin() + 256 * s, starter.begin() + 256 * s + 246);
       EXPECT_EQ(std::string(bank[s].begin() + 8, bank[s].begin() + 18),
                 std::string(timbre.begin(), timbre.begin() + 10))
           << "slot " << s + 1 << ", init " << init;
-      EXPECT_EQ(bank[s], miditest::Dt1Message(0x08, s * 256, timbre)) << "slot " << s + 1 << ", init " << init;
+      EXPECT_EQ(bank[s], miditest::Dt1Message(0x08, s * 256, timbre))
+          << "slot " << s + 1 << ", init " << init;
     }
   }
   std::error_code ignored;
@@ -245,7 +264,8 @@ TEST(JackEndToEnd, TheModulesPortsAreListedOnTheSystemChosen) {
     bool listed;  // JACK's ports, mt32sim's among them
   };
   std::vector<Case> cases = {{"jack", true}};
-  if (!std::filesystem::exists("/dev/snd/seq")) cases.push_back({"", true}), cases.push_back({"alsa", false});
+  if (!std::filesystem::exists("/dev/snd/seq"))
+    cases.push_back({"", true}), cases.push_back({"alsa", false});
   for (const Case& c : cases) {
     pc::MidiSystem system;
     system.api = c.api;
@@ -276,7 +296,8 @@ TEST(JackEndToEnd, AServerOrModuleThatGoesAwayIsAPulledCableThatComesBack) {
     const char* gone;
     bool killModule;
   };
-  for (const Case c : {Case{"the module's process killed", true}, Case{"the server stopped", false}}) {
+  for (const Case c :
+       {Case{"the module's process killed", true}, Case{"the server stopped", false}}) {
     JackRig rig;
     if (!rig.Installed()) GTEST_SKIP() << "jackd is not installed (Debian: jackd2)";
     // A name of this test's own: a server name given up for a moment may be
@@ -290,55 +311,64 @@ TEST(JackEndToEnd, AServerOrModuleThatGoesAwayIsAPulledCableThatComesBack) {
     uint8_t errorWhileGone = 0, errorBack = 9, stillPresent = 0;
     uint64_t sendTook = 0, backAfter = 0;
     Bytes reply;
-    const int code = pc::Run({"--midi-out", name, "--midi-in", name}, [&] {
-      miditest::FreshProgramState();
-      miditest::StartDriver();
-      present = mpuState.MpuPresent;
-      auto& card = static_cast<pc::Mpu401Card&>(*pc::TheMachine().card);
-      c.killModule ? rig.module.Stop(SIGKILL) : rig.jack.Stop();
-      for (int i = 0; i < 200 && card.cableIn(); ++i) pc::Delay(10);
-      goneSeen = !card.cableIn();
-      exclusiveState.ExclusiveArea = kAreaSystem;
-      const uint64_t before = Monotonic();
-      for (int i = 0; i < 100; ++i) SendDt1Byte(22, 64);  // more than RtMidi's buffer holds undrained
-      sendTook = Monotonic() - before;
-      sentOn = true;
-      exclusiveState.ExclusiveArea = 0x08;
-      exclusiveState.TransferError = 0;
-      RequestRq1(0, 246);
-      errorWhileGone = exclusiveState.TransferError;
-      // The module back (on a server of its own again).
-      const bool started = c.killModule ? rig.RestartModule() : rig.RestartServer();
-      if (rig.nameTaken) return;  // another run's server took the name while ours was stopped
-      ASSERT_TRUE(started) << c.gone << ": the rig up again";
-      const uint64_t up = Monotonic();
-      for (int i = 0; i < 400 && !card.cableIn(); ++i) pc::Delay(10);
-      backSeen = card.cableIn();
-      backAfter = Monotonic() - up;
-      exclusiveState.TransferError = 0;
-      RequestRq1(0, 246);
-      errorBack = exclusiveState.TransferError;
-      reply.assign(modelState.ReplyBuffer + 1, modelState.ReplyBuffer + 257);
-      stillPresent = mpuState.MpuPresent;
-    }, pc::RealHostParts());
+    const int code = pc::Run(
+        {"--midi-out", name, "--midi-in", name},
+        [&] {
+          miditest::FreshProgramState();
+          miditest::StartDriver();
+          present = mpuState.MpuPresent;
+          auto& card = static_cast<pc::Mpu401Card&>(*pc::TheMachine().card);
+          c.killModule ? rig.module.Stop(SIGKILL) : rig.jack.Stop();
+          for (int i = 0; i < 200 && card.cableIn(); ++i) pc::Delay(10);
+          goneSeen = !card.cableIn();
+          exclusiveState.ExclusiveArea = kAreaSystem;
+          const uint64_t before = Monotonic();
+          for (int i = 0; i < 100; ++i)
+            SendDt1Byte(22, 64);  // more than RtMidi's buffer holds undrained
+          sendTook = Monotonic() - before;
+          sentOn = true;
+          exclusiveState.ExclusiveArea = 0x08;
+          exclusiveState.TransferError = 0;
+          RequestRq1(0, 246);
+          errorWhileGone = exclusiveState.TransferError;
+          // The module back (on a server of its own again).
+          const bool started = c.killModule ? rig.RestartModule() : rig.RestartServer();
+          if (rig.nameTaken) return;  // another run's server took the name while ours was stopped
+          ASSERT_TRUE(started) << c.gone << ": the rig up again";
+          const uint64_t up = Monotonic();
+          for (int i = 0; i < 400 && !card.cableIn(); ++i) pc::Delay(10);
+          backSeen = card.cableIn();
+          backAfter = Monotonic() - up;
+          exclusiveState.TransferError = 0;
+          RequestRq1(0, 246);
+          errorBack = exclusiveState.TransferError;
+          reply.assign(modelState.ReplyBuffer + 1, modelState.ReplyBuffer + 257);
+          stillPresent = mpuState.MpuPresent;
+        },
+        pc::RealHostParts());
     // JACK's registry of server names is the machine's: a run beside this one
     // may take the name in the moment it is free. Then this case cannot be
     // tried here (it is not a fault of the program's).
-    if (rig.nameTaken) GTEST_SKIP() << c.gone << ": the server's name " << rig.server
-                                    << " was taken by another run while it was stopped; run the test alone";
-    std::printf("%s: 100 messages into the pulled cable %.1f ms; the ports found again %.0f ms after they were there\n",
-                c.gone, sendTook / 1000.0, backAfter / 1000.0);
+    if (rig.nameTaken)
+      GTEST_SKIP() << c.gone << ": the server's name " << rig.server
+                   << " was taken by another run while it was stopped; run the test alone";
+    std::printf(
+        "%s: 100 messages into the pulled cable %.1f ms; the ports found again %.0f ms after they "
+        "were there\n",
+        c.gone, sendTook / 1000.0, backAfter / 1000.0);
     EXPECT_EQ(code, 0) << c.gone;
     EXPECT_TRUE(present) << c.gone;
     EXPECT_TRUE(goneSeen) << c.gone << ": the loss seen within 2 s";
     EXPECT_TRUE(sentOn) << c.gone;
-    EXPECT_LT(sendTook, 2'000'000u) << c.gone << ": 100 messages at the wire's pace (3.5 ms each), never blocked";
+    EXPECT_LT(sendTook, 2'000'000u)
+        << c.gone << ": 100 messages at the wire's pace (3.5 ms each), never blocked";
     EXPECT_EQ(errorWhileGone, 1) << c.gone << ": no reply from a pulled cable";
     EXPECT_TRUE(backSeen) << c.gone << ": the ports found again";
     EXPECT_LT(backAfter, 2'500'000u) << c.gone << ": about a second after they are there";
     EXPECT_EQ(errorBack, 0) << c.gone;
     EXPECT_EQ(stillPresent, 1) << c.gone;
-    EXPECT_EQ(reply, miditest::Dt1Message(0x08, 0, Bytes(246, 0))) << c.gone << ": the module's reply";
+    EXPECT_EQ(reply, miditest::Dt1Message(0x08, 0, Bytes(246, 0)))
+        << c.gone << ": the module's reply";
     EXPECT_EQ(rig.module.Stop(), 0) << c.gone;
   }
 }
@@ -356,26 +386,29 @@ TEST(JackEndToEnd, AKeyboardUnpluggedAndPluggedInAgainPlaysThroughAgain) {
   std::unique_ptr<pc::MidiLink> keyboard = pc::OpenVirtualMidiPorts("keyboard", why);
   ASSERT_TRUE(keyboard) << why;
   bool goneSeen = false, backSeen = false;
-  const int code = pc::Run({"--midi-out", "mt32sim", "--midi-in", "keyboard"}, [&] {
-    miditest::FreshProgramState();
-    miditest::StartDriver();
-    mpuState.CurrentChannel = 5;
-    auto& card = static_cast<pc::Mpu401Card&>(*pc::TheMachine().card);
-    keyboard.reset();
-    for (int i = 0; i < 200 && card.cableIn(); ++i) pc::Delay(10);
-    goneSeen = !card.cableIn();
-    exclusiveState.ExclusiveArea = kAreaSystem;
-    SendDt1Byte(22, 64);  // to the module, whose port is still there
-    keyboard = pc::OpenVirtualMidiPorts("keyboard", why);
-    if (!keyboard) return;
-    for (int i = 0; i < 300 && !card.cableIn(); ++i) pc::Delay(10);
-    backSeen = card.cableIn();
-    keyboard->Send({0x91, 0x40, 0x64}, 0);
-    for (int i = 0; i < 500; ++i) {
-      MidiInputMonitor();
-      pc::Delay(1);
-    }
-  }, pc::RealHostParts());
+  const int code = pc::Run(
+      {"--midi-out", "mt32sim", "--midi-in", "keyboard"},
+      [&] {
+        miditest::FreshProgramState();
+        miditest::StartDriver();
+        mpuState.CurrentChannel = 5;
+        auto& card = static_cast<pc::Mpu401Card&>(*pc::TheMachine().card);
+        keyboard.reset();
+        for (int i = 0; i < 200 && card.cableIn(); ++i) pc::Delay(10);
+        goneSeen = !card.cableIn();
+        exclusiveState.ExclusiveArea = kAreaSystem;
+        SendDt1Byte(22, 64);  // to the module, whose port is still there
+        keyboard = pc::OpenVirtualMidiPorts("keyboard", why);
+        if (!keyboard) return;
+        for (int i = 0; i < 300 && !card.cableIn(); ++i) pc::Delay(10);
+        backSeen = card.cableIn();
+        keyboard->Send({0x91, 0x40, 0x64}, 0);
+        for (int i = 0; i < 500; ++i) {
+          MidiInputMonitor();
+          pc::Delay(1);
+        }
+      },
+      pc::RealHostParts());
   ASSERT_TRUE(keyboard) << why;
   keyboard.reset();
   EXPECT_EQ(rig.module.Stop(), 0);
@@ -384,8 +417,11 @@ TEST(JackEndToEnd, AKeyboardUnpluggedAndPluggedInAgainPlaysThroughAgain) {
   EXPECT_TRUE(backSeen) << "and its coming back within 3 s";
   const std::string received = session_text::ReadAll(arrivals);
   EXPECT_NE(received.find(" F0 41 10 16 12 10 00 16 40 1A F7\n"), std::string::npos)
-      << "sent while the keyboard was gone:\n" << received;
-  EXPECT_NE(received.find(" 95 40 64\n"), std::string::npos) << "the note on the selected part's channel:\n" << received;
+      << "sent while the keyboard was gone:\n"
+      << received;
+  EXPECT_NE(received.find(" 95 40 64\n"), std::string::npos)
+      << "the note on the selected part's channel:\n"
+      << received;
   std::error_code ignored;
   std::filesystem::remove_all(dir, ignored);
 }
@@ -422,18 +458,21 @@ TEST(JackEndToEnd, NotesFromAKeyboardAreForwardedOnTheSelectedPartsChannel) {
       }
       played = true;
     });
-    const int code = pc::Run({"--midi-out", "mt32sim", "--midi-in", "keyboard"}, [&] {
-      miditest::FreshProgramState();
-      miditest::StartDriver();
-      mpuState.CurrentChannel = 5;
-      waiting = true;
-      const uint64_t end = pc::Micros() + 10'000'000;
-      while (!played && pc::Micros() < end) {
-        MidiInputMonitor();
-        pc::Delay(1);
-      }
-      pc::Delay(200);
-    }, pc::RealHostParts());
+    const int code = pc::Run(
+        {"--midi-out", "mt32sim", "--midi-in", "keyboard"},
+        [&] {
+          miditest::FreshProgramState();
+          miditest::StartDriver();
+          mpuState.CurrentChannel = 5;
+          waiting = true;
+          const uint64_t end = pc::Micros() + 10'000'000;
+          while (!played && pc::Micros() < end) {
+            MidiInputMonitor();
+            pc::Delay(1);
+          }
+          pc::Delay(200);
+        },
+        pc::RealHostParts());
     over = true;
     player.join();
     keyboard.reset();
@@ -451,9 +490,11 @@ TEST(JackEndToEnd, NotesFromAKeyboardAreForwardedOnTheSelectedPartsChannel) {
     ASSERT_EQ(arrived.size(), static_cast<size_t>(kNotes)) << "every note's copy on channel 6";
     std::vector<uint64_t> delays;
     for (int i = 0; i < kNotes; ++i) delays.push_back(arrived[i] - sentAt[i]);
-    std::printf("thru through JACK (period %s frames at 48 kHz): keyboard to mt32sim median %.2f ms, longest %.2f ms; "
-                "the wire times 1.92 ms\n",
-                period, Median(delays) / 1000.0, *std::max_element(delays.begin(), delays.end()) / 1000.0);
+    std::printf(
+        "thru through JACK (period %s frames at 48 kHz): keyboard to mt32sim median %.2f ms, "
+        "longest %.2f ms; "
+        "the wire times 1.92 ms\n",
+        period, Median(delays) / 1000.0, *std::max_element(delays.begin(), delays.end()) / 1000.0);
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
   }

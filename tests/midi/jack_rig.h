@@ -197,7 +197,8 @@ struct JackRig {
   bool RestartServer(const std::string& period = "256") {
     jack.Stop();
     module.Stop();
-    if (!jack.Start({jackd, "-n", server, "-d", "dummy", "-r", "48000", "-p", period})) return false;
+    if (!jack.Start({jackd, "-n", server, "-d", "dummy", "-r", "48000", "-p", period}))
+      return false;
     // As in StartServer: ours when it answers and still runs 100 ms later
     // (another run may have taken the name while it was free).
     bool up = false;

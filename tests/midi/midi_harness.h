@@ -26,16 +26,19 @@ namespace miditest {
 inline Bytes Hex(const std::string& text) {
   Bytes bytes;
   std::istringstream in(text);
-  for (std::string cell; in >> cell;) bytes.push_back(static_cast<uint8_t>(std::stoul(cell, nullptr, 16)));
+  for (std::string cell; in >> cell;)
+    bytes.push_back(static_cast<uint8_t>(std::stoul(cell, nullptr, 16)));
   return bytes;
 }
 
-inline std::string HexText(const Bytes& bytes) { return pc::HexBytes(bytes); }
+inline std::string HexText(const Bytes& bytes) {
+  return pc::HexBytes(bytes);
+}
 
 // What a test link saw and what it has to give; shared with the test body.
 struct LinkScript {
-  std::vector<std::pair<uint64_t, Bytes>> sent;      // (time, message) that reached the port
-  std::deque<std::pair<uint64_t, Bytes>> arriving;   // (time, message) for the card's MIDI in
+  std::vector<std::pair<uint64_t, Bytes>> sent;     // (time, message) that reached the port
+  std::deque<std::pair<uint64_t, Bytes>> arriving;  // (time, message) for the card's MIDI in
   bool lost = false;             // the port has gone: sends go nowhere, nothing arrives
   uint64_t lostAt = UINT64_MAX;  // the port goes away at this time
   uint64_t backAt = UINT64_MAX;  // and is back at this time (after lostAt)
@@ -80,10 +83,14 @@ inline std::shared_ptr<LinkScript> PlugScriptedCard() {
   return script;
 }
 
-inline pc::Mpu401Card* Card() { return dynamic_cast<pc::Mpu401Card*>(pc::TheMachine().card.get()); }
+inline pc::Mpu401Card* Card() {
+  return dynamic_cast<pc::Mpu401Card*>(pc::TheMachine().card.get());
+}
 
 // The simulated module behind the running PC's card (--module sim).
-inline pc::SimModule& Sim() { return dynamic_cast<pc::SimLink&>(Card()->link()).module(); }
+inline pc::SimModule& Sim() {
+  return dynamic_cast<pc::SimLink&>(Card()->link()).module();
+}
 
 // Every subsystem's state fresh as the start-up makes it (with graphics
 // started as the start-up starts them, if asked), the image empty with its
@@ -127,10 +134,13 @@ inline std::string Commands(const tktest::Outcome& run) {
   return text;
 }
 
-inline bool Beeped(const tktest::Outcome& run) { return !run.Times("beep").empty(); }
+inline bool Beeped(const tktest::Outcome& run) {
+  return !run.Times("beep").empty();
+}
 
 // A headless run with extra options and no script.
-inline tktest::Outcome RunPc(const std::function<void()>& program, std::vector<std::string> extra = {}) {
+inline tktest::Outcome RunPc(const std::function<void()>& program,
+                             std::vector<std::string> extra = {}) {
   return tktest::Run("vga", "", program, std::move(extra));
 }
 

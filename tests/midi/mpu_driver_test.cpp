@@ -1,8 +1,9 @@
 // The MPU-401 driver against the stand-in card.
+#include "midi/mpu_driver.h"
+
 #include <gtest/gtest.h>
 
 #include "midi/monitor/input_monitor.h"
-#include "midi/mpu_driver.h"
 #include "platform/dos/keys.h"
 #include "platform/pc.h"
 #include "tests/midi/midi_harness.h"
@@ -57,7 +58,8 @@ TEST(MpuDriver, F5AndF6SendTheirCommandsAndTheCardEchoesOnlyInFullThru) {
         },
         kSim);
     const std::string commands = miditest::Commands(run);
-    EXPECT_EQ(commands.substr(commands.size() - std::string(mode.commands).size()), mode.commands) << mode.name;
+    EXPECT_EQ(commands.substr(commands.size() - std::string(mode.commands).size()), mode.commands)
+        << mode.name;
     EXPECT_EQ(fullThru, mode.fullThru) << mode.name;
     const auto out = miditest::MidiOut(run);
     EXPECT_EQ(out.empty() ? "" : HexText(out.back()), mode.echoed) << mode.name;
@@ -88,8 +90,8 @@ TEST(MpuDriver, ThruForwardResendsOnTheSelectedPartsChannelInChannelThruOnly) {
         },
         kSim);
     const auto out = miditest::MidiOut(run);
-    EXPECT_EQ(out.empty() ? "" : HexText(out.back()), c.sent) << "full thru " << int(c.fullThru) << " channel "
-                                                             << int(c.channel);
+    EXPECT_EQ(out.empty() ? "" : HexText(out.back()), c.sent)
+        << "full thru " << int(c.fullThru) << " channel " << int(c.channel);
     EXPECT_EQ(inputChannel, *c.sent ? c.channel : 3);
   }
 }
@@ -255,7 +257,8 @@ TEST(MpuDriver, ACardThatGoesSilentEndsTheProgramWithinTheBound) {
     EXPECT_EQ(run.code, 0) << c.name;
     EXPECT_LE(end - start, 1'100'000u) << c.name << ": within the 1 s bound (and the 30 ms wait)";
     EXPECT_GE(end - start, 900'000u) << c.name;
-    EXPECT_EQ(row1, std::string(" **  MPU-401 not found  **    ( press any key to exit ) ") + std::string(24, ' '))
+    EXPECT_EQ(row1, std::string(" **  MPU-401 not found  **    ( press any key to exit ) ") +
+                        std::string(24, ' '))
         << c.name << ": at column 2 of line 1";
     EXPECT_EQ(keysLeft, 1u) << c.name << ": one key read, with its second code";
   }
@@ -298,7 +301,8 @@ TEST(MpuDriver, APortThatGoesAwayIsAPulledCableNotALostCard) {
     EXPECT_EQ(error, c.transferError) << c.name;
     EXPECT_EQ(present, 1) << c.name;
     EXPECT_EQ(miditest::Beeped(run), c.reported) << c.name;
-    EXPECT_EQ(run.LogText().find("MPU-401 not found"), std::string::npos) << c.name << "\n" << run.LogText();
+    EXPECT_EQ(run.LogText().find("MPU-401 not found"), std::string::npos) << c.name << "\n"
+                                                                          << run.LogText();
   }
 }
 

@@ -1,5 +1,7 @@
 // The MIDI cable behind the card as the program follows it: each change told
 // once, in the monitor's passes, through the hook the start-up installs.
+#include "midi/port_watch.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,25 +9,32 @@
 
 #include "midi/monitor/input_monitor.h"
 #include "midi/mpu_driver.h"
-#include "midi/port_watch.h"
 #include "tests/midi/midi_harness.h"
 
 namespace {
 
 std::vector<std::pair<uint64_t, std::string>> told;  // (ms, text)
 
-void Record(std::string_view text) { told.push_back({pc::Micros() / 1000, std::string(text)}); }
+void Record(std::string_view text) {
+  told.push_back({pc::Micros() / 1000, std::string(text)});
+}
 
 TEST(PortWatch, EachChangeOfTheCableIsToldOnce) {
   struct Case {
     const char* name;
-    bool demo;              // no card: DEMO mode
-    uint64_t hookAtMs;      // when the start-up installs the hook (ms after the start)
+    bool demo;          // no card: DEMO mode
+    uint64_t hookAtMs;  // when the start-up installs the hook (ms after the start)
     std::vector<std::pair<uint64_t, std::string>> expected;  // (ms after the start, text)
   };
   const Case cases[] = {
-      {"gone at 100 ms, back at 1500 ms", false, 0, {{100, "MIDI PORT LOST !"}, {1500, "MIDI PORT BACK !"}}},
-      {"the news waits for the hook", false, 1000, {{1000, "MIDI PORT LOST !"}, {1500, "MIDI PORT BACK !"}}},
+      {"gone at 100 ms, back at 1500 ms",
+       false,
+       0,
+       {{100, "MIDI PORT LOST !"}, {1500, "MIDI PORT BACK !"}}},
+      {"the news waits for the hook",
+       false,
+       1000,
+       {{1000, "MIDI PORT LOST !"}, {1500, "MIDI PORT BACK !"}}},
       {"DEMO mode", true, 0, {}},
   };
   for (const Case& c : cases) {

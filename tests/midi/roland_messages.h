@@ -38,7 +38,8 @@ inline Bytes Dt1Message(uint8_t area, unsigned offset, const Bytes& data, uint8_
 
 // A request (RQ1) for `size` bytes at area:offset.
 inline Bytes Rq1Message(uint8_t area, unsigned offset, unsigned size, uint8_t device = 0x10) {
-  const Bytes sizeBytes = {0x00, static_cast<uint8_t>(size / 128 % 128), static_cast<uint8_t>(size % 128)};
+  const Bytes sizeBytes = {0x00, static_cast<uint8_t>(size / 128 % 128),
+                           static_cast<uint8_t>(size % 128)};
   return RolandMessage(0x11, area, offset, sizeBytes, device);
 }
 

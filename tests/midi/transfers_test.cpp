@@ -24,7 +24,9 @@ struct Block {
   unsigned offset;
   size_t data;
 };
-Block BlockOf(const Bytes& m) { return {m[5], unsigned(m[6]) * 128 + m[7], m.size() - 10}; }
+Block BlockOf(const Bytes& m) {
+  return {m[5], unsigned(m[6]) * 128 + m[7], m.size() - 10};
+}
 
 TEST(Transfers, SendSystemWithBank2EmptySendsTwelveBlocksAndTheProgramChanges) {
   auto run = miditest::RunPc(
@@ -53,7 +55,8 @@ TEST(Transfers, SendSystemWithBank2EmptySendsTwelveBlocksAndTheProgramChanges) {
     EXPECT_EQ(b.data, expected[i].data) << "block " << i;
   }
   std::string changes;
-  for (size_t i = 12; i < out.size(); ++i) changes += (changes.empty() ? "" : " | ") + HexText(out[i]);
+  for (size_t i = 12; i < out.size(); ++i)
+    changes += (changes.empty() ? "" : " | ") + HexText(out[i]);
   // The defaults put parts 1..8 on channels 2..9 (01..08); part 3 is off.
   EXPECT_EQ(changes, "C1 00 | C2 03 | C4 09 | C5 0C | C6 0F | C7 12 | C8 15");
   const auto times = run.Times("midi-out");
@@ -110,7 +113,8 @@ TEST(Transfers, SendSystemTakesItsWireTimeAndPausesAndTheModuleHoldsTheImage) {
             mismatches.push_back(std::string(what) + " at " + std::to_string(offset));
         };
         for (int i = 0; i < 144; ++i) check(0x03, i, image.partSetup[i / 16][i % 16], "part setup");
-        for (int i = 0; i < 256; ++i) check(0x03, 144 + i, image.rhythmSetup[i / 4][i % 4], "rhythm");
+        for (int i = 0; i < 256; ++i)
+          check(0x03, 144 + i, image.rhythmSetup[i / 4][i % 4], "rhythm");
         for (int i = 0; i < 1024; ++i) check(0x05, i, image.patchMemory[i / 8][i % 8], "patch");
         for (int i = 0; i < 23; ++i) check(0x10, i, image.systemArea[i], "system");
         for (int s = 1; s <= 64; ++s)
@@ -118,7 +122,8 @@ TEST(Transfers, SendSystemTakesItsWireTimeAndPausesAndTheModuleHoldsTheImage) {
             check(0x08, (s - 1) * 256 + i, StoreSlot(2, static_cast<uint8_t>(s))[8 + i], "timbre");
       },
       kSim);
-  EXPECT_TRUE(mismatches.empty()) << mismatches.size() << " bytes differ, first: " << mismatches.front();
+  EXPECT_TRUE(mismatches.empty()) << mismatches.size()
+                                  << " bytes differ, first: " << mismatches.front();
   auto out = miditest::MidiOut(run);
   out.erase(out.begin());  // the reset, sent before the clock started
   size_t bytes = 0, blocks = 0;
@@ -128,7 +133,8 @@ TEST(Transfers, SendSystemTakesItsWireTimeAndPausesAndTheModuleHoldsTheImage) {
   }
   ASSERT_EQ(blocks, 12u + 64u);
   const double expected = bytes * 320.0 + blocks * 40000.0;
-  std::printf("SendSystem: %.1f ms for %.1f ms of wire time and pauses\n", took / 1000.0, expected / 1000.0);
+  std::printf("SendSystem: %.1f ms for %.1f ms of wire time and pauses\n", took / 1000.0,
+              expected / 1000.0);
   EXPECT_NEAR(static_cast<double>(took), expected, expected * 0.02)
       << bytes << " bytes on the wire and " << blocks << " pauses";
 }
@@ -153,14 +159,16 @@ TEST(Transfers, SendBankSendsTheUsedSlotsBackToBack) {
   EXPECT_EQ(BlockOf(out[3]).offset, 39u * 256u);
   const auto times = run.Times("midi-out");
   for (size_t i = 1; i < times.size(); ++i)
-    EXPECT_LE(times[i] - times[i - 1], 83 + 2) << "no pause between slots: one 256-byte message's wire time";
+    EXPECT_LE(times[i] - times[i - 1], 83 + 2)
+        << "no pause between slots: one 256-byte message's wire time";
   EXPECT_EQ(cursor, 7) << "the librarian's cursor stays";
 }
 
 // The module with memory timbres that tell their slot: byte i of timbre s.
 void FillModule(pc::SimModule& sim) {
   for (int s = 0; s < 64; ++s)
-    for (int i = 0; i < 246; ++i) sim.Write(0x08, static_cast<uint16_t>(s * 256 + i), (s + i) % 128);
+    for (int i = 0; i < 246; ++i)
+      sim.Write(0x08, static_cast<uint16_t>(s * 256 + i), (s + i) % 128);
 }
 
 // Each slot holds its own reply, also when a message that is not the module's
@@ -228,7 +236,9 @@ class TiringLink final : public pc::MidiLink {
     if (m.size() > 4 && m[4] == 0x11 && answered_-- <= 0) return true;
     return sim_.Send(m, now);
   }
-  void Receive(uint64_t now, std::vector<pc::MidiMessage>& into) override { sim_.Receive(now, into); }
+  void Receive(uint64_t now, std::vector<pc::MidiMessage>& into) override {
+    sim_.Receive(now, into);
+  }
   uint64_t NextArrival() const override { return sim_.NextArrival(); }
 
  private:
@@ -250,7 +260,8 @@ TEST(Transfers, ReceiveBankStopsAtTheFailingSlot) {
     for (int s = 1; s <= 64; ++s)
       if (StoreSlot(2, static_cast<uint8_t>(s))[0] != 0x7F) changed.push_back(s);
   });
-  EXPECT_EQ(changed, (std::vector<int>{1, 2, 3, 4})) << "slots already received keep their new contents";
+  EXPECT_EQ(changed, (std::vector<int>{1, 2, 3, 4}))
+      << "slots already received keep their new contents";
   EXPECT_EQ(error, 1);
   EXPECT_EQ(area, 0);
   size_t requests = 0;

@@ -47,21 +47,28 @@ TEST_F(DefaultsTest, PartsAndTheirPrograms) {
   }};
   for (int p = 0; p < 9; ++p) {
     EXPECT_EQ(modelState.image.partProgram[p], programs[p]) << "part " << p + 1;
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(modelState.image.partSetup[p][i], parts[p][i]) << "part " << p + 1 << " byte " << i;
+    for (int i = 0; i < 16; ++i)
+      EXPECT_EQ(modelState.image.partSetup[p][i], parts[p][i]) << "part " << p + 1 << " byte " << i;
   }
 }
 
 TEST_F(DefaultsTest, PatchMemoryMapsEachProgramToItsOwnPreset) {
   for (int n = 0; n < 128; ++n) {
-    const std::array<uint8_t, 8> expected = {static_cast<uint8_t>(n / 64), static_cast<uint8_t>(n % 64), 24, 50, 12, 0, 1, 0};
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(modelState.image.patchMemory[n][i], expected[i]) << "program " << n << " byte " << i;
+    const std::array<uint8_t, 8> expected = {
+        static_cast<uint8_t>(n / 64), static_cast<uint8_t>(n % 64), 24, 50, 12, 0, 1, 0};
+    for (int i = 0; i < 8; ++i)
+      EXPECT_EQ(modelState.image.patchMemory[n][i], expected[i])
+          << "program " << n << " byte " << i;
   }
 }
 
 TEST_F(DefaultsTest, SystemArea) {
-  const std::array<uint8_t, 23> expected = {63, 0, 5, 3, 3, 10, 6, 4, 3, 0, 0, 0, 6, 1, 2, 3, 4, 5, 6, 7, 8, 9, 100};
-  for (int i = 0; i < 23; ++i) EXPECT_EQ(modelState.image.SystemAreaByte(i), expected[i]) << "byte " << i;
-  for (int i = 23; i < kSystemBlockBytes; ++i) EXPECT_EQ(modelState.image.SystemAreaByte(i), 0) << "reserved byte " << i;
+  const std::array<uint8_t, 23> expected = {63, 0, 5, 3, 3, 10, 6, 4, 3, 0, 0,  0,
+                                            6,  1, 2, 3, 4, 5,  6, 7, 8, 9, 100};
+  for (int i = 0; i < 23; ++i)
+    EXPECT_EQ(modelState.image.SystemAreaByte(i), expected[i]) << "byte " << i;
+  for (int i = 23; i < kSystemBlockBytes; ++i)
+    EXPECT_EQ(modelState.image.SystemAreaByte(i), 0) << "reserved byte " << i;
   EXPECT_EQ(4274 + 2 * modelState.image.systemArea.masterTune, 4400) << "master tune 440.0 Hz";
   EXPECT_EQ(modelState.image.systemArea.midiChannel[0] + 1, 2) << "part 1 on MIDI channel 2";
 }
@@ -72,11 +79,12 @@ TEST_F(DefaultsTest, RhythmSetup) {
     uint8_t timbre, panpot;
   };
   const Case listed[] = {
-      {35, 64, 7},  {36, 64, 7},  {37, 74, 6},  {38, 65, 7},  {39, 75, 8},  {40, 69, 6},  {41, 68, 11},
-      {42, 70, 6},  {43, 68, 11}, {44, 93, 6},  {45, 67, 8},  {46, 71, 6},  {47, 67, 8},  {48, 66, 3},
-      {49, 72, 6},  {50, 66, 3},  {51, 73, 8},  {54, 86, 9},  {56, 76, 7},  {60, 82, 2},  {61, 83, 4},
-      {62, 77, 8},  {63, 78, 9},  {64, 79, 10}, {65, 80, 7},  {66, 81, 5},  {67, 84, 2},  {68, 85, 2},
-      {69, 91, 9},  {70, 88, 4},  {71, 90, 9},  {72, 89, 9},  {73, 92, 10}, {75, 87, 12},
+      {35, 64, 7},  {36, 64, 7}, {37, 74, 6},  {38, 65, 7},  {39, 75, 8}, {40, 69, 6},
+      {41, 68, 11}, {42, 70, 6}, {43, 68, 11}, {44, 93, 6},  {45, 67, 8}, {46, 71, 6},
+      {47, 67, 8},  {48, 66, 3}, {49, 72, 6},  {50, 66, 3},  {51, 73, 8}, {54, 86, 9},
+      {56, 76, 7},  {60, 82, 2}, {61, 83, 4},  {62, 77, 8},  {63, 78, 9}, {64, 79, 10},
+      {65, 80, 7},  {66, 81, 5}, {67, 84, 2},  {68, 85, 2},  {69, 91, 9}, {70, 88, 4},
+      {71, 90, 9},  {72, 89, 9}, {73, 92, 10}, {75, 87, 12},
   };
   std::vector<Case> all;
   for (int key = 24; key <= 87; ++key) all.push_back({key, 94, 7});
@@ -94,7 +102,8 @@ TEST_F(DefaultsTest, StoreEmptiedNamesSetAndTheSetUpMarkedLoaded) {
   for (uint8_t bank = 1; bank <= 2; ++bank)
     for (uint8_t slot = 1; slot <= 64; ++slot)
       for (int i = 0; i < 256; ++i)
-        ASSERT_EQ(StoreSlot(bank, slot)[i], 0x7F) << "bank " << int(bank) << " slot " << int(slot) << " byte " << i;
+        ASSERT_EQ(StoreSlot(bank, slot)[i], 0x7F)
+            << "bank " << int(bank) << " slot " << int(slot) << " byte " << i;
   EXPECT_EQ(modelState.image.bankFileName[0].text(), "");
   EXPECT_EQ(modelState.image.bankFileName[1].text(), "");
   EXPECT_EQ(modelState.image.systemFileName.text(), "DEFAULT");
@@ -116,7 +125,8 @@ TEST(MemoryAddress, EveryMirroredArea) {
       {"rhythm part byte 15", ImageArea::PartSetup, 9, 15, 0x03, 143, 1, 0x0F},
       {"rhythm key 24 byte 0", ImageArea::RhythmKey, 24, 0, 0x03, 144, 1, 0x10},
       {"rhythm key 87 byte 3", ImageArea::RhythmKey, 87, 3, 0x03, 399, 3, 0x0F},
-      {"part 1 partial 2 TVF cutoff", ImageArea::TimbreTemporary, 1, 14 + 58 + 23, 0x04, 95, 0, 0x5F},
+      {"part 1 partial 2 TVF cutoff", ImageArea::TimbreTemporary, 1, 14 + 58 + 23, 0x04, 95, 0,
+       0x5F},
       {"part 8 timbre byte 0", ImageArea::TimbreTemporary, 8, 0, 0x04, 1722, 13, 0x3A},
       {"part 8 timbre byte 245", ImageArea::TimbreTemporary, 8, 245, 0x04, 1967, 15, 0x2F},
       {"program 0 byte 0", ImageArea::PatchMemory, 0, 0, 0x05, 0, 0, 0},

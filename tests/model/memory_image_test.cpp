@@ -1,4 +1,6 @@
 // The image records' byte maps, the empty state, slots and timbre names.
+#include "model/memory_image.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,7 +9,6 @@
 #include <string>
 
 #include "frame/startup.h"
-#include "model/memory_image.h"
 #include "model/tables.h"
 #include "platform/machine.h"
 
@@ -187,7 +188,8 @@ TEST(RecordLayout, WholeRecordCopiesFollowTheByteMap) {
   for (int i = 0; i < kTimbreBytes; ++i) ASSERT_EQ(timbre[i], bytes[5 + i]) << "timbre byte " << i;
   uint8_t timbreBack[kTimbreBytes];
   CopyToBytes(timbre, timbreBack);
-  for (int i = 0; i < kTimbreBytes; ++i) ASSERT_EQ(timbreBack[i], bytes[5 + i]) << "timbre byte " << i << " back";
+  for (int i = 0; i < kTimbreBytes; ++i)
+    ASSERT_EQ(timbreBack[i], bytes[5 + i]) << "timbre byte " << i << " back";
 }
 
 TEST(BaseNameText, KeepsAtMostFifteenCharacters) {
@@ -230,7 +232,8 @@ TEST_F(ImageTest, ClearMemoryImageLeavesEverythingUnloadedAndEverySlotEmpty) {
   EXPECT_EQ(notFf, 0) << "system-side bytes not FFh";
 
   int not7f = 0;
-  for (int offset = 0; offset < 32768; ++offset) not7f += StoreByte(static_cast<uint16_t>(offset)) != 0x7F;
+  for (int offset = 0; offset < 32768; ++offset)
+    not7f += StoreByte(static_cast<uint16_t>(offset)) != 0x7F;
   EXPECT_EQ(not7f, 0) << "store bytes not 7Fh";
   for (uint8_t bank = 1; bank <= 2; ++bank)
     for (uint8_t slot = 1; slot <= 64; ++slot)
@@ -244,7 +247,8 @@ TEST_F(ImageTest, SlotOffsetsAndTheStoreAgree) {
   };
   const Case cases[] = {{1, 1, 0}, {1, 2, 256}, {1, 64, 16128}, {2, 1, 16384}, {2, 64, 32512}};
   for (const Case& c : cases) {
-    EXPECT_EQ(SlotOffset(c.bank, c.slot), c.offset) << "bank " << int(c.bank) << " slot " << int(c.slot);
+    EXPECT_EQ(SlotOffset(c.bank, c.slot), c.offset)
+        << "bank " << int(c.bank) << " slot " << int(c.slot);
     StoreSlot(c.bank, c.slot).checksum = static_cast<uint8_t>(c.slot);
     EXPECT_EQ(StoreByte(static_cast<uint16_t>(c.offset + 254)), c.slot)
         << "bank " << int(c.bank) << " slot " << int(c.slot);
@@ -259,8 +263,8 @@ TEST_F(ImageTest, InUseIsDecidedByByteNineAlone) {
   };
   const Case cases[] = {
       {'A', 0x7F, false},  // a first character, but the second is the empty mark
-      {'A', 'B', true},    {0x7F, 'B', true}, {'A', 0x7E, true},
-      {'A', 0x80, false},  // above the mark reads as unused too
+      {'A', 'B', true},   {0x7F, 'B', true},
+      {'A', 0x7E, true},  {'A', 0x80, false},  // above the mark reads as unused too
       {'A', ' ', true},
   };
   for (const Case& c : cases) {
@@ -295,14 +299,22 @@ TEST_F(ImageTest, TimbreNamesComeFromThePresetsOrFromBankTwo) {
     const char* name;
   };
   const Case cases[] = {
-      {0, 0, "AcouPiano1"}, {0, 63, "Sitar     "}, {1, 0, "Acou Bass1"}, {1, 63, "JungleTune"},
-      {2, 0, "Memory 1  "}, {2, 63, "Memory 64 "}, {3, 5, "Memory 6  "},
+      {0, 0, "AcouPiano1"},
+      {0, 63, "Sitar     "},
+      {1, 0, "Acou Bass1"},
+      {1, 63, "JungleTune"},
+      {2, 0, "Memory 1  "},
+      {2, 63, "Memory 64 "},
+      {3, 5, "Memory 6  "},
       {3, 70, "Memory 7  "},  // number mod 64
       // Out of range: the group clamps to 3, a preset number to 63.
-      {9, 1, "Memory 2  "}, {0, 64, "Sitar     "}, {1, 200, "JungleTune"},
+      {9, 1, "Memory 2  "},
+      {0, 64, "Sitar     "},
+      {1, 200, "JungleTune"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(TimbreName(c.group, c.number), c.name) << "group " << int(c.group) << " number " << int(c.number);
+    EXPECT_EQ(TimbreName(c.group, c.number), c.name)
+        << "group " << int(c.group) << " number " << int(c.number);
   }
   EXPECT_TRUE(TimbreIsMemory(2));
   EXPECT_TRUE(TimbreIsMemory(3));

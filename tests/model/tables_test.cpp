@@ -1,12 +1,12 @@
 // The value-name, envelope time and field position tables.
+#include "model/tables.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 #include <span>
 #include <string>
 #include <utility>
-
-#include "model/tables.h"
 
 namespace {
 
@@ -19,18 +19,29 @@ struct NameTableCase {
 };
 
 const NameTableCase kNameTables[] = {
-    {"WaveformNames", WaveformNames, 2, kWaveformNameWidth, [](int v) { return TableEntry(WaveformNames, v); }},
-    {"KeyFollowNames", KeyFollowNames, 17, kKeyFollowNameWidth, [](int v) { return TableEntry(KeyFollowNames, v); }},
-    {"TimbreGroupNames", TimbreGroupNames, 4, kTimbreGroupNameWidth, [](int v) { return TableEntry(TimbreGroupNames, v); }},
+    {"WaveformNames", WaveformNames, 2, kWaveformNameWidth,
+     [](int v) { return TableEntry(WaveformNames, v); }},
+    {"KeyFollowNames", KeyFollowNames, 17, kKeyFollowNameWidth,
+     [](int v) { return TableEntry(KeyFollowNames, v); }},
+    {"TimbreGroupNames", TimbreGroupNames, 4, kTimbreGroupNameWidth,
+     [](int v) { return TableEntry(TimbreGroupNames, v); }},
     {"OffOnNames", OffOnNames, 2, kOffOnNameWidth, [](int v) { return TableEntry(OffOnNames, v); }},
-    {"EnvModeNames", EnvModeNames, 2, kEnvModeNameWidth, [](int v) { return TableEntry(EnvModeNames, v); }},
-    {"AssignModeNames", AssignModeNames, 4, kAssignModeNameWidth, [](int v) { return TableEntry(AssignModeNames, v); }},
-    {"ChannelNames", ChannelNames, 17, kChannelNameWidth, [](int v) { return TableEntry(ChannelNames, v); }},
-    {"ReverbModeNames", ReverbModeNames, 4, kReverbModeNameWidth, [](int v) { return TableEntry(ReverbModeNames, v); }},
-    {"RhythmSoundNames", RhythmSoundNames, 31, kRhythmSoundNameWidth, [](int v) { return TableEntry(RhythmSoundNames, v); }},
-    {"PresetTimbreNames", PresetTimbreNames, 128, kPresetTimbreNameWidth, [](int v) { return TableEntry(PresetTimbreNames, v); }},
-    {"PcmWaveNames", PcmWaveNames, 128, kPcmWaveNameWidth, [](int v) { return TableEntry(PcmWaveNames, v); }},
-    {"BiasPointNames", BiasPointNames, 128, kBiasPointNameWidth, [](int v) { return TableEntry(BiasPointNames, v); }},
+    {"EnvModeNames", EnvModeNames, 2, kEnvModeNameWidth,
+     [](int v) { return TableEntry(EnvModeNames, v); }},
+    {"AssignModeNames", AssignModeNames, 4, kAssignModeNameWidth,
+     [](int v) { return TableEntry(AssignModeNames, v); }},
+    {"ChannelNames", ChannelNames, 17, kChannelNameWidth,
+     [](int v) { return TableEntry(ChannelNames, v); }},
+    {"ReverbModeNames", ReverbModeNames, 4, kReverbModeNameWidth,
+     [](int v) { return TableEntry(ReverbModeNames, v); }},
+    {"RhythmSoundNames", RhythmSoundNames, 31, kRhythmSoundNameWidth,
+     [](int v) { return TableEntry(RhythmSoundNames, v); }},
+    {"PresetTimbreNames", PresetTimbreNames, 128, kPresetTimbreNameWidth,
+     [](int v) { return TableEntry(PresetTimbreNames, v); }},
+    {"PcmWaveNames", PcmWaveNames, 128, kPcmWaveNameWidth,
+     [](int v) { return TableEntry(PcmWaveNames, v); }},
+    {"BiasPointNames", BiasPointNames, 128, kBiasPointNameWidth,
+     [](int v) { return TableEntry(BiasPointNames, v); }},
 };
 
 TEST(NameTables, EveryEntryHasTheTablesWidthAndPrintableText) {
@@ -119,7 +130,8 @@ TEST(EnvTime, FlatAtFirstThenRisingTo2980) {
   EXPECT_EQ(EnvTimeTable[87], 1040);
   EXPECT_EQ(EnvTimeTable[99], 2700);
   EXPECT_EQ(EnvTimeTable[100], 2980);
-  for (int v = 1; v <= 100; ++v) EXPECT_LE(EnvTimeTable[v - 1], EnvTimeTable[v]) << "falls at " << v;
+  for (int v = 1; v <= 100; ++v)
+    EXPECT_LE(EnvTimeTable[v - 1], EnvTimeTable[v]) << "falls at " << v;
 }
 
 TEST(Glyphs, ArrowsOfThePcCharacterSet) {
@@ -181,23 +193,40 @@ TEST(FieldPositions, CellsAsListed) {
     FieldPosition expected;
   };
   const Case cases[] = {
-      {"partial 0", PartialFieldPositions[0], {2, 4}},     {"partial 7", PartialFieldPositions[7], {50, 4}},
-      {"partial 8", PartialFieldPositions[8], {61, 4}},    {"partial 10", PartialFieldPositions[10], {73, 4}},
-      {"partial 11", PartialFieldPositions[11], {3, 6}},   {"partial 22", PartialFieldPositions[22], {73, 6}},
-      {"partial 23", PartialFieldPositions[23], {3, 10}},  {"partial 25", PartialFieldPositions[25], {17, 10}},
-      {"partial 26", PartialFieldPositions[26], {3, 12}},  {"partial 28", PartialFieldPositions[28], {18, 12}},
-      {"partial 29", PartialFieldPositions[29], {3, 14}},  {"partial 40", PartialFieldPositions[40], {73, 14}},
-      {"partial 41", PartialFieldPositions[41], {4, 18}},  {"partial 42", PartialFieldPositions[42], {15, 18}},
-      {"partial 43", PartialFieldPositions[43], {2, 20}},  {"partial 46", PartialFieldPositions[46], {19, 20}},
-      {"partial 47", PartialFieldPositions[47], {4, 22}},  {"partial 57", PartialFieldPositions[57], {73, 22}},
-      {"common 0", CommonFieldPositions[0], {51, 22}},     {"common 2", CommonFieldPositions[2], {70, 22}},
-      {"common 3", CommonFieldPositions[3], {40, 24}},     {"common 6", CommonFieldPositions[6], {71, 24}},
-      {"part 0", PartFieldPositions[0], {40, 6}},          {"part 4", PartFieldPositions[4], {72, 6}},
-      {"part 5", PartFieldPositions[5], {40, 14}},         {"part 6", PartFieldPositions[6], {51, 14}},
-      {"part 7", PartFieldPositions[7], {39, 17}},         {"part 11", PartFieldPositions[11], {73, 17}},
-      {"rhythm 0", RhythmFieldPositions[0], {42, 6}},      {"rhythm 2", RhythmFieldPositions[2], {69, 6}},
-      {"rhythm 3", RhythmFieldPositions[3], {39, 14}},     {"rhythm 7", RhythmFieldPositions[7], {73, 14}},
-      {"rhythm 8", RhythmFieldPositions[8], {40, 17}},     {"rhythm 11", RhythmFieldPositions[11], {71, 17}},
+      {"partial 0", PartialFieldPositions[0], {2, 4}},
+      {"partial 7", PartialFieldPositions[7], {50, 4}},
+      {"partial 8", PartialFieldPositions[8], {61, 4}},
+      {"partial 10", PartialFieldPositions[10], {73, 4}},
+      {"partial 11", PartialFieldPositions[11], {3, 6}},
+      {"partial 22", PartialFieldPositions[22], {73, 6}},
+      {"partial 23", PartialFieldPositions[23], {3, 10}},
+      {"partial 25", PartialFieldPositions[25], {17, 10}},
+      {"partial 26", PartialFieldPositions[26], {3, 12}},
+      {"partial 28", PartialFieldPositions[28], {18, 12}},
+      {"partial 29", PartialFieldPositions[29], {3, 14}},
+      {"partial 40", PartialFieldPositions[40], {73, 14}},
+      {"partial 41", PartialFieldPositions[41], {4, 18}},
+      {"partial 42", PartialFieldPositions[42], {15, 18}},
+      {"partial 43", PartialFieldPositions[43], {2, 20}},
+      {"partial 46", PartialFieldPositions[46], {19, 20}},
+      {"partial 47", PartialFieldPositions[47], {4, 22}},
+      {"partial 57", PartialFieldPositions[57], {73, 22}},
+      {"common 0", CommonFieldPositions[0], {51, 22}},
+      {"common 2", CommonFieldPositions[2], {70, 22}},
+      {"common 3", CommonFieldPositions[3], {40, 24}},
+      {"common 6", CommonFieldPositions[6], {71, 24}},
+      {"part 0", PartFieldPositions[0], {40, 6}},
+      {"part 4", PartFieldPositions[4], {72, 6}},
+      {"part 5", PartFieldPositions[5], {40, 14}},
+      {"part 6", PartFieldPositions[6], {51, 14}},
+      {"part 7", PartFieldPositions[7], {39, 17}},
+      {"part 11", PartFieldPositions[11], {73, 17}},
+      {"rhythm 0", RhythmFieldPositions[0], {42, 6}},
+      {"rhythm 2", RhythmFieldPositions[2], {69, 6}},
+      {"rhythm 3", RhythmFieldPositions[3], {39, 14}},
+      {"rhythm 7", RhythmFieldPositions[7], {73, 14}},
+      {"rhythm 8", RhythmFieldPositions[8], {40, 17}},
+      {"rhythm 11", RhythmFieldPositions[11], {71, 17}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.actual.column, c.expected.column) << c.field;
@@ -233,7 +262,8 @@ TEST(FieldPositions, PartialPageNumbersDifferFromBytesOnlyAtEightToTwentyTwo) {
   struct Case {
     uint8_t byte, field;
   };
-  const Case cases[] = {{0, 0}, {7, 7}, {8, 11}, {11, 14}, {19, 22}, {20, 8}, {22, 10}, {23, 23}, {57, 57}};
+  const Case cases[] = {{0, 0},  {7, 7},   {8, 11},  {11, 14}, {19, 22},
+                        {20, 8}, {22, 10}, {23, 23}, {57, 57}};
   for (const Case& c : cases) {
     EXPECT_EQ(PartialFieldOfByte(c.byte), c.field) << "byte " << int(c.byte);
     EXPECT_EQ(PartialByteOfField(c.field), c.byte) << "field " << int(c.field);

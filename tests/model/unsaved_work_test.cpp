@@ -1,13 +1,14 @@
 // What switching off would lose: each kind of unsaved work against the
 // copies kept when the set-up and the banks were loaded or saved and when
 // the timbre was copied.
+#include "model/unsaved_work.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "frame/startup.h"
 #include "model/memory_image.h"
-#include "model/unsaved_work.h"
 #include "platform/machine.h"
 
 namespace {
@@ -65,8 +66,8 @@ TEST_F(UnsavedWorkTest, EachKindOfChangeIsReportedUntilItIsKeptAgain) {
       {"the last rhythm key", [] { modelState.image.rhythmSetup[63].panpot ^= 1; }, false,
        kUnsavedSetUp},
       {"a program of part 8", [] { modelState.image.partProgram[7] ^= 1; }, false, kUnsavedSetUp},
-      {"a file name is not the set-up", [] { modelState.image.systemFileName.assign("OTHER"); }, false,
-       0},
+      {"a file name is not the set-up", [] { modelState.image.systemFileName.assign("OTHER"); },
+       false, 0},
       {"a timbre of bank 1", [] { StoreSlot(1, 64).timbre.partial[3].tvaLevel ^= 1; }, false,
        kUnsavedBank1},
       {"a timbre of bank 2", [] { StoreSlot(2, 1).timbre.common.name[0] ^= 1; }, false,

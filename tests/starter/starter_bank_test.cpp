@@ -24,8 +24,8 @@ TEST(StarterBank, TheShippedFileIsWhatTheTableGives) {
   ASSERT_EQ(made.size(), kBankFileBytes);
   ASSERT_EQ(shipped.size(), kBankFileBytes) << "disk/STARTER.BNK";
   for (size_t i = 0; i < made.size(); ++i)
-    ASSERT_EQ(int{shipped[i]}, int{made[i]}) << "byte " << i << " (slot " << i / 256 + 1
-                                             << "): run starter-bank disk/STARTER.BNK";
+    ASSERT_EQ(int{shipped[i]}, int{made[i]})
+        << "byte " << i << " (slot " << i / 256 + 1 << "): run starter-bank disk/STARTER.BNK";
 }
 
 // Loaded as the program loads a bank, each slot is in use, holds its timbre
@@ -42,7 +42,8 @@ TEST(StarterBank, EverySlotInUseNamedAndWhole) {
     for (int i = 0; i < 10; ++i) name += static_cast<char>(slot.timbre[i]);
     SCOPED_TRACE("slot " + std::to_string(s + 1) + " '" + name + "'");
     EXPECT_TRUE(std::isalpha(static_cast<unsigned char>(name[0])));
-    EXPECT_TRUE(names.insert(name.substr(0, name.find_last_not_of(' ') + 1)).second) << "named twice";
+    EXPECT_TRUE(names.insert(name.substr(0, name.find_last_not_of(' ') + 1)).second)
+        << "named twice";
     unsigned total = 0x08 + static_cast<unsigned>(s * 2);  // 08 (2s) 00
     for (int i = 0; i < kTimbreBytes; ++i) {
       EXPECT_EQ(slot.timbre[i], timbres[static_cast<size_t>(s)][i]) << "byte " << i;
@@ -66,7 +67,8 @@ TEST(StarterBank, EveryTimbreSounds) {
       if (!(sounding & (1 << p))) continue;
       const PartialParams& partial = t.partial[p];
       EXPECT_GT(partial.tvaLevel, 20) << "partial " << p + 1;
-      EXPECT_GT(std::max({partial.tvaEnvLevel[0], partial.tvaEnvLevel[1], partial.tvaEnvLevel[2]}), 30)
+      EXPECT_GT(std::max({partial.tvaEnvLevel[0], partial.tvaEnvLevel[1], partial.tvaEnvLevel[2]}),
+                30)
           << "partial " << p + 1;
     }
     EXPECT_LE(t.common.structure12, 12);

@@ -37,7 +37,9 @@ Bytes Chunk(const char* id, const Bytes& body, uint32_t length) {
   out += body;
   return out;
 }
-Bytes Chunk(const char* id, const Bytes& body) { return Chunk(id, body, uint32_t(body.size())); }
+Bytes Chunk(const char* id, const Bytes& body) {
+  return Chunk(id, body, uint32_t(body.size()));
+}
 
 // One track's events, each after its delta time.
 struct Track {
@@ -113,7 +115,8 @@ struct Messages {
   Bytes partSetUp = Dt1Message(0x03, 0x0000, {0x00, 0x05, 0x18, 0x32, 0x0C, 0x00, 0x01});
   Messages() {
     std::mt19937 random(7);
-    for (unsigned n = 0; n < 4; ++n) timbres.push_back(Dt1Message(0x08, n * 256, syxtest::Timbre(n, random)));
+    for (unsigned n = 0; n < 4; ++n)
+      timbres.push_back(Dt1Message(0x08, n * 256, syxtest::Timbre(n, random)));
   }
 };
 
@@ -127,10 +130,11 @@ TEST_F(SmfImport, FormatZeroAndOneGiveWhatTheSyxOfTheirMessagesGives) {
   const Messages m;
   Bytes renamed = m.timbres[1];  // slot 2 again, with another name
   renamed[8] = 'X';
-  renamed[renamed.size() - 2] = uint8_t((renamed[renamed.size() - 2] - ('X' - m.timbres[1][8])) & 0x7F);
+  renamed[renamed.size() - 2] =
+      uint8_t((renamed[renamed.size() - 2] - ('X' - m.timbres[1][8])) & 0x7F);
   const Bytes& packet = m.timbres[2];
-  const Bytes first(packet.begin(), packet.begin() + 100), second(packet.begin() + 100, packet.begin() + 200),
-      last(packet.begin() + 200, packet.end());
+  const Bytes first(packet.begin(), packet.begin() + 100),
+      second(packet.begin() + 100, packet.begin() + 200), last(packet.begin() + 200, packet.end());
 
   struct Case {
     const char* name;
@@ -151,13 +155,27 @@ TEST_F(SmfImport, FormatZeroAndOneGiveWhatTheSyxOfTheirMessagesGives) {
       .At(10, {0x90, 0x3C, 0x64})
       .At(5, {0x3E, 0x64})  // running status
       .Exclusive(0, m.timbres[1]);
-  zero.Exclusive(20, first).At(0, {0xC1, 0x05}).Escape(3, second).At(1, {0xFF, 0x01, 0x02, 'h', 'i'}).Escape(3, last);
-  zero.Exclusive(10, renamed).Exclusive(0, m.timbres[3]).At(0, {0x80, 0x3C, 0x00}).Exclusive(1, m.partSetUp).End();
+  zero.Exclusive(20, first)
+      .At(0, {0xC1, 0x05})
+      .Escape(3, second)
+      .At(1, {0xFF, 0x01, 0x02, 'h', 'i'})
+      .Escape(3, last);
+  zero.Exclusive(10, renamed)
+      .Exclusive(0, m.timbres[3])
+      .At(0, {0x80, 0x3C, 0x00})
+      .Exclusive(1, m.partSetUp)
+      .End();
 
   // The same times over three tracks: conductor (meta only), then two.
   Track conductor, one, two;
-  conductor.At(0, {0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20}).At(100, {0xFF, 0x58, 0x04, 4, 2, 24, 8}).End();
-  one.At(15, {0x90, 0x3C, 0x64}).Exclusive(0, m.timbres[1]).Exclusive(30, renamed).At(0, {0x3C, 0x00}).End();
+  conductor.At(0, {0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20})
+      .At(100, {0xFF, 0x58, 0x04, 4, 2, 24, 8})
+      .End();
+  one.At(15, {0x90, 0x3C, 0x64})
+      .Exclusive(0, m.timbres[1])
+      .Exclusive(30, renamed)
+      .At(0, {0x3C, 0x00})
+      .End();
   two.Exclusive(0, m.timbres[0]).Exclusive(35, first).Escape(3, second).Escape(3, last);
   two.Exclusive(5, m.timbres[3]).At(0, {0xB0, 0x07, 0x64}).Exclusive(1, m.partSetUp).End();
 
@@ -240,10 +258,13 @@ TEST_F(SmfImport, LayoutFaultsAreToldWithTheirOffsets) {
       {"a chunk header cut off at the end", cutHeader, kSyxSomethingSkipped, afterGood + 4,
        "5 bytes at the file's end, too few for a chunk"},
       {"a track's length past the file's end", withGood({0x00, 0x90, 0x3C}, 400),
-       kSyxSomethingSkipped, 14, "chunk MTrk of 400 bytes runs past the file's end (" + goodThere + " there)"},
-      {"an exclusive event's length past the track's end", withGood({0x00, 0xF0, 0x81, 0x00, 0x41, 0x10}),
-       kSyxSomethingSkipped, afterGood + 1, "exclusive event F0h of 128 bytes runs past the track's end (2 there)"},
-      {"a data byte with no running status", [&] {
+       kSyxSomethingSkipped, 14,
+       "chunk MTrk of 400 bytes runs past the file's end (" + goodThere + " there)"},
+      {"an exclusive event's length past the track's end",
+       withGood({0x00, 0xF0, 0x81, 0x00, 0x41, 0x10}), kSyxSomethingSkipped, afterGood + 1,
+       "exclusive event F0h of 128 bytes runs past the track's end (2 there)"},
+      {"a data byte with no running status",
+       [&] {
          Track t;
          t.At(0, {0x3C, 0x40}).Exclusive(0, m.timbres[0]);
          Bytes f = Header(0, 1);
@@ -251,10 +272,11 @@ TEST_F(SmfImport, LayoutFaultsAreToldWithTheirOffsets) {
          return f;
        }(),
        kSyxNothingUsable, 14 + 8 + 1, "data byte 3Ch with no running status in effect"},
-      {"running status across an exclusive event", withGood({0x00, 0x3C, 0x40}),
-       kSyxAllUsed, afterGood + 1, "read with the running status 90h"},
+      {"running status across an exclusive event", withGood({0x00, 0x3C, 0x40}), kSyxAllUsed,
+       afterGood + 1, "read with the running status 90h"},
       {"a meta event past the track's end", withGood({0x00, 0xFF, 0x01, 0x10, 'a'}),
-       kSyxSomethingSkipped, afterGood + 1, "meta event 01h of 16 bytes runs past the track's end (1 there)"},
+       kSyxSomethingSkipped, afterGood + 1,
+       "meta event 01h of 16 bytes runs past the track's end (1 there)"},
       {"a meta event cut off by the track's end", withGood({0x00, 0xFF}), kSyxSomethingSkipped,
        afterGood + 1, "a meta event cut off by the track's end"},
       {"a channel event cut off", withGood({0x00, 0x90, 0x3C}), kSyxSomethingSkipped, afterGood,
@@ -269,7 +291,8 @@ TEST_F(SmfImport, LayoutFaultsAreToldWithTheirOffsets) {
        "the header names 2 track(s); the file holds 1"},
       {"format 2", format2, kSyxNothingUsable, SIZE_MAX, "format 2"},
       {"a header too short", shortHeader, kSyxNothingUsable, SIZE_MAX, "header chunk is cut off"},
-      {"no MThd in a .mid", Bytes(m.timbres[0]), kSyxNothingUsable, SIZE_MAX, "not a Standard MIDI File"},
+      {"no MThd in a .mid", Bytes(m.timbres[0]), kSyxNothingUsable, SIZE_MAX,
+       "not a Standard MIDI File"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -280,7 +303,8 @@ TEST_F(SmfImport, LayoutFaultsAreToldWithTheirOffsets) {
       char hex[24];
       std::snprintf(hex, sizeof hex, "%zXh", c.offset);
       expected = "fault.mid: byte " + std::to_string(c.offset) + " (" + hex + "): ";
-      EXPECT_NE(err.str().find(expected), std::string::npos) << "at " << c.offset << "\n" << err.str();
+      EXPECT_NE(err.str().find(expected), std::string::npos) << "at " << c.offset << "\n"
+                                                             << err.str();
       expected = c.fragment;
     }
     EXPECT_NE(err.str().find(expected), std::string::npos) << err.str();
@@ -297,7 +321,8 @@ TEST_F(SmfImport, AFileOfNotesOnlyHasNothingForTheModule) {
   t.At(0, {0x90, 0x3C, 0x64}).At(480, {0x80, 0x3C, 0x00}).End();
   Write("notes.midi", MidiFile(0, {t}));
   EXPECT_EQ(Import("notes.midi", "notes.MTS"), kSyxNothingUsable);
-  EXPECT_NE(err.str().find("no exclusive events in its 1 track(s)"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("no exclusive events in its 1 track(s)"), std::string::npos)
+      << err.str();
   EXPECT_FALSE(fs::exists(Path("notes.MTS")));
 }
 

@@ -123,8 +123,8 @@ TEST_F(SyxCli, OutputsThatAreNotPlainFilesAreRefused) {
     struct stat st {};
     if (::lstat(p.c_str(), &st) != 0) return std::string("missing");
     if (S_ISLNK(st.st_mode)) return "link to " + fs::read_symlink(p).string();
-    if (S_ISREG(st.st_mode)) return "file of " + std::to_string(st.st_size) + " mode " +
-                                    std::to_string(st.st_mode & 0777);
+    if (S_ISREG(st.st_mode))
+      return "file of " + std::to_string(st.st_size) + " mode " + std::to_string(st.st_mode & 0777);
     return std::string(S_ISDIR(st.st_mode) ? "folder" : S_ISFIFO(st.st_mode) ? "fifo" : "device");
   };
   struct Case {

@@ -192,7 +192,7 @@ TEST(SyxStream, RandomStreamsAreTiledWithoutACrash) {
 // whole, its checksum judged right or wrong exactly, a clock byte inside it
 // left out, and one cut off by the file's end reported as cut off.
 TEST(SyxStream, EveryLengthAndAlignmentIsCutAndCheckedAlike) {
-  const size_t lengths[] = {1,   2,   3,   4,   5,   6,   7,   8,   9,   15,  16,  17,   24,
+  const size_t lengths[] = {1,   2,   3,   4,   5,   6,   7,   8,   9,   15,  16,  17,  24,
                             247, 248, 249, 250, 255, 256, 257, 263, 264, 505, 512, 2049};
   enum Variant { kGood, kBadSum, kClockInside, kCutByEnd };
   for (size_t count : lengths)
@@ -210,10 +210,9 @@ TEST(SyxStream, EveryLengthAndAlignmentIsCutAndCheckedAlike) {
           Bytes stream(lead, 0x01);  // stray data bytes ahead of it
           stream += m;
           const auto seen = Scan(stream);
-          const std::string where = "data bytes " + std::to_string(count) +
-                                    (allHigh ? " of 7Fh" : " varied") + ", " +
-                                    std::to_string(lead) + " bytes ahead, variant " +
-                                    std::to_string(int(v));
+          const std::string where =
+              "data bytes " + std::to_string(count) + (allHigh ? " of 7Fh" : " varied") + ", " +
+              std::to_string(lead) + " bytes ahead, variant " + std::to_string(int(v));
           ASSERT_EQ(seen.size(), lead ? 2u : 1u) << where;
           if (lead) {
             EXPECT_EQ(seen[0].fault, SyxFault::StrayBytes) << where;

@@ -120,7 +120,8 @@ TEST(TimbreEditor, StarGoesOnToTheNextPartialOnTheSameField) {
   EXPECT_EQ(r.timbre.timbre.partial[3].tvfBiasPoint, 70);
   EXPECT_EQ(r.editor.CurrentPartial, 0);
   EXPECT_EQ(r.fields.CurrentField, kFirstPartialField) << "back on partial 1";
-  const int top = 22 * toolkitState.CellHeight, bottom = 24 * toolkitState.CellHeight + toolkitState.QuarterCell;
+  const int top = 22 * toolkitState.CellHeight,
+            bottom = 24 * toolkitState.CellHeight + toolkitState.QuarterCell;
   EXPECT_TRUE(Area(r.screens.at("before"), 296, top, 639, bottom) ==
               Area(r.screens.at("after"), 296, top, 639, bottom));
 }
@@ -224,8 +225,10 @@ TEST(TimbreEditor, TheTimeBarRunsWhileANoteIsHeld) {
     const golden::Picture &before = r.screens.at("before"), &cleared = r.screens.at("cleared");
     EXPECT_GT(LitIn(before, 8 * band.Left, band.Top, 8 * band.Right + 7, band.Bottom), 0)
         << "the band has a pattern";
-    EXPECT_TRUE(Area(before, 0, band.Top, 639, band.Bottom) == Area(cleared, 0, band.Top, 639, band.Bottom));
-    const int above = band.Top - toolkitState.CellHeight, below = band.Bottom + toolkitState.CellHeight;
+    EXPECT_TRUE(Area(before, 0, band.Top, 639, band.Bottom) ==
+                Area(cleared, 0, band.Top, 639, band.Bottom));
+    const int above = band.Top - toolkitState.CellHeight,
+              below = band.Bottom + toolkitState.CellHeight;
     EXPECT_TRUE(Area(before, 0, above, 639, band.Top - 1) ==
                 Area(cleared, 0, above, 639, band.Top - 1));
     EXPECT_TRUE(Area(before, 0, band.Bottom + 1, 639, below) ==

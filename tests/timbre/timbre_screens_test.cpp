@@ -22,7 +22,8 @@ TEST(TimbreScreens, BothPagesOnEveryAdapterWithoutToolkitError) {
       "wait 300; key Alt+N; type Organ; wait 300; screenshot name-entry; "
       "key Enter; wait 100; key Esc");
   for (const std::string adapter : {"vga", "ega", "cga", "herc"}) {
-    const tbtest::EditorRun r = tbtest::RunEditor(adapter, script, [] { mpuState.CurrentChannel = 1; });
+    const tbtest::EditorRun r =
+        tbtest::RunEditor(adapter, script, [] { mpuState.CurrentChannel = 1; });
     EXPECT_EQ(r.outcome.code, 0) << adapter << "\n" << r.outcome.LogText();
     EXPECT_EQ(r.toolkitError, -1) << adapter;
     EXPECT_EQ(r.screens.size(), 7u) << adapter;

@@ -17,12 +17,15 @@ namespace {
 
 using tbtest::TimbreByteSent;
 
-size_t Beeps(const tktest::Outcome& run) { return run.Times("beep").size(); }
+size_t Beeps(const tktest::Outcome& run) {
+  return run.Times("beep").size();
+}
 
 // The TIMBRE column of the status panel.
 std::string StatusTimbre() {
   return pagestest::TextAtBaseline(
-      26, toolkitState.CellHeight / 2 + toolkitState.CellHeight * 23 + toolkitState.BaselineOffset, 7, 7);
+      26, toolkitState.CellHeight / 2 + toolkitState.CellHeight * 23 + toolkitState.BaselineOffset,
+      7, 7);
 }
 
 // The whole timbre to part 1's timbre temporary area, as F10 sends it.
@@ -50,17 +53,24 @@ TEST(TimbreUndo, EveryKindOfChangeIsTakenBackAndMadeAgain) {
       {"structure 1", "key Left; key Left; key Left; key Up", "key Esc", {10, 3}, {10, 2}},
       {"envelope mode", "key Left; key Down", "key Esc", {13, 0}, {13, 1}},
       {"a partial's switch", "key Q", "key Esc", {12, 0b1010}, {12, 0b1011}},
-      {"a partial's parameter on its page", "key Space; wait 300; key Up",
-       "key Esc; wait 300; key Esc", {14, 37}, {14, 36}},
+      {"a partial's parameter on its page",
+       "key Space; wait 300; key Up",
+       "key Esc; wait 300; key Esc",
+       {14, 37},
+       {14, 36}},
       {"a partial's parameter, taken back on the common page",
-       "key Space; wait 300; key Up; key Esc; wait 300", "key Esc", {14, 37}, {14, 36}},
+       "key Space; wait 300; key Up; key Esc; wait 300",
+       "key Esc",
+       {14, 37},
+       {14, 36}},
       {"a name character", "key Alt+N; key Z; key Enter", "key Esc", {0, 'Z'}, {0, 'G'}},
   };
   const TimbreSlot original = TestTimbre();
   for (const Case& c : cases) {
     const std::string script = "wait 600; " + c.keys +
                                "; wait 100; key Ctrl+Z; wait 100; key Ctrl+Y; wait 100; "
-                               "key Ctrl+Z; wait 100; key Ctrl+Z; wait 100; " + c.leave;
+                               "key Ctrl+Z; wait 100; key Ctrl+Z; wait 100; " +
+                               c.leave;
     const tbtest::EditorRun r = tbtest::RunEditor("vga", tbtest::Script(script));
     SCOPED_TRACE(std::string(c.what) + ": " + script);
     ASSERT_EQ(r.outcome.code, 0) << r.outcome.LogText();
@@ -195,10 +205,10 @@ TEST(TimbreCompare, AltCSendsTheOriginalAndBackAndStepsChangeNothingMeanwhile) {
   edited4 = original;
   edited4.timbre.common.structure12 = 4;
   const std::vector<std::string> sent = r.outcome.MidiOut();
-  const std::vector<std::string> expected = {
-      TimbreByteSent(10, 3),     WholeTimbreSent(original), WholeTimbreSent(edited3),
-      TimbreByteSent(10, 4),     WholeTimbreSent(original), WholeTimbreSent(edited4),
-      WholeTimbreSent(original), WholeTimbreSent(edited4)};
+  const std::vector<std::string> expected = {TimbreByteSent(10, 3),     WholeTimbreSent(original),
+                                             WholeTimbreSent(edited3),  TimbreByteSent(10, 4),
+                                             WholeTimbreSent(original), WholeTimbreSent(edited4),
+                                             WholeTimbreSent(original), WholeTimbreSent(edited4)};
   EXPECT_EQ(sent, expected);
   EXPECT_EQ(Beeps(r.outcome), 6u) << "Up, Q and Ctrl+Z while comparing: a beep each";
   EXPECT_EQ(r.timbre.timbre.common.structure12, 4);

@@ -66,7 +66,8 @@ TEST(GraphicsStart, EveryAdapterGetsItsConstantsColoursAndDefaults) {
     const int left = c.driver == bgi::HercMono ? 4 : 0;
     for (int n = 1; n <= kWindowCount; ++n) {
       const WindowSlot& w = seen.Windows[n];
-      ASSERT_TRUE(w.Left == left && w.Top == 0 && w.Right == c.columns && w.Bottom == c.maxY) << "window " << n;
+      ASSERT_TRUE(w.Left == left && w.Top == 0 && w.Right == c.columns && w.Bottom == c.maxY)
+          << "window " << n;
       ASSERT_EQ(seen.SavedWindows[n].ImagePtr, nullptr);
     }
     for (int n = 1; n <= kWorldCount; ++n) {
@@ -84,7 +85,8 @@ TEST(GraphicsStart, MissingDriverEndsWithGraphicsErrorAndCodeOne) {
     const auto console = run.Console();
     ASSERT_FALSE(console.empty()) << run.LogText();
     EXPECT_EQ(console.back().rfind("Graphics error: ", 0), 0u) << console.back();
-    EXPECT_GT(console.back().size(), std::string("Graphics error: ").size()) << "the layer's message follows";
+    EXPECT_GT(console.back().size(), std::string("Graphics error: ").size())
+        << "the layer's message follows";
     EXPECT_TRUE(run.Times("beep").empty());
   }
 }
@@ -107,20 +109,25 @@ struct InfoCase {
 TEST(GraphicsStart, InformationScreenShowsTheAdapterAndHoldsFourSeconds) {
   const InfoCase cases[] = {
       {"ega",
-       {"Graphics device    : EGA", "Graphics mode      :  1", "Screen resolution  : (0, 0,639,349)",
-        "Maximum Color      :  15", "Current color      :  15"}},
+       {"Graphics device    : EGA", "Graphics mode      :  1",
+        "Screen resolution  : (0, 0,639,349)", "Maximum Color      :  15",
+        "Current color      :  15"}},
       {"vga",
-       {"Graphics device    : VGA", "Graphics mode      :  1", "Screen resolution  : (0, 0,639,349)",
-        "Maximum Color      :  15", "Current color      :  15"}},
+       {"Graphics device    : VGA", "Graphics mode      :  1",
+        "Screen resolution  : (0, 0,639,349)", "Maximum Color      :  15",
+        "Current color      :  15"}},
       {"cga",
-       {"Graphics device    : CGA", "Graphics mode      :  4", "Screen resolution  : (0, 0,639,199)",
-        "Maximum Color      :   1", "Current color      :   1"}},
+       {"Graphics device    : CGA", "Graphics mode      :  4",
+        "Screen resolution  : (0, 0,639,199)", "Maximum Color      :   1",
+        "Current color      :   1"}},
       {"mcga",
-       {"Graphics device    : MCGA", "Graphics mode      :  4", "Screen resolution  : (0, 0,639,199)",
-        "Maximum Color      :   1", "Current color      :   1"}},
+       {"Graphics device    : MCGA", "Graphics mode      :  4",
+        "Screen resolution  : (0, 0,639,199)", "Maximum Color      :   1",
+        "Current color      :   1"}},
       {"herc",
-       {"Graphics device    : HercMono", "Graphics mode      :  0", "Screen resolution  : (0, 0,719,347)",
-        "Maximum Color      :   1", "Current color      :   1"}},
+       {"Graphics device    : HercMono", "Graphics mode      :  0",
+        "Screen resolution  : (0, 0,719,347)", "Maximum Color      :   1",
+        "Current color      :   1"}},
   };
   for (const InfoCase& c : cases) {
     std::vector<uint8_t> shown, expected;
@@ -136,7 +143,8 @@ TEST(GraphicsStart, InformationScreenShowsTheAdapterAndHoldsFourSeconds) {
       bgi::ClearDevice();
       bgi::SetColor(toolkitState.MaxColor);
       PutText(1, 1, 0, "Making Window Files for listed Graphics mode ...");
-      for (size_t i = 0; i < c.lines.size(); ++i) PutText(1, static_cast<int16_t>(3 + i), 0, c.lines[i]);
+      for (size_t i = 0; i < c.lines.size(); ++i)
+        PutText(1, static_cast<int16_t>(3 + i), 0, c.lines[i]);
       expected = tktest::Pixels();
     });
     SCOPED_TRACE(c.adapter);
@@ -264,11 +272,22 @@ TEST(GraphicsStart, ScanLineOffsetFollowsEachAdaptersMemoryLayout) {
     uint16_t y, offset;
   };
   const Case cases[] = {
-      {bgi::CGA, 0, 0},          {bgi::CGA, 1, 8192},      {bgi::CGA, 4, 160},       {bgi::CGA, 199, 8192 + 99 * 80},
-      {bgi::MCGA, 1, 8192},      {bgi::MCGA, 3, 8272},     {bgi::HercMono, 1, 8192}, {bgi::HercMono, 4, 90},
-      {bgi::HercMono, 347, 32316}, {bgi::HercMono, 6, 90 + 2 * 8192},
-      {bgi::EGA, 1, 80},         {bgi::EGA, 4, 320},       {bgi::EGA64, 349, 27920}, {bgi::EGAMono, 10, 800},
-      {bgi::VGA, 1, 80},         {bgi::VGA, 4, 320},
+      {bgi::CGA, 0, 0},
+      {bgi::CGA, 1, 8192},
+      {bgi::CGA, 4, 160},
+      {bgi::CGA, 199, 8192 + 99 * 80},
+      {bgi::MCGA, 1, 8192},
+      {bgi::MCGA, 3, 8272},
+      {bgi::HercMono, 1, 8192},
+      {bgi::HercMono, 4, 90},
+      {bgi::HercMono, 347, 32316},
+      {bgi::HercMono, 6, 90 + 2 * 8192},
+      {bgi::EGA, 1, 80},
+      {bgi::EGA, 4, 320},
+      {bgi::EGA64, 349, 27920},
+      {bgi::EGAMono, 10, 800},
+      {bgi::VGA, 1, 80},
+      {bgi::VGA, 4, 320},
   };
   const ToolkitState saved = toolkitState;
   for (const Case& c : cases) {

@@ -40,7 +40,8 @@ struct Outcome {
     std::vector<std::string> lines;
     for (const std::string& line : log) {
       const size_t at = line.find(" console ");
-      if (at != std::string::npos && line.find_first_not_of("0123456789") == at) lines.push_back(line.substr(at + 9));
+      if (at != std::string::npos && line.find_first_not_of("0123456789") == at)
+        lines.push_back(line.substr(at + 9));
     }
     return lines;
   }
@@ -74,17 +75,20 @@ inline std::filesystem::path RunDir() {
   // old files to this one.
   std::string pattern = (std::filesystem::temp_directory_path() / "timbrist-tk-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr)
-    throw std::filesystem::filesystem_error("mkdtemp", std::error_code(errno, std::generic_category()));
+    throw std::filesystem::filesystem_error("mkdtemp",
+                                            std::error_code(errno, std::generic_category()));
   return pattern;
 }
 
 // Runs `program` headless on `adapter` with this script; extra options after.
-inline Outcome Run(const std::string& adapter, const std::string& script, const std::function<void()>& program,
-                   std::vector<std::string> extra = {}) {
+inline Outcome Run(const std::string& adapter, const std::string& script,
+                   const std::function<void()>& program, std::vector<std::string> extra = {}) {
   const auto dir = RunDir();
-  const std::string scriptPath = (dir / "script.txt").string(), logPath = (dir / "log.txt").string();
+  const std::string scriptPath = (dir / "script.txt").string(),
+                    logPath = (dir / "log.txt").string();
   std::ofstream(scriptPath) << script;
-  std::vector<std::string> args = {"--headless", "--adapter", adapter, "--script", scriptPath, "--log", logPath};
+  std::vector<std::string> args = {"--headless", "--adapter", adapter, "--script",
+                                   scriptPath,   "--log",     logPath};
   args.insert(args.end(), extra.begin(), extra.end());
   Outcome outcome;
   outcome.code = pc::Run(args, program);
@@ -112,12 +116,17 @@ inline void ErrorsRecordedOnly() {
   toolkitState.ReportErrors = false;
 }
 
-inline std::vector<uint8_t> Pixels() { return pc::TheDisplay().pixels; }
-inline int Pixel(int x, int y) { return pc::TheDisplay().Row(y)[x]; }
+inline std::vector<uint8_t> Pixels() {
+  return pc::TheDisplay().pixels;
+}
+inline int Pixel(int x, int y) {
+  return pc::TheDisplay().Row(y)[x];
+}
 
 // The screen line of a fatal toolkit error.
 inline std::string ErrorLine(int procedure, int code) {
-  return "Easel Graphix Error #" + std::to_string(code) + " in procedure #" + std::to_string(procedure);
+  return "Easel Graphix Error #" + std::to_string(code) + " in procedure #" +
+         std::to_string(procedure);
 }
 
 }  // namespace tktest

@@ -15,9 +15,9 @@ TEST(Windows, ColumnsShiftOnHerculesAndAreClampedToTheScreen) {
     int16_t column, expected;
   };
   const Case cases[] = {
-      {"herc", 0, 4},  {"herc", 79, 83}, {"herc", 85, 89}, {"herc", 89, 89}, {"herc", -3, 1},
-      {"herc", -9, 0}, {"vga", 0, 0},    {"vga", 79, 79},  {"vga", 80, 80},  {"vga", 85, 80},
-      {"vga", -1, 0},  {"cga", 81, 80},
+      {"herc", 0, 4},  {"herc", 79, 83}, {"herc", 85, 89}, {"herc", 89, 89},
+      {"herc", -3, 1}, {"herc", -9, 0},  {"vga", 0, 0},    {"vga", 79, 79},
+      {"vga", 80, 80}, {"vga", 85, 80},  {"vga", -1, 0},   {"cga", 81, 80},
   };
   for (const Case& c : cases) {
     int16_t got = -100;
@@ -45,7 +45,8 @@ TEST(Windows, DefineWindowTakesScreenColumnsAndResetsTheTitle) {
       DefineWindow(7, c.left, 10, c.right, 20);
       slot = toolkitState.Windows[7];
     });
-    SCOPED_TRACE(std::string(c.adapter) + " " + std::to_string(c.left) + ".." + std::to_string(c.right));
+    SCOPED_TRACE(std::string(c.adapter) + " " + std::to_string(c.left) + ".." +
+                 std::to_string(c.right));
     EXPECT_EQ(slot.Left, c.expectLeft);
     EXPECT_EQ(slot.Right, c.expectRight);
     EXPECT_TRUE(slot.Title.empty());
@@ -61,9 +62,9 @@ TEST(Windows, PlaceWindowAcceptsOnlyRectanglesOnTheScreen) {
   };
   // VGA: ScreenColumns 80, ScreenMaxY 349.
   const Case cases[] = {
-      {2, 5, 5, 5, 5, -1},      {50, 0, 0, 80, 349, -1}, {3, 0, 0, 81, 10, 3},    {3, 6, 0, 5, 10, 3},
-      {3, 0, 11, 5, 10, 3},     {3, -1, 0, 5, 10, 3},    {3, 0, -1, 5, 10, 3},    {3, 0, 0, 5, 350, 3},
-      {0, 0, 0, 5, 10, 2},      {51, 0, 0, 5, 10, 2},    {51, 9, 0, 5, 10, 2},    {-4, 0, 0, 5, 10, 2},
+      {2, 5, 5, 5, 5, -1},  {50, 0, 0, 80, 349, -1}, {3, 0, 0, 81, 10, 3}, {3, 6, 0, 5, 10, 3},
+      {3, 0, 11, 5, 10, 3}, {3, -1, 0, 5, 10, 3},    {3, 0, -1, 5, 10, 3}, {3, 0, 0, 5, 350, 3},
+      {0, 0, 0, 5, 10, 2},  {51, 0, 0, 5, 10, 2},    {51, 9, 0, 5, 10, 2}, {-4, 0, 0, 5, 10, 2},
   };
   for (const Case& c : cases) {
     WindowSlot before, after;
@@ -82,16 +83,19 @@ TEST(Windows, PlaceWindowAcceptsOnlyRectanglesOnTheScreen) {
       highest = toolkitState.HighestWindow;
     });
     SCOPED_TRACE("PlaceWindow(" + std::to_string(c.n) + ", " + std::to_string(c.left) + ", " +
-                 std::to_string(c.top) + ", " + std::to_string(c.right) + ", " + std::to_string(c.bottom) + ")");
+                 std::to_string(c.top) + ", " + std::to_string(c.right) + ", " +
+                 std::to_string(c.bottom) + ")");
     EXPECT_EQ(lastError, c.error);
     if (c.error == -1) {
-      EXPECT_TRUE(after.Left == c.left && after.Top == c.top && after.Right == c.right && after.Bottom == c.bottom);
+      EXPECT_TRUE(after.Left == c.left && after.Top == c.top && after.Right == c.right &&
+                  after.Bottom == c.bottom);
       EXPECT_EQ(after.Title, "KEPT");
       EXPECT_FALSE(after.HasTitleBar);
       EXPECT_EQ(highest, c.n);
     } else {
-      EXPECT_TRUE(after.Left == before.Left && after.Top == before.Top && after.Right == before.Right &&
-                  after.Bottom == before.Bottom && after.HasTitleBar);
+      EXPECT_TRUE(after.Left == before.Left && after.Top == before.Top &&
+                  after.Right == before.Right && after.Bottom == before.Bottom &&
+                  after.HasTitleBar);
       EXPECT_EQ(highest, 1);
     }
   }
@@ -167,7 +171,8 @@ TEST(Windows, HigherSlotsBecomeSelectableWithTheirDefaults) {
   });
   EXPECT_EQ(lastError, -1);
   EXPECT_EQ(after.CurrentWindow, 39);
-  EXPECT_TRUE(after.WinLeft == 0 && after.WinTop == 0 && after.WinRight == 80 && after.WinBottom == 349);
+  EXPECT_TRUE(after.WinLeft == 0 && after.WinTop == 0 && after.WinRight == 80 &&
+              after.WinBottom == 349);
   EXPECT_EQ(after.HighestWindow, 40);
 }
 
@@ -179,7 +184,8 @@ TEST(Windows, SelectingMapsTheWorldOntoTheWindowsPixels) {
   std::vector<std::pair<Probe, std::pair<int16_t, int16_t>>> seen;
   tktest::Run("vga", "", [&] {
     tktest::StartGraphics();
-    const Probe probes[] = {{0, 0, 80, 50}, {64, 64, 159, 149}, {32, 32, 119, 99}, {1e6, -1e6, 32767, -32767}};
+    const Probe probes[] = {
+        {0, 0, 80, 50}, {64, 64, 159, 149}, {32, 32, 119, 99}, {1e6, -1e6, 32767, -32767}};
     DefineWorld(3, 0, 0, 64, 64);
     SelectWorld(3);
     DefineWindow(4, 10, 50, 19, 149);
@@ -215,8 +221,7 @@ TEST(Windows, FrameWindowGivesATitleBarOnlyWhenItFits) {
       {"0123456789", 10, 18, 100, 150, true, true},   // width 8*8+3 = 67 > 60
       {"0123456789", 10, 17, 100, 150, true, false},  // width 59
       {"0123456789", 10, 30, 100, 109, true, false},  // 9 rows: not more than the bar
-      {"0123456789", 10, 30, 100, 110, true, true},
-      {"", 10, 30, 100, 150, true, false},
+      {"0123456789", 10, 30, 100, 110, true, true},   {"", 10, 30, 100, 150, true, false},
       {"0123456789", 10, 30, 100, 150, false, false},
   };
   for (const Case& c : cases) {
@@ -231,7 +236,8 @@ TEST(Windows, FrameWindowGivesATitleBarOnlyWhenItFits) {
       slot = toolkitState.Windows[5];
     });
     SCOPED_TRACE(std::string("\"") + c.title + "\" columns " + std::to_string(c.left) + ".." +
-                 std::to_string(c.right) + " rows " + std::to_string(c.top) + ".." + std::to_string(c.bottom));
+                 std::to_string(c.right) + " rows " + std::to_string(c.top) + ".." +
+                 std::to_string(c.bottom));
     EXPECT_EQ(slot.HasTitleBar, c.bar);
     EXPECT_EQ(slot.Top, c.bar ? c.top + 9 : c.top);
     EXPECT_EQ(slot.Bottom, c.bottom);
@@ -251,7 +257,7 @@ TEST(Windows, FramingAgainKeepsTheExtentWhereverTheBarGoes) {
       {"cga", 150, true, 100, 100, 143},   // 7-row bar at the bottom
       {"cga", 199, true, 100, 100, 193},   // on row 199 the bar is a row shorter
       {"mcga", 199, true, 100, 100, 193},
-      {"ega", 199, true, 100, 100, 190},   // the short bar is for the 200-line screens only
+      {"ega", 199, true, 100, 100, 190},  // the short bar is for the 200-line screens only
   };
   for (const Case& c : cases) {
     WindowSlot slot;
@@ -284,9 +290,11 @@ TEST(TextCells, NumberTextPadsButNeverCuts) {
     int16_t value, width;
     const char* text;
   };
-  const Case cases[] = {{5, 3, "  5"}, {-1234, 3, "-1234"}, {12345, 3, "12345"}, {0, 0, "0"},
-                        {-5, 4, "  -5"}, {7, 2, " 7"},      {-32768, 3, "-32768"}, {100, 3, "100"}};
-  for (const Case& c : cases) EXPECT_EQ(NumberText(c.value, c.width), c.text) << c.value << " in " << c.width;
+  const Case cases[] = {{5, 3, "  5"},         {-1234, 3, "-1234"}, {12345, 3, "12345"},
+                        {0, 0, "0"},           {-5, 4, "  -5"},     {7, 2, " 7"},
+                        {-32768, 3, "-32768"}, {100, 3, "100"}};
+  for (const Case& c : cases)
+    EXPECT_EQ(NumberText(c.value, c.width), c.text) << c.value << " in " << c.width;
 }
 
 // PutNumber and PutText against the expected text written by the layer at

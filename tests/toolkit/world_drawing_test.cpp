@@ -148,7 +148,9 @@ TEST(WorldDrawing, LabelsStandOnAShadowInTheirColours) {
       cellHeight = toolkitState.CellHeight;
     });
     SCOPED_TRACE(c.adapter);
-    auto at = [&](int x, int y) { return static_cast<int>(px[static_cast<size_t>(y) * screenWidth + x]); };
+    auto at = [&](int x, int y) {
+      return static_cast<int>(px[static_cast<size_t>(y) * screenWidth + x]);
+    };
     // The box's corners and edges.
     EXPECT_EQ(at(99, 60 - height), c.box);
     EXPECT_EQ(at(100 + width, 61), c.box);

@@ -1,9 +1,10 @@
 // The message line and its hot keys.
+#include "editing/screen/message_line.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "editing/screen/message_line.h"
 #include "platform/bgi/bgi.h"
 #include "platform/pc.h"
 #include "toolkit/toolkit.h"
@@ -23,8 +24,19 @@ TEST(MessageLine, EachGreaterThanSignRecordsItsColumnAndLetter) {
       {"herc", "Disk Load : <D>ir,  <L>oad,  <Esc>", {{53, 'D'}, {61, 'L'}, {72, 'c'}}},
       {"cga", "Release Copied Timbre? : Y>es,  N>o", {{65, 'Y'}, {72, 'N'}}},
       {"vga", "NOTE ON    Velocity:  90", {}},
-      {"vga", ">>>>>>>>>>>>>>", {{39, ' '}, {40, '>'}, {41, '>'}, {42, '>'}, {43, '>'}, {44, '>'}, {45, '>'},
-                                 {46, '>'}, {47, '>'}, {48, '>'}, {49, '>'}}},
+      {"vga",
+       ">>>>>>>>>>>>>>",
+       {{39, ' '},
+        {40, '>'},
+        {41, '>'},
+        {42, '>'},
+        {43, '>'},
+        {44, '>'},
+        {45, '>'},
+        {46, '>'},
+        {47, '>'},
+        {48, '>'},
+        {49, '>'}}},
   };
   for (const HotKeyCase& c : cases) {
     MessageLineState seen;
@@ -101,7 +113,8 @@ TEST(MessageLine, NewsGivesTheLineBackAsItWas) {
       tktest::StartGraphics();
       ShowMessage("Insert  : <Ins>,  <Esc>");
       const int baseline = toolkitState.CellHeight * 22 + toolkitState.BaselineOffset;
-      for (int row = baseline - 8; row < baseline; ++row) bgi::InvertScreenBytes(row, 70, 3);  // a cursor
+      for (int row = baseline - 8; row < baseline; ++row)
+        bgi::InvertScreenBytes(row, 70, 3);  // a cursor
       bgi::SetFillPattern(kPattern, 1);
       bgi::SetTextStyle(bgi::SmallFont, bgi::VertDir, 4);
       bgi::SetTextJustify(bgi::CenterText, bgi::TopText);
@@ -122,8 +135,10 @@ TEST(MessageLine, NewsGivesTheLineBackAsItWas) {
     SCOPED_TRACE(adapter);
     EXPECT_TRUE(before == after) << "the screen as it was";
     for (int k = 0; k < kHotKeyPairs; ++k) {
-      EXPECT_EQ(keysAfter.MessageHotKeys[k].Column, keysBefore.MessageHotKeys[k].Column) << "pair " << k;
-      EXPECT_EQ(keysAfter.MessageHotKeys[k].Letter, keysBefore.MessageHotKeys[k].Letter) << "pair " << k;
+      EXPECT_EQ(keysAfter.MessageHotKeys[k].Column, keysBefore.MessageHotKeys[k].Column)
+          << "pair " << k;
+      EXPECT_EQ(keysAfter.MessageHotKeys[k].Letter, keysBefore.MessageHotKeys[k].Letter)
+          << "pair " << k;
     }
     EXPECT_EQ(fill.pattern, bgi::UserFill);
     EXPECT_EQ(fill.color, 1);

@@ -1,9 +1,10 @@
 // Saving, restoring and inverting the screen bytes under windows.
+#include "editing/screen/saved_areas.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
 
-#include "editing/screen/saved_areas.h"
 #include "toolkit/toolkit_harness.h"
 
 namespace {
@@ -15,7 +16,8 @@ void PaintNoise(unsigned seed) {
   std::mt19937 random(seed);
   const int colours = toolkitState.MaxColor + 1;
   for (int y = 0; y <= toolkitState.ScreenMaxY; ++y)
-    for (int x = 0; x <= toolkitState.ScreenMaxX; ++x) bgi::PutPixel(x, y, static_cast<int>(random() % colours));
+    for (int x = 0; x <= toolkitState.ScreenMaxX; ++x)
+      bgi::PutPixel(x, y, static_cast<int>(random() % colours));
 }
 
 std::vector<uint8_t> Area(int x1, int y1, int x2, int y2) {
@@ -35,7 +37,8 @@ TEST(SavedAreas, TheWholeScreenComesBackExactlyOnEveryAdapter) {
       PaintNoise(7);
       before = tktest::Pixels();
       // Up to ScreenColumns: on 640-pixel screens one column beyond the last.
-      PlaceWindow(2, 0, 0, toolkitState.ScreenColumns, static_cast<int16_t>(toolkitState.ScreenMaxY));
+      PlaceWindow(2, 0, 0, toolkitState.ScreenColumns,
+                  static_cast<int16_t>(toolkitState.ScreenMaxY));
       SaveUnder(2);
       freeSaved = pc::MaxAvail();
       bgi::ClearDevice();
@@ -179,8 +182,9 @@ TEST(SavedAreas, InvertingTwiceRestoresTheScreen) {
     int top, bottom;  // pixel rows expected inverted
   };
   const Case cases[] = {
-      {"vga", false, true, 100, 120}, {"vga", true, true, 100, 120}, {"vga", true, false, 100, 120},
-      {"cga", true, true, 100, 120},  {"herc", true, false, 100, 120}, {"ega64", false, true, 100, 120},
+      {"vga", false, true, 100, 120},  {"vga", true, true, 100, 120},
+      {"vga", true, false, 100, 120},  {"cga", true, true, 100, 120},
+      {"herc", true, false, 100, 120}, {"ega64", false, true, 100, 120},
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> before, once, twice;
@@ -202,7 +206,8 @@ TEST(SavedAreas, InvertingTwiceRestoresTheScreen) {
       maxColor = toolkitState.MaxColor;
       left = toolkitState.Windows[21].Left;
     });
-    SCOPED_TRACE(std::string(c.adapter) + (c.titled ? (c.barOnTop ? " bar on top" : " bar below") : " no bar"));
+    SCOPED_TRACE(std::string(c.adapter) +
+                 (c.titled ? (c.barOnTop ? " bar on top" : " bar below") : " no bar"));
     EXPECT_TRUE(twice == before);
     size_t changed = 0;
     for (size_t i = 0; i < before.size(); ++i) {

@@ -1,12 +1,13 @@
 // Note audition from the editors' key dispatcher: the digit keys, the
 // velocity, the note that the next key stops, and the note marks.
+#include "frame/input/audition.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
 #include "editing/editing_harness.h"
-#include "frame/input/audition.h"
 #include "frame/input/command_wait.h"
 #include "midi/monitor/input_monitor.h"
 
@@ -16,7 +17,8 @@ const std::vector<std::string> kSim = {"--module", "sim"};
 
 // The screen as the start-up leaves it, the card found, part 1's channel
 // selected; then `body` with the keys of `script` arriving 20 ms apart.
-edtest::Outcome RunWithKeys(const std::vector<std::string>& keys, const std::function<void()>& body) {
+edtest::Outcome RunWithKeys(const std::vector<std::string>& keys,
+                            const std::function<void()>& body) {
   std::string script;
   for (const std::string& key : keys) script += "wait 20\nkey " + key + "\n";
   return edtest::Run(
@@ -60,12 +62,15 @@ TEST(Audition, ADigitPlaysItsAAndTheNextKeyOnlyStopsIt) {
     int velocityAfter;  // key 0 steps the velocity as it stops the note
   };
   const Case cases[] = {
-      {"4", "Up", 12, "9C 45 5A", "8C 45 40", 90},  {"1", "Esc", 0, "90 21 5A", "80 21 40", 90},
-      {"7", "7", 15, "9F 69 5A", "8F 69 40", 90},   {"2", "0", 3, "93 2D 5A", "83 2D 40", 120},
+      {"4", "Up", 12, "9C 45 5A", "8C 45 40", 90},
+      {"1", "Esc", 0, "90 21 5A", "80 21 40", 90},
+      {"7", "7", 15, "9F 69 5A", "8F 69 40", 90},
+      {"2", "0", 3, "93 2D 5A", "83 2D 40", 120},
   };
   for (const Case& c : cases) {
     EditingState after;
-    uint8_t held = 9, sounding = 9, heldAfter = 9, soundingAfter = 9, inputVelocity = 0, inputChannel = 99;
+    uint8_t held = 9, sounding = 9, heldAfter = 9, soundingAfter = 9, inputVelocity = 0,
+            inputChannel = 99;
     bool keyLeft = true;
     int velocity = 0;
     const edtest::Outcome run = RunWithKeys({c.first, c.second}, [&] {
@@ -84,7 +89,8 @@ TEST(Audition, ADigitPlaysItsAAndTheNextKeyOnlyStopsIt) {
       keyLeft = pc::KeyPressed();
     });
     ASSERT_EQ(run.code, 0) << run.LogText();
-    SCOPED_TRACE(std::string(c.first) + " then " + c.second + " on channel " + std::to_string(c.channel + 1));
+    SCOPED_TRACE(std::string(c.first) + " then " + c.second + " on channel " +
+                 std::to_string(c.channel + 1));
     EXPECT_EQ(run.MidiOut(), (std::vector<std::string>{c.on, c.off}));
     EXPECT_EQ(held, 1);
     EXPECT_EQ(sounding, 1);

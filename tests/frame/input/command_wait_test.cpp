@@ -1,11 +1,12 @@
 // The command wait and the prompt: keys, the mouse's buttons, the hot keys
 // of the command line, the drag step.
+#include "frame/input/command_wait.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "editing/editing_harness.h"
-#include "frame/input/command_wait.h"
 #include "frame/mouse/mouse.h"
 #include "platform/machine.h"
 
@@ -20,7 +21,8 @@ void StartWithMouse() {
 
 // The pointer to the middle of text cell (column, mouse row) with these buttons.
 void PointAt(int column, int row, uint16_t buttons) {
-  pc::MouseMovedTo(ScreenColumn(static_cast<int16_t>(column)) * 8 + 3, row * toolkitState.CellHeight + 5);
+  pc::MouseMovedTo(ScreenColumn(static_cast<int16_t>(column)) * 8 + 3,
+                   row * toolkitState.CellHeight + 5);
   pc::MouseButtonsChanged(buttons);
 }
 
@@ -50,7 +52,8 @@ TEST(CommandWait, ALeftClickOnTheCommandLineGivesTheWordsKey) {
       {kDiskLoad, 'L', -3, 21, 0},    // three columns left of ">": no word
       {kDiskLoad, 'D', 2, 21, 0},     // two right of ">"
       {kDiskLoad, 'c', -1, 21, 0x1B},
-      {kDiskLoad, 'L', -1, 20, 0},  // the row above the command line
+      {kDiskLoad, 'L', -1, 20, 0},  // the row above the command
+                                    // line
       {kDiskLoad, 'L', -1, 10, 0},
       {kCopy, 'L', -1, 21, 'L'},
       {kCopy, 'S', 0, 21, 'S'},
@@ -76,8 +79,8 @@ TEST(CommandWait, ALeftClickOnTheCommandLineGivesTheWordsKey) {
   ASSERT_EQ(keys.size(), std::size(cases));
   for (size_t i = 0; i < keys.size(); ++i) {
     const Case& c = cases[i];
-    EXPECT_EQ(keys[i], c.key) << "\"" << c.prompt << "\" word " << c.word << " offset " << c.offset << " row "
-                              << c.row;
+    EXPECT_EQ(keys[i], c.key) << "\"" << c.prompt << "\" word " << c.word << " offset " << c.offset
+                              << " row " << c.row;
     EXPECT_TRUE(clicked[i]) << "the click is kept for the caller's own poll";
   }
 }
@@ -90,29 +93,31 @@ TEST(CommandWait, KeysAndTheOtherButtons) {
     bool pointerHidden;
   };
   std::vector<Seen> seen;
-  const edtest::Outcome run = edtest::Run("vga", "wait 10\nkey l\nwait 10\nkey PgDn\nwait 10\nkey 4\n", [&] {
-    StartWithMouse();
-    ShowMessage("SYSTEM : <L>oad,<S>ave,<T>imbre,<Q>uit");
-    auto wait = [&] {
-      WaitCommandKey(0);
-      seen.push_back({inputState.LastKey, editingState.ExitRequest, editingState.SpaceRequest, pc::KeyPressed(),
-                      pc::TheMachine().mouse.counter < 0});
-    };
-    wait();  // a small l
-    wait();  // PgDn: its scan code stays for the caller
-    if (pc::KeyPressed()) pc::ReadKey();
-    wait();  // 4
-    pc::MouseButtonsChanged(2);
-    wait();
-    pc::MouseButtonsChanged(3);
-    wait();
-    pc::MouseButtonsChanged(0);
-  });
+  const edtest::Outcome run =
+      edtest::Run("vga", "wait 10\nkey l\nwait 10\nkey PgDn\nwait 10\nkey 4\n", [&] {
+        StartWithMouse();
+        ShowMessage("SYSTEM : <L>oad,<S>ave,<T>imbre,<Q>uit");
+        auto wait = [&] {
+          WaitCommandKey(0);
+          seen.push_back({inputState.LastKey, editingState.ExitRequest, editingState.SpaceRequest,
+                          pc::KeyPressed(), pc::TheMachine().mouse.counter < 0});
+        };
+        wait();  // a small l
+        wait();  // PgDn: its scan code stays for the caller
+        if (pc::KeyPressed()) pc::ReadKey();
+        wait();  // 4
+        pc::MouseButtonsChanged(2);
+        wait();
+        pc::MouseButtonsChanged(3);
+        wait();
+        pc::MouseButtonsChanged(0);
+      });
   ASSERT_EQ(run.code, 0) << run.LogText();
   ASSERT_EQ(seen.size(), 5u);
   const Seen expected[] = {
-      {'L', false, false, false, true},  {0, false, false, true, true},  {'4', false, false, false, true},
-      {' ', false, true, false, true},   {'_', true, false, false, true},
+      {'L', false, false, false, true}, {0, false, false, true, true},
+      {'4', false, false, false, true}, {' ', false, true, false, true},
+      {'_', true, false, false, true},
   };
   const char* const names[] = {"key l", "key PgDn", "key 4", "right button", "both buttons"};
   for (size_t i = 0; i < seen.size(); ++i) {
@@ -161,7 +166,8 @@ TEST(MousePoll, AHerculesClickTakesTheLayoutsFourColumnsOff) {
       clickY = mouseState.ClickY;
     });
     ASSERT_EQ(run.code, 0) << run.LogText();
-    SCOPED_TRACE(std::string(c.adapter) + " x " + std::to_string(c.x) + " y " + std::to_string(c.y));
+    SCOPED_TRACE(std::string(c.adapter) + " x " + std::to_string(c.x) + " y " +
+                 std::to_string(c.y));
     EXPECT_EQ(column, c.column);
     EXPECT_EQ(row, c.row);
     EXPECT_EQ(clickX, c.x);
@@ -224,8 +230,8 @@ TEST(MousePoll, ReleasingTheButtonEndsTheDrag) {
 TEST(PromptChoice, BeepsAtEveryKeyItDoesNotTakeAndReturnsTheOneItTakes) {
   uint8_t choice = 0;
   std::string shown;
-  const edtest::Outcome run =
-      edtest::Run("vga", "wait 10\nkey x\nwait 200\nkey PgDn\nwait 200\nkey F10\nwait 200\nkey i\n", [&] {
+  const edtest::Outcome run = edtest::Run(
+      "vga", "wait 10\nkey x\nwait 200\nkey PgDn\nwait 200\nkey F10\nwait 200\nkey i\n", [&] {
         StartWithMouse();
         PromptChoice("INITIALIZE: <D>isk, <I>nitial, <Q>uit", "DIQ", choice);
         for (const HotKeyPair& pair : messageLineState.MessageHotKeys)

@@ -30,8 +30,12 @@ class InputGenerator {
     Bytes out;
     switch (Pick(9)) {
       case 0:
-      case 1: Message(out); break;
-      case 2: Data(out, 1 + Pick(2)); break;  // running status
+      case 1:
+        Message(out);
+        break;
+      case 2:
+        Data(out, 1 + Pick(2));
+        break;   // running status
       case 3: {  // real-time bytes between the bytes of a message
         Bytes message;
         Message(message);
@@ -47,8 +51,10 @@ class InputGenerator {
         if (Pick(2)) out.push_back(0xF7);
         break;
       }
-      case 5: Data(out, 1 + Pick(5)); break;  // lone data bytes
-      case 6:  // anything at all
+      case 5:
+        Data(out, 1 + Pick(5));
+        break;  // lone data bytes
+      case 6:   // anything at all
         for (int n = 1 + Pick(20); n > 0; --n) out.push_back(static_cast<uint8_t>(Pick(256)));
         break;
       case 7: {  // system common
@@ -73,7 +79,8 @@ class InputGenerator {
   // A channel message, mostly on the parts' channels and mostly of the kinds
   // the monitor mirrors.
   void Message(Bytes& out) {
-    static constexpr uint8_t kKinds[] = {0x80, 0x90, 0x90, 0xA0, 0xB0, 0xB0, 0xB0, 0xC0, 0xC0, 0xD0, 0xE0};
+    static constexpr uint8_t kKinds[] = {0x80, 0x90, 0x90, 0xA0, 0xB0, 0xB0,
+                                         0xB0, 0xC0, 0xC0, 0xD0, 0xE0};
     const uint8_t kind = kKinds[Pick(static_cast<int>(std::size(kKinds)))];
     const uint8_t channel = static_cast<uint8_t>(Pick(3) ? Pick(3) : Pick(16));
     out.push_back(static_cast<uint8_t>(kind + channel));
@@ -97,9 +104,10 @@ void SetUpParts() {
   const uint8_t channels[9] = {0, 0, 1, 2, 4, 5, 6, 7, 0};
   for (int n = 0; n < kProgramCount; ++n) {
     const uint8_t b = static_cast<uint8_t>(n);
-    image.patchMemory[n] = {static_cast<uint8_t>(b % 4), static_cast<uint8_t>(b % 64), static_cast<uint8_t>(b % 49),
-                            static_cast<uint8_t>(b % 101), static_cast<uint8_t>(b % 25), static_cast<uint8_t>(b % 4),
-                            static_cast<uint8_t>(b % 2), 0};
+    image.patchMemory[n] = {static_cast<uint8_t>(b % 4),  static_cast<uint8_t>(b % 64),
+                            static_cast<uint8_t>(b % 49), static_cast<uint8_t>(b % 101),
+                            static_cast<uint8_t>(b % 25), static_cast<uint8_t>(b % 4),
+                            static_cast<uint8_t>(b % 2),  0};
   }
   for (int p = 1; p <= 9; ++p) {
     image.systemArea.midiChannel[p - 1] = channels[p - 1];
@@ -142,7 +150,9 @@ struct Mode {
   uint8_t fullThru;
   uint8_t currentChannel;  // 16: the current part is off
 };
-const Mode kModes[] = {{"channel thru, part 5 selected", 0, 4}, {"channel thru, part off", 0, 16}, {"full thru", 1, 4}};
+const Mode kModes[] = {{"channel thru, part 5 selected", 0, 4},
+                       {"channel thru, part off", 0, 16},
+                       {"full thru", 1, 4}};
 
 // A card that hands every byte it receives to the program as it came, one
 // each 320 µs, and acknowledges every command at once: the monitor sees the
@@ -150,7 +160,9 @@ const Mode kModes[] = {{"channel thru, part 5 selected", 0, 4}, {"channel thru, 
 // What the program sends after D0h is kept message by message.
 class PassEverythingCard final : public pc::Device {
  public:
-  bool Claims(uint16_t port) const override { return port == kMpuDataPort || port == kMpuStatusPort; }
+  bool Claims(uint16_t port) const override {
+    return port == kMpuDataPort || port == kMpuStatusPort;
+  }
   uint8_t In(uint16_t port) override { return port == kMpuStatusPort ? 0x00 : data_; }
   void Out(uint16_t port, uint8_t value) override {
     if (port == kMpuStatusPort) {
@@ -168,7 +180,9 @@ class PassEverythingCard final : public pc::Device {
     pc::RaiseIrq(2);
   }
   uint64_t NextEventTime() const override { return toHost_.empty() ? UINT64_MAX : nextAt_; }
-  void MidiInput(const std::vector<uint8_t>& bytes) override { toHost_.insert(toHost_.end(), bytes.begin(), bytes.end()); }
+  void MidiInput(const std::vector<uint8_t>& bytes) override {
+    toHost_.insert(toHost_.end(), bytes.begin(), bytes.end());
+  }
 
   std::vector<Bytes> sent;
 
@@ -246,12 +260,14 @@ Result RunWaitLoop(uint32_t seed, const Mode& mode, bool raw) {
 }
 
 void CheckRun(uint32_t seed, const Mode& mode, bool raw) {
-  SCOPED_TRACE(std::string(mode.name) + (raw ? ", raw bytes" : ", at the card") + ", seed " + std::to_string(seed));
+  SCOPED_TRACE(std::string(mode.name) + (raw ? ", raw bytes" : ", at the card") + ", seed " +
+               std::to_string(seed));
   const Result r = RunWaitLoop(seed, mode, raw);
   ASSERT_EQ(r.before.size(), sizeof(SystemImage));
   ASSERT_EQ(r.after.size(), sizeof(SystemImage));
   // No pass waits longer than the input keeps coming, plus one bounded read.
-  EXPECT_LE(r.longestPass, r.longestPiece + 1'200'000) << r.bytes << " bytes in " << r.pieces << " pieces";
+  EXPECT_LE(r.longestPass, r.longestPiece + 1'200'000)
+      << r.bytes << " bytes in " << r.pieces << " pieces";
 
   const std::set<size_t> mirrored = MirroredBytes();
   for (size_t i = 0; i < r.before.size(); ++i)

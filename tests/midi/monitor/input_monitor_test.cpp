@@ -1,6 +1,8 @@
 // The MIDI input monitor: thru on the selected part's channel, the note
 // state and marks, the volume, pan and program changes mirrored into the
 // image and onto the parts list, and input that is cut short or interrupted.
+#include "midi/monitor/input_monitor.h"
+
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -11,7 +13,6 @@
 #include "editing/field_engine.h"
 #include "frame/input/audition.h"
 #include "frame/input/command_wait.h"
-#include "midi/monitor/input_monitor.h"
 #include "tests/midi/midi_harness.h"
 
 namespace {
@@ -24,10 +25,18 @@ const std::vector<std::string> kSim = {"--module", "sim"};
 
 using ImageChanges = std::map<size_t, uint8_t>;  // byte offset in SystemImage -> new value
 
-size_t PartByte(int part, int byte) { return offsetof(SystemImage, partSetup) + 16 * (part - 1) + byte; }
-size_t Level(int part) { return PartByte(part, 8); }
-size_t Panpot(int part) { return PartByte(part, 9); }
-size_t Program(int part) { return offsetof(SystemImage, partProgram) + part - 1; }
+size_t PartByte(int part, int byte) {
+  return offsetof(SystemImage, partSetup) + 16 * (part - 1) + byte;
+}
+size_t Level(int part) {
+  return PartByte(part, 8);
+}
+size_t Panpot(int part) {
+  return PartByte(part, 9);
+}
+size_t Program(int part) {
+  return offsetof(SystemImage, partProgram) + part - 1;
+}
 
 Bytes ImageBytes() {
   Bytes bytes(sizeof(SystemImage));
@@ -48,7 +57,8 @@ std::set<int> ChangedRows(const Bytes& before, const Bytes& after) {
   std::set<int> rows;
   const int width = pc::TheDisplay().width;
   for (size_t i = 0; i < before.size(); ++i)
-    if (before[i] != after[i]) rows.insert(static_cast<int>(i) / width / toolkitState.CellHeight + 1);
+    if (before[i] != after[i])
+      rows.insert(static_cast<int>(i) / width / toolkitState.CellHeight + 1);
   return rows;
 }
 
@@ -108,7 +118,7 @@ struct Case {
   uint8_t currentPart;
   uint8_t channelOff;  // the current part switched off
   const char* input;
-  bool straightIntoRing;  // bytes the card would not pass on
+  bool straightIntoRing;          // bytes the card would not pass on
   std::vector<std::string> sent;  // what the module receives
   ImageChanges image;
   std::set<int> rows;  // text rows redrawn
@@ -152,16 +162,49 @@ void RunCases(const std::vector<Case>& cases) {
 TEST(InputMonitor, VolumeAndPanFollowTheKeyboard) {
   RunCases({
       // Re-sent on part 5's channel: part 5 takes the level, parts 1 and 3 keep theirs.
-      {"volume 127, channel thru, part 5 selected", 0, 5, 0, "B1 07 7F", false, {"B5 07 7F"},
-       {{Level(5), 100}}, {11}, -1},
+      {"volume 127, channel thru, part 5 selected",
+       0,
+       5,
+       0,
+       "B1 07 7F",
+       false,
+       {"B5 07 7F"},
+       {{Level(5), 100}},
+       {11},
+       -1},
       // The card echoes it; every part on channel 2 follows, the rhythm part too.
-      {"volume 64, full thru", 1, 5, 0, "B1 07 40", false, {"B1 07 40"},
-       {{Level(1), 48}, {Level(3), 48}, {Level(9), 48}}, {3, 7, 19}, -1},
+      {"volume 64, full thru",
+       1,
+       5,
+       0,
+       "B1 07 40",
+       false,
+       {"B1 07 40"},
+       {{Level(1), 48}, {Level(3), 48}, {Level(9), 48}},
+       {3, 7, 19},
+       -1},
       // Not re-sent for a part switched off; the selected part's level follows all the same.
       {"volume 0, the current part off", 0, 2, 1, "B1 07 00", false, {}, {{Level(2), 0}}, {5}, -1},
-      {"pan 127, channel thru", 0, 5, 0, "B1 0A 7F", false, {"B5 0A 7F"}, {{Panpot(5), 14}}, {}, -1},
-      {"pan 8, full thru", 1, 5, 0, "B1 0A 08", false, {"B1 0A 08"},
-       {{Panpot(1), 0}, {Panpot(3), 0}, {Panpot(9), 0}}, {}, -1},
+      {"pan 127, channel thru",
+       0,
+       5,
+       0,
+       "B1 0A 7F",
+       false,
+       {"B5 0A 7F"},
+       {{Panpot(5), 14}},
+       {},
+       -1},
+      {"pan 8, full thru",
+       1,
+       5,
+       0,
+       "B1 0A 08",
+       false,
+       {"B1 0A 08"},
+       {{Panpot(1), 0}, {Panpot(3), 0}, {Panpot(9), 0}},
+       {},
+       -1},
       {"another controller", 1, 5, 0, "B1 01 7F", false, {"B1 01 7F"}, {}, {}, -1},
   });
 }
@@ -180,13 +223,40 @@ TEST(InputMonitor, ProgramChangesAreMirroredUnlessAPartIsSelectedInChannelThru) 
 TEST(InputMonitor, NotesAreForwardedAndMarked) {
   RunCases({
       {"note on", 0, 5, 0, "91 3C 64", false, {"95 3C 64"}, {}, {11}, 1},
-      {"note on, then velocity 0", 0, 5, 0, "91 3C 64 91 3C 00", false, {"95 3C 64", "95 3C 00"}, {}, {}, 0},
-      {"note on, then note off", 0, 5, 0, "91 3C 64 81 3C 40", false, {"95 3C 64", "85 3C 40"}, {}, {}, 0},
+      {"note on, then velocity 0",
+       0,
+       5,
+       0,
+       "91 3C 64 91 3C 00",
+       false,
+       {"95 3C 64", "95 3C 00"},
+       {},
+       {},
+       0},
+      {"note on, then note off",
+       0,
+       5,
+       0,
+       "91 3C 64 81 3C 40",
+       false,
+       {"95 3C 64", "85 3C 40"},
+       {},
+       {},
+       0},
       // A lone data byte pair after a note-on is another note-on.
       {"running status", 0, 5, 0, "91 3C 64 3E 50", true, {"95 3C 64", "95 3E 50"}, {}, {11}, 1},
       // Marks on the parts of the incoming channel when nothing is re-sent.
       {"note on, full thru", 1, 5, 0, "91 3C 64", false, {"91 3C 64"}, {}, {3, 7, 19}, 1},
-      {"pitch bend and key pressure", 0, 5, 0, "E1 00 50 A1 3C 20", false, {"E5 00 50", "A5 3C 20"}, {}, {}, 0},
+      {"pitch bend and key pressure",
+       0,
+       5,
+       0,
+       "E1 00 50 A1 3C 20",
+       false,
+       {"E5 00 50", "A5 3C 20"},
+       {},
+       {},
+       0},
       {"channel pressure", 0, 5, 0, "D1 33", false, {"D5 33"}, {}, {}, 0},
       {"channel pressure, full thru", 1, 5, 0, "D1 33", false, {"D1 33"}, {}, {}, 0},
   });
@@ -201,9 +271,26 @@ TEST(InputMonitor, InterruptedAndUnaskedInput) {
       {"program change cut by a note", 1, 5, 0, "C1 91 3C 64", true, {}, {}, {3, 7, 19}, 1},
       // Exclusive messages are read to their end and change nothing; the
       // card hands them on behind its mark FFh.
-      {"exclusive, then a note", 0, 5, 0, "F0 41 10 16 12 10 00 16 64 76 F7 91 3C 64", false, {"95 3C 64"}, {},
-       {11}, 1},
-      {"exclusive cut by a note", 0, 5, 0, "F0 41 10 16 12 91 3C 64", true, {"95 3C 64"}, {}, {11}, 1},
+      {"exclusive, then a note",
+       0,
+       5,
+       0,
+       "F0 41 10 16 12 10 00 16 64 76 F7 91 3C 64",
+       false,
+       {"95 3C 64"},
+       {},
+       {11},
+       1},
+      {"exclusive cut by a note",
+       0,
+       5,
+       0,
+       "F0 41 10 16 12 91 3C 64",
+       true,
+       {"95 3C 64"},
+       {},
+       {11},
+       1},
       // Data bytes before any status and after a system byte do nothing.
       {"lone data bytes", 0, 5, 0, "07 7F F6 3C 64", true, {}, {}, {}, 0},
   });
@@ -246,19 +333,21 @@ TEST(InputMonitor, AWaitingKeyGoesToTheDispatcherFirstWhileKeysAreEnabled) {
     uint8_t level;
   };
   std::vector<Seen> seen;
-  const tktest::Outcome run = miditest::RunPc([&] {
-    StartMonitoring(0, 5);
-    pc::TheMachine().card->MidiInput(Hex("B1 07 7F"));
-    pc::Delay(5);
-    for (bool enabled : {true, false}) {
-      // An Up key waiting with the MIDI input.
-      pc::TheMachine().keyBuffer = {0, 0x48};
-      editingState.KeysEnabled = enabled;
-      editingState.PendingStep = 0;
-      MidiInputMonitor();
-      seen.push_back({editingState.PendingStep, modelState.image.partSetup[4].outputLevel});
-    }
-  }, kSim);
+  const tktest::Outcome run = miditest::RunPc(
+      [&] {
+        StartMonitoring(0, 5);
+        pc::TheMachine().card->MidiInput(Hex("B1 07 7F"));
+        pc::Delay(5);
+        for (bool enabled : {true, false}) {
+          // An Up key waiting with the MIDI input.
+          pc::TheMachine().keyBuffer = {0, 0x48};
+          editingState.KeysEnabled = enabled;
+          editingState.PendingStep = 0;
+          MidiInputMonitor();
+          seen.push_back({editingState.PendingStep, modelState.image.partSetup[4].outputLevel});
+        }
+      },
+      kSim);
   ASSERT_EQ(run.code, 0) << run.LogText();
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0].step, 1) << "the key first";
@@ -275,15 +364,18 @@ TEST(InputMonitor, TheEditorsHearOfAProgramChangeOfTheirPart) {
   const ProgramCase cases[] = {{1, 3, 1}, {1, 5, 0}, {0, 3, 0}};
   for (const ProgramCase& c : cases) {
     uint8_t changed = 9;
-    const tktest::Outcome run = miditest::RunPc([&] {
-      StartMonitoring(1, c.currentPart);
-      monitorState.PartEditorOpen = c.editorOpen;
-      pc::TheMachine().card->MidiInput(Hex("C1 05"));
-      Monitor(10);
-      changed = monitorState.PartProgramChanged;
-    }, kSim);
+    const tktest::Outcome run = miditest::RunPc(
+        [&] {
+          StartMonitoring(1, c.currentPart);
+          monitorState.PartEditorOpen = c.editorOpen;
+          pc::TheMachine().card->MidiInput(Hex("C1 05"));
+          Monitor(10);
+          changed = monitorState.PartProgramChanged;
+        },
+        kSim);
     ASSERT_EQ(run.code, 0) << run.LogText();
-    EXPECT_EQ(changed, c.changed) << "editor open " << int(c.editorOpen) << " part " << int(c.currentPart);
+    EXPECT_EQ(changed, c.changed) << "editor open " << int(c.editorOpen) << " part "
+                                  << int(c.currentPart);
   }
 }
 

@@ -44,8 +44,9 @@ void DrawCard() {
 
   // Default font rows: the whole character set in 8 rows of 32.
   SetTextStyle(DefaultFont, HorizDir, 1);
-  OutTextXY(8, cell * 3 - 2, GetDriverName() + " mode " + std::to_string(GetGraphMode()) + "  " +
-                                 GetModeName(GetGraphMode()));
+  OutTextXY(8, cell * 3 - 2,
+            GetDriverName() + " mode " + std::to_string(GetGraphMode()) + "  " +
+                GetModeName(GetGraphMode()));
   for (int row = 0; row < 8; ++row) {
     std::string s;
     for (int k = 0; k < 32; ++k) s += static_cast<char>(row * 32 + k == 0 ? ' ' : row * 32 + k);
@@ -62,7 +63,9 @@ void DrawCard() {
   const int gap = lowRes ? 3 : 6;
   for (int size : {3, 4, 5}) {
     SetTextStyle(SmallFont, HorizDir, size);
-    OutTextXY(8, y, "Size " + std::to_string(size) + ": The quick brown fox jumps over the lazy dog 0123456789");
+    OutTextXY(8, y,
+              "Size " + std::to_string(size) +
+                  ": The quick brown fox jumps over the lazy dog 0123456789");
     y += TextHeight("Q") + gap;
   }
   SetTextStyle(SmallFont, HorizDir, 4);
@@ -94,12 +97,15 @@ void DrawCard() {
   // Fills, lines, pixels.
   const int fh = maxY < 300 ? 14 : 30;
   const int fy = maxY - fh - 8;
-  const int fills[] = {EmptyFill, SolidFill, InterleaveFill, UserFill, LineFill, HatchFill, XHatchFill};
+  const int fills[] = {EmptyFill, SolidFill, InterleaveFill, UserFill,
+                       LineFill,  HatchFill, XHatchFill};
   const uint8_t checker[8] = {0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA};
   int x = 8;
   for (int f : fills) {
-    if (f == UserFill) SetFillPattern(checker, ink);
-    else SetFillStyle(f, ink);
+    if (f == UserFill)
+      SetFillPattern(checker, ink);
+    else
+      SetFillStyle(f, ink);
     Bar(x, fy, x + 40, fy + fh);
     Rectangle(x - 1, fy - 1, x + 41, fy + fh + 1);
     x += 50;

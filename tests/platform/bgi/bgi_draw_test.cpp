@@ -50,8 +50,8 @@ TEST_F(BgiDraw, RectangleAndLineIncludeBothEndPoints) {
 TEST_F(BgiDraw, ThickLinesAreThreePixelsWide) {
   SetColor(15);
   SetLineStyle(SolidLn, 0, ThickWidth);
-  Line(1, 2, 6, 2);   // horizontal: widened up and down
-  Line(9, 1, 9, 3);   // vertical: widened left and right
+  Line(1, 2, 6, 2);  // horizontal: widened up and down
+  Line(9, 1, 9, 3);  // vertical: widened left and right
   EXPECT_EQ(Pixels(0, 0, 11, 4),
             "............\n"
             ".FFFFFF.FFF.\n"
@@ -78,7 +78,11 @@ TEST_F(BgiDraw, ThickLinesAreThreePixelsWide) {
 }
 
 TEST_F(BgiDraw, FillStylesOnTheScreensGrid) {
-  struct Case { const char* name; int style; const char* rows; };
+  struct Case {
+    const char* name;
+    int style;
+    const char* rows;
+  };
   const uint8_t checker[8] = {0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA};
   const Case cases[] = {
       {"empty: the background over ink", EmptyFill, "........\n........\n........\n........\n"},
@@ -89,8 +93,10 @@ TEST_F(BgiDraw, FillStylesOnTheScreensGrid) {
   for (const Case& c : cases) {
     SetFillStyle(SolidFill, 9);
     Bar(0, 0, 15, 7);  // ink underneath
-    if (c.style == UserFill) SetFillPattern(checker, 12);
-    else SetFillStyle(c.style, 12);
+    if (c.style == UserFill)
+      SetFillPattern(checker, 12);
+    else
+      SetFillStyle(c.style, 12);
     Bar(8, 0, 15, 3);  // aligned to the screen: x 8..15, rows 0..3
     EXPECT_EQ(Pixels(8, 0, 15, 3), c.rows) << c.name;
     EXPECT_EQ(Pixels(8, 4, 9, 4), "99\n") << c.name << ": nothing outside the bar";
@@ -129,7 +135,7 @@ TEST_F(BgiDraw, DrawingIsClippedAtTheScreenEdge) {
 TEST_F(BgiDraw, ColoursAreCutToTheAdaptersPlanes) {
   CloseGraph();
   ASSERT_EQ(bgitest::StartAdapter("ega64"), grOk);
-  SetColor(14);   // 1110b on two planes: 2
+  SetColor(14);  // 1110b on two planes: 2
   Line(0, 0, 1, 0);
   SetFillStyle(SolidFill, 7);
   Bar(2, 0, 2, 0);

@@ -67,7 +67,10 @@ TEST(BgiInit, SixteenColourModesHaveTheStandardEgaPalette) {
 }
 
 TEST(BgiInit, AdaptersWhoseDriversAreNotLinkedInFail) {
-  struct Case { const char* adapter; const char* file; };
+  struct Case {
+    const char* adapter;
+    const char* file;
+  };
   for (const Case& c : {Case{"att400", "ATT.BGI"}, Case{"pc3270", "PC3270.BGI"}}) {
     SCOPED_TRACE(c.adapter);
     CloseGraph();

@@ -12,7 +12,11 @@ using namespace bgi;
 using bgitest::Pixels;
 
 TEST(BgiScreen, AScreenBytePacksItsPixelsLeftmostFirst) {
-  struct Case { const char* adapter; int colours[8]; std::vector<uint8_t> packed; };
+  struct Case {
+    const char* adapter;
+    int colours[8];
+    std::vector<uint8_t> packed;
+  };
   const Case cases[] = {
       {"ega", {0, 1, 2, 3, 4, 8, 15, 9}, {0x01, 0x23, 0x48, 0xF9}},
       {"ega64", {0, 1, 2, 3, 3, 2, 1, 0}, {0b00011011, 0b11100100}},
@@ -30,7 +34,10 @@ TEST(BgiScreen, AScreenBytePacksItsPixelsLeftmostFirst) {
 }
 
 TEST(BgiScreen, ReadAndWriteRoundTripOnEveryDepth) {
-  struct Case { const char* adapter; int bits; };
+  struct Case {
+    const char* adapter;
+    int bits;
+  };
   for (const Case& c : {Case{"cga", 1}, Case{"herc", 1}, Case{"ega64", 2}, Case{"vga", 4}}) {
     SCOPED_TRACE(c.adapter);
     ASSERT_EQ(bgitest::StartAdapter(c.adapter), grOk);
@@ -66,7 +73,8 @@ TEST(BgiScreen, InvertingIsAnExclusiveOrWithTheHighestColourAndUndoesItself) {
     const std::string before = Pixels(0, 3, 31, 3);
     InvertScreenBytes(3, 1, 2);
     for (int x = 0; x < 32; ++x) {
-      const int expected = (x >= 8 && x < 24) ? (x % (maxColor + 1)) ^ maxColor : x % (maxColor + 1);
+      const int expected =
+          (x >= 8 && x < 24) ? (x % (maxColor + 1)) ^ maxColor : x % (maxColor + 1);
       EXPECT_EQ(GetPixel(x, 3), expected) << x;
     }
     InvertScreenBytes(3, 1, 2);

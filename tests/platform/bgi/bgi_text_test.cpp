@@ -31,10 +31,17 @@ void Apply(const Style& s) {
   SetTextStyle(s.font, HorizDir, s.size);
 }
 const Style kStyles[] = {
-    {"default 1", DefaultFont, 1}, {"default 2", DefaultFont, 2}, {"default 3", DefaultFont, 3},
-    {"default 4", DefaultFont, 4}, {"default 5", DefaultFont, 5}, {"small 1", SmallFont, 1},
-    {"small 2", SmallFont, 2},     {"small 3", SmallFont, 3},     {"small 4", SmallFont, 4},
-    {"small 5", SmallFont, 5},     {"small user 4/4 3/4", SmallFont, UserCharSize, 4, 4, 3, 4},
+    {"default 1", DefaultFont, 1},
+    {"default 2", DefaultFont, 2},
+    {"default 3", DefaultFont, 3},
+    {"default 4", DefaultFont, 4},
+    {"default 5", DefaultFont, 5},
+    {"small 1", SmallFont, 1},
+    {"small 2", SmallFont, 2},
+    {"small 3", SmallFont, 3},
+    {"small 4", SmallFont, 4},
+    {"small 5", SmallFont, 5},
+    {"small user 4/4 3/4", SmallFont, UserCharSize, 4, 4, 3, 4},
     {"small user 5/4 3/4", SmallFont, UserCharSize, 5, 4, 3, 4},
     {"small user 4/3 2/3", SmallFont, UserCharSize, 4, 3, 2, 3},
 };
@@ -119,10 +126,15 @@ TEST_F(BgiText, EverySmallGlyphStaysInsideItsWidthAndUnderTheCapitals) {
 
 // The sizes the toolkit centres titles and pitches small text by.
 TEST_F(BgiText, SmallFontMetricsPerSize) {
-  struct Case { Style style; int heightQ, widthW; };
+  struct Case {
+    Style style;
+    int heightQ, widthW;
+  };
   const Case cases[] = {
-      {{"small 1", SmallFont, 1}, 2, 3},   {{"small 2", SmallFont, 2}, 3, 4},
-      {{"small 3", SmallFont, 3}, 5, 5},   {{"small 4", SmallFont, 4}, 6, 6},
+      {{"small 1", SmallFont, 1}, 2, 3},
+      {{"small 2", SmallFont, 2}, 3, 4},
+      {{"small 3", SmallFont, 3}, 5, 5},
+      {{"small 4", SmallFont, 4}, 6, 6},
       {{"small 5", SmallFont, 5}, 8, 7},
       {{"title on 200 lines", SmallFont, UserCharSize, 4, 4, 3, 4}, 4, 6},
       {{"label 5 on 200 lines", SmallFont, UserCharSize, 5, 4, 3, 4}, 4, 7},
@@ -142,7 +154,10 @@ TEST_F(BgiText, SmallFontMetricsPerSize) {
 TEST_F(BgiText, TitleTextFitsInsideTheTitleBars) {
   // Bars of 9 rows (350-line screens, size 4) and of 7 rows (200-line, 3/4 high):
   // the text drawn on bar bottom - 1 stays off the bar's outline rows.
-  struct Case { int barRows; Style style; };
+  struct Case {
+    int barRows;
+    Style style;
+  };
   for (const Case& c : {Case{9, {"size 4", SmallFont, 4}},
                         Case{7, {"user", SmallFont, UserCharSize, 4, 4, 3, 4}}}) {
     ClearDevice();

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "tests/platform/pc_harness.h"
 #include "platform/dos/dos_names.h"
+#include "tests/platform/pc_harness.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ TEST(DirectorySearch, ListsTheValidDosNamesUpperCased) {
   dir.Write("DUP.BNK", "x");
 
   // Drive C: holds files only: a folder is not listed, whatever the mask.
-  const std::vector<Found> expect = {{"DUP.BNK", 0x20},  {"INITBANK.BNK", 0x20},
+  const std::vector<Found> expect = {{"DUP.BNK", 0x20},   {"INITBANK.BNK", 0x20},
                                      {"MIXED.BNK", 0x20}, {"SONG.BNK", 0x20},
                                      {"SONG2.BNK", 0x20}, {"X.BNK", 0x20}};
   EXPECT_EQ(Search("????????.BNK", 0x16), expect);

@@ -74,7 +74,7 @@ TEST_F(HostileEntries, OnlyRegularFilesOfTheFolderAreFiles) {
   fs::create_symlink(Disk("DIR.BNK"), Disk("TODIR.BNK"));
   fs::create_symlink("PIPE.BNK", Disk("TOPIPE.BNK"));
 
-  const char* const refused[] = {"PIPE.BNK", "DIR.BNK",  "ZERO.BNK",  "NULL.BNK",  "AWAY.BNK",
+  const char* const refused[] = {"PIPE.BNK", "DIR.BNK",  "ZERO.BNK", "NULL.BNK",  "AWAY.BNK",
                                  "UP.BNK",   "GONE.BNK", "DEEP.BNK", "TODIR.BNK", "TOPIPE.BNK"};
   std::vector<uint8_t> buffer(2 * pc::kRecordBytes, 0xAA);
   for (const char* name : refused) {
@@ -98,7 +98,8 @@ TEST_F(HostileEntries, OnlyRegularFilesOfTheFolderAreFiles) {
   // A link in the folder to a file of the folder, absolute or relative.
   fs::create_symlink(Disk("REAL.BNK"), Disk("ALIAS.BNK"));
   fs::create_symlink("REAL.BNK", Disk("SAME.BNK"));
-  EXPECT_EQ(Listed("????????.BNK"), (std::vector<std::string>{"ALIAS.BNK", "REAL.BNK", "SAME.BNK"}));
+  EXPECT_EQ(Listed("????????.BNK"),
+            (std::vector<std::string>{"ALIAS.BNK", "REAL.BNK", "SAME.BNK"}));
   for (const char* name : {"ALIAS.BNK", "SAME.BNK"}) {
     disk.Write("REAL.BNK", std::string(256, 'r'));
     const std::string link = Shape(Disk(name));
@@ -136,8 +137,8 @@ TEST_F(HostileEntries, TheNewFileOfARewriteIsNeverOneThatWasThere) {
        true},
       {"a link to /dev/null", [](const fs::path& p) { fs::create_symlink("/dev/null", p); }, 5,
        true},
-      {"a dangling link",
-       [&](const fs::path& p) { fs::create_symlink(outside_ / "MADE.BNK", p); }, 5, true},
+      {"a dangling link", [&](const fs::path& p) { fs::create_symlink(outside_ / "MADE.BNK", p); },
+       5, true},
       {"a folder", [](const fs::path& p) { fs::create_directory(p); }, 5, true},
       {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, 5, true},
       {"a leftover of a killed run",

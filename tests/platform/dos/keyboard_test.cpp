@@ -1,9 +1,9 @@
 // The BIOS key codes, from script names and from the window host's SDL events.
 #include <gtest/gtest.h>
 
-#include "tests/platform/pc_harness.h"
-#include "platform/hosts/host_window_keys.h"
 #include "platform/dos/keys.h"
+#include "platform/hosts/host_window_keys.h"
+#include "tests/platform/pc_harness.h"
 
 namespace {
 
@@ -15,26 +15,54 @@ TEST(KeyNames, GiveTheBiosCodes) {
     Codes codes;
   };
   const Case cases[] = {
-      {"d", {'d'}},          {"D", {'D'}},         {"*", {'*'}},         {"#", {'#'}},
-      {"0", {'0'}},          {"Esc", {0x1B}},      {"Enter", {0x0D}},    {"Space", {0x20}},
-      {"Backspace", {0x08}}, {"Tab", {0x09}},      {"Ctrl+C", {0x03}},   {"ctrl+a", {0x01}},
-      {"Ins", {0, 0x52}},    {"Del", {0, 0x53}},   {"Home", {0, 0x47}},  {"End", {0, 0x4F}},
-      {"PgUp", {0, 0x49}},   {"PgDn", {0, 0x51}},  {"Up", {0, 0x48}},    {"Down", {0, 0x50}},
-      {"Left", {0, 0x4B}},   {"Right", {0, 0x4D}}, {"F1", {0, 0x3B}},    {"F10", {0, 0x44}},
-      {"f7", {0, 0x41}},     {"Alt+N", {0, 0x31}}, {"Alt+R", {0, 0x13}}, {"Alt+P", {0, 0x19}},
-      {"Alt+A", {0, 0x1E}},  {"Alt+z", {0, 0x2C}}, {"esc", {0x1B}},
+      {"d", {'d'}},
+      {"D", {'D'}},
+      {"*", {'*'}},
+      {"#", {'#'}},
+      {"0", {'0'}},
+      {"Esc", {0x1B}},
+      {"Enter", {0x0D}},
+      {"Space", {0x20}},
+      {"Backspace", {0x08}},
+      {"Tab", {0x09}},
+      {"Ctrl+C", {0x03}},
+      {"ctrl+a", {0x01}},
+      {"Ins", {0, 0x52}},
+      {"Del", {0, 0x53}},
+      {"Home", {0, 0x47}},
+      {"End", {0, 0x4F}},
+      {"PgUp", {0, 0x49}},
+      {"PgDn", {0, 0x51}},
+      {"Up", {0, 0x48}},
+      {"Down", {0, 0x50}},
+      {"Left", {0, 0x4B}},
+      {"Right", {0, 0x4D}},
+      {"F1", {0, 0x3B}},
+      {"F10", {0, 0x44}},
+      {"f7", {0, 0x41}},
+      {"Alt+N", {0, 0x31}},
+      {"Alt+R", {0, 0x13}},
+      {"Alt+P", {0, 0x19}},
+      {"Alt+A", {0, 0x1E}},
+      {"Alt+z", {0, 0x2C}},
+      {"esc", {0x1B}},
       // The keys a recording of the window may hold besides.
-      {"Alt+1", {0, 0x78}},  {"Alt+0", {0, 0x81}},  {"Shift+Tab", {0, 0x0F}}, {"shift+f2", {0, 0x55}},
-      {"Ctrl+F10", {0, 0x67}}, {"Alt+F1", {0, 0x68}}, {"Ctrl+Left", {0, 0x73}}, {"Ctrl+PgDn", {0, 0x76}},
+      {"Alt+1", {0, 0x78}},
+      {"Alt+0", {0, 0x81}},
+      {"Shift+Tab", {0, 0x0F}},
+      {"shift+f2", {0, 0x55}},
+      {"Ctrl+F10", {0, 0x67}},
+      {"Alt+F1", {0, 0x68}},
+      {"Ctrl+Left", {0, 0x73}},
+      {"Ctrl+PgDn", {0, 0x76}},
   };
   for (const Case& c : cases) {
     Codes codes;
     EXPECT_TRUE(pc::KeyCodesForName(c.name, codes)) << c.name;
     EXPECT_EQ(codes, c.codes) << c.name;
   }
-  for (const char* bad :
-       {"", " ", "F11", "F0", "F01", "F+1", "Alt+10", "Ctrl+", "Escape", "dd", "\x7f", "Shift+F11",
-        "Alt+F0", "Ctrl+Up", "Shift+A", "Ctrl+1"}) {
+  for (const char* bad : {"", " ", "F11", "F0", "F01", "F+1", "Alt+10", "Ctrl+", "Escape", "dd",
+                          "\x7f", "Shift+F11", "Alt+F0", "Ctrl+Up", "Shift+A", "Ctrl+1"}) {
     Codes codes;
     EXPECT_FALSE(pc::KeyCodesForName(bad, codes)) << "'" << bad << "'";
   }
@@ -132,7 +160,11 @@ TEST(Keyboard, AnEmptyPollIdlesUntil1MsHasPassedSinceThePollBeforeThePrevious) {
       {"Delay(1) and a poll", [] { pc::Delay(1); }, 1000},
       {"Delay(3) and a poll", [] { pc::Delay(3); }, 3000},
       {"a counted poll and a key poll", [] { pc::PollPause(); }, 500},
-      {"a 2 ms counted wait and a key poll", [] { for (int i = 0; i < 200; ++i) pc::PollPause(); }, 2000},
+      {"a 2 ms counted wait and a key poll",
+       [] {
+         for (int i = 0; i < 200; ++i) pc::PollPause();
+       },
+       2000},
       {"Delay(1) and two polls", [] { pc::Delay(1), pc::KeyPressed(); }, 1000},
       {"Delay(1) and three polls", [] { pc::Delay(1), pc::KeyPressed(), pc::KeyPressed(); }, 2000},
       {"two bare polls", [] { pc::KeyPressed(); }, 1000},

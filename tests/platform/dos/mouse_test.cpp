@@ -1,8 +1,8 @@
 // The INT 33h driver: reset, the show/hide counter, buttons and positions.
 #include <gtest/gtest.h>
 
-#include "tests/platform/pc_harness.h"
 #include "platform/bgi/display.h"
+#include "tests/platform/pc_harness.h"
 
 namespace {
 

@@ -1,10 +1,11 @@
 // The window's close question: what it says for each kind of unsaved work.
+#include "platform/hosts/close_question.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/hosts/close_question.h"
 #include "platform/pc.h"
 
 namespace {

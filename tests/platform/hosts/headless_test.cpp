@@ -5,12 +5,12 @@
 #include <chrono>
 #include <filesystem>
 
-#include "tests/platform/pc_harness.h"
 #include "platform/bgi/display.h"
-#include "platform/hosts/host_parts.h"
 #include "platform/bgi/monitor.h"
 #include "platform/dos/keys.h"
+#include "platform/hosts/host_parts.h"
 #include "platform/hosts/script.h"
+#include "tests/platform/pc_harness.h"
 
 namespace {
 
@@ -162,7 +162,8 @@ TEST(Headless, ADelayPassesVirtualTimeAndEventsFallDueOnTheWay) {
 // The time of the first log line that ends with `text`; -1 when there is none.
 long LoggedAt(const pctest::HeadlessResult& result, const std::string& text) {
   for (const std::string& line : result.log)
-    if (line.size() > text.size() && line.compare(line.size() - text.size(), text.size(), text) == 0)
+    if (line.size() > text.size() &&
+        line.compare(line.size() - text.size(), text.size(), text) == 0)
       return std::stol(line);
   return -1;
 }
@@ -171,10 +172,10 @@ long LoggedAt(const pctest::HeadlessResult& result, const std::string& text) {
 // their own time: the card's thru copy leaves at once, not when the wait ends.
 TEST(Headless, EventsInsideALongWaitTakeEffectAtTheirOwnTime) {
   pctest::ScratchDir dir;
-  const auto result = pctest::RunHeadless(
-      "wait 1000\nmidi 90 40 40\nwait 2500\nmidi 80 40 00\n", [] { pc::Delay(10000); },
-      {"--module", "sim"});
-  const long on = LoggedAt(result, " midi-out 90 40 40"), off = LoggedAt(result, " midi-out 80 40 00");
+  const auto result = pctest::RunHeadless("wait 1000\nmidi 90 40 40\nwait 2500\nmidi 80 40 00\n",
+                                          [] { pc::Delay(10000); }, {"--module", "sim"});
+  const long on = LoggedAt(result, " midi-out 90 40 40"),
+             off = LoggedAt(result, " midi-out 80 40 00");
   EXPECT_GE(on, 1000) << result.LogText();
   EXPECT_LT(on, 1010) << result.LogText();
   EXPECT_GE(off, 3500) << result.LogText();
@@ -208,7 +209,8 @@ TEST(Headless, AKeyReadWithNothingDueRunsOnToTheNextEvent) {
   EXPECT_LT(steps, 10u) << "the wait for the key took a step per millisecond";
   EXPECT_EQ(result.code, 3);
   ASSERT_GE(result.log.size(), 2u);
-  EXPECT_EQ(result.log[result.log.size() - 2], "100060000 end script-exhausted") << result.LogText();
+  EXPECT_EQ(result.log[result.log.size() - 2], "100060000 end script-exhausted")
+      << result.LogText();
 }
 
 TEST(Headless, TheSpeakerBeepsInTheLog) {
@@ -292,15 +294,19 @@ TEST(PcOptions, BadInputEndsWithCode2AndAMessage) {
       {{"--disk", "nowhere"}, "--disk: 'nowhere' is not a folder"},
       {{"--disk", "bad.txt"}, "--disk: 'bad.txt' is not a folder"},
       {{"--adapter", "VGA\xC9"}, "unknown adapter 'vga\xC9'"},  // bytes of 80h on as they stand
-      {{"--midi-api", "coreaudio"}, "unknown MIDI system 'coreaudio' for --midi-api (alsa or jack)"},
+      {{"--midi-api", "coreaudio"},
+       "unknown MIDI system 'coreaudio' for --midi-api (alsa or jack)"},
       {{"--midi-api", "Pipewire"}, "unknown MIDI system 'pipewire' for --midi-api (alsa or jack)"},
       {{"--list-midi", "--midi-api"}, "option --midi-api needs a value"},
       {{"--headless", "--script", "."}, "cannot read the script .: Is a directory"},
       {{"--headless", "--script", "/dev/zero"}, "cannot read the script /dev/zero: larger than"},
       {{"--headless", "--log", "."}, "cannot write the log ."},
-      {{"--module", "sim", "--module-init", "."}, "cannot read the module state from .: Is a directory"},
-      {{"--module", "sim", "--module-init", "/dev/zero"}, "module state from /dev/zero: larger than"},
-      {{"--module", "sim", "--module-state", "."}, "cannot write the module state to .: Is a directory"},
+      {{"--module", "sim", "--module-init", "."},
+       "cannot read the module state from .: Is a directory"},
+      {{"--module", "sim", "--module-init", "/dev/zero"},
+       "module state from /dev/zero: larger than"},
+      {{"--module", "sim", "--module-state", "."},
+       "cannot write the module state to .: Is a directory"},
       {{"--module", "sim", "--module-state", "nowhere/state.txt"},
        "cannot write the module state to nowhere/state.txt: No such file or directory"},
       {{"--headless", "--midi-out", "0"}, "--headless runs in virtual time"},
@@ -312,7 +318,8 @@ TEST(PcOptions, BadInputEndsWithCode2AndAMessage) {
   for (const Case& c : cases) {
     bool ran = false;
     testing::internal::CaptureStderr();
-    const int code = pc::Run(c.args, [&] { ran = true; }, pc::RealHostParts());
+    const int code = pc::Run(
+        c.args, [&] { ran = true; }, pc::RealHostParts());
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(code, 2) << c.message;
     EXPECT_FALSE(ran) << c.message;
@@ -334,11 +341,18 @@ TEST(PcOptions, AFileThePcCannotWriteEndsTheRunWith2) {
   std::ofstream("not-a-folder") << "x";
   std::filesystem::create_directory("gone");
   const Case cases[] = {
-      {{"--log", "/dev/full"}, "", [] { pc::Delay(10); }, "cannot write the log /dev/full: No space left"},
-      {{"--screens", "not-a-folder"}, "screenshot menu\n", [] { pc::Delay(10); },
+      {{"--log", "/dev/full"},
+       "",
+       [] { pc::Delay(10); },
+       "cannot write the log /dev/full: No space left"},
+      {{"--screens", "not-a-folder"},
+       "screenshot menu\n",
+       [] { pc::Delay(10); },
        "cannot write the screenshot not-a-folder/menu.png"},
-      {{"--module", "sim", "--module-state", "gone/state.txt"}, "",
-       [] { std::filesystem::remove("gone"); }, "cannot write the module state to gone/state.txt"},
+      {{"--module", "sim", "--module-state", "gone/state.txt"},
+       "",
+       [] { std::filesystem::remove("gone"); },
+       "cannot write the module state to gone/state.txt"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"--headless"};

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/options.h"
 #include "platform/machine.h"
+#include "platform/options.h"
 #include "tests/platform/pc_harness.h"
 
 namespace {
@@ -49,7 +49,9 @@ const Field kMidiOut = [](const Options& o) { return o.midiOut; };
 const Field kMidiIn = [](const Options& o) { return o.midiIn; };
 const Field kScale = [](const Options& o) { return std::to_string(o.scale); };
 const Field kDisk = [](const Options& o) { return o.disk; };
-const Field kModule = [](const Options& o) { return o.module + "|" + o.moduleFault + "|" + o.moduleState; };
+const Field kModule = [](const Options& o) {
+  return o.module + "|" + o.moduleFault + "|" + o.moduleState;
+};
 const Field kNoNotice = [](const Options& o) { return std::string(o.noNotice ? "yes" : "no"); };
 const Field kPrinter = [](const Options& o) { return o.printer; };
 const Field kHeadless = [](const Options& o) { return std::string(o.headless ? "yes" : "no"); };
@@ -71,7 +73,8 @@ TEST(OptionsFile, EachKindOfOptionOnALineOfItsOwn) {
       {"--disk ~/mt32\n", kDisk, (dir.path() / "mt32").string()},
       {"--disk mt32\n", kDisk, "mt32"},
       {"--printer ~/report.prn\n", kPrinter, (dir.path() / "report.prn").string()},
-      {"--module sim\n--module-fault reject\n--module-state state.txt\n", kModule, "sim|reject|state.txt"},
+      {"--module sim\n--module-fault reject\n--module-state state.txt\n", kModule,
+       "sim|reject|state.txt"},
       {"--no-notice\n", kNoNotice, "yes"},
       {"--headless\n", kHeadless, "yes"},
       {"# the module on the desk\n\n   \n\t# indented\n--scale 4\r\n", kScale, "4"},
@@ -95,13 +98,19 @@ TEST(OptionsFile, TheCommandLineWins) {
   };
   const Case cases[] = {
       {"--scale 3\n", {"--scale", "5"}, kScale, "5"},
-      {"--adapter cga\n--scale 3\n", {"--adapter", "herc"}, kScale, "3"},  // the rest of the file stays
+      {"--adapter cga\n--scale 3\n",
+       {"--adapter", "herc"},
+       kScale,
+       "3"},  // the rest of the file stays
       {"--adapter cga\n--scale 3\n", {"--adapter", "herc"}, kAdapter, "herc"},
       {"--midi-out MT-32\n", {"--midi-out", "UM-ONE"}, kMidiOut, "UM-ONE"},
       // What is behind the card: the command line's choice, not both.
       {"--midi-out MT-32\n", {"--module", "sim"}, kMidiOut, ""},
       {"--midi-out MT-32\n", {"--module", "sim"}, kModule, "sim||"},
-      {"--module sim\n--module-fault noreply\n--module-state s.txt\n", {"--midi-out", "MT-32"}, kModule, "||"},
+      {"--module sim\n--module-fault noreply\n--module-state s.txt\n",
+       {"--midi-out", "MT-32"},
+       kModule,
+       "||"},
       {"--module sim\n--module-fault noreply\n", {"--midi-out", "MT-32"}, kMidiOut, "MT-32"},
       // Headless runs take no real ports from the file.
       {"--midi-out MT-32\n--midi-in UM-ONE\n", {"--headless"}, kMidiOut, ""},
@@ -126,7 +135,8 @@ TEST(OptionsFile, ABadLineEndsTheStartWith2NamingTheFileAndLine) {
   };
   const Case cases[] = {
       {"--scale 3\n--frobnicate\n", ", line 2: unknown option '--frobnicate'"},
-      {"# scale\n\n--scale nine\n", ", line 3: --scale takes a whole number from 1 to 8, not 'nine'"},
+      {"# scale\n\n--scale nine\n",
+       ", line 3: --scale takes a whole number from 1 to 8, not 'nine'"},
       {"midi-out MT-32\n", ", line 1: 'midi-out' is not an option"},
       {"--midi-out\n", ", line 1: option --midi-out needs a value"},
       {"--midi-out   \n", ", line 1: option --midi-out needs a value"},
@@ -143,8 +153,12 @@ TEST(OptionsFile, ABadLineEndsTheStartWith2NamingTheFileAndLine) {
       {std::string("--scale 2\n--sc\0ale 3\n", 21), ", line 2: not a line of text"},
       // Lines that are good alone and not together: the message says where
       // they came from.
-      {"--module-fault reject\n", "--module-state, --module-init and --module-fault need --module sim (with the options of " + file + ")"},
-      {"--module sim\n--midi-out MT-32\n", "give one (with the options of " + file + ")", {"--script", "s.txt"}},
+      {"--module-fault reject\n",
+       "--module-state, --module-init and --module-fault need --module sim (with the options of " +
+           file + ")"},
+      {"--module sim\n--midi-out MT-32\n",
+       "give one (with the options of " + file + ")",
+       {"--script", "s.txt"}},
   };
   for (const Case& c : cases) {
     dir.Write("options", c.text);
@@ -154,7 +168,8 @@ TEST(OptionsFile, ABadLineEndsTheStartWith2NamingTheFileAndLine) {
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(code, 2) << c.text;
     EXPECT_FALSE(ran) << c.text;
-    const std::string want = c.message.rfind(",", 0) == 0 ? "timbrist: " + file + c.message : c.message;
+    const std::string want =
+        c.message.rfind(",", 0) == 0 ? "timbrist: " + file + c.message : c.message;
     EXPECT_NE(err.find(want), std::string::npos) << c.text << "\n" << err;
   }
 
@@ -175,7 +190,8 @@ TEST(OptionsFile, ABadLineEndsTheStartWith2NamingTheFileAndLine) {
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(code, 2) << u.path;
     EXPECT_FALSE(ran) << u.path;
-    EXPECT_NE(err.find("cannot read the options file " + u.path + ": " + u.why), std::string::npos) << err;
+    EXPECT_NE(err.find("cannot read the options file " + u.path + ": " + u.why), std::string::npos)
+        << err;
   }
 }
 
@@ -221,7 +237,8 @@ TEST(OptionsFile, ItsPlaceIsTheUsersConfigurationFolder) {
       {"/cfg", "/home/ann", "/cfg/timbrist/options"},
       {nullptr, "/home/ann", "/home/ann/.config/timbrist/options"},
       {"", "/home/ann", "/home/ann/.config/timbrist/options"},
-      {"relative/cfg", "/home/ann", "/home/ann/.config/timbrist/options"},  // only absolute paths count
+      {"relative/cfg", "/home/ann",
+       "/home/ann/.config/timbrist/options"},  // only absolute paths count
       {"/cfg", nullptr, "/cfg/timbrist/options"},
       {nullptr, nullptr, ""},
   };
@@ -250,8 +267,8 @@ TEST(InstalledDisk, TheUsersDiskIsACopyOfTheShippedOneMadeOnce) {
   const std::string mine = (dir.path() / "data" / "timbrist" / "disk").string();
   struct Case {
     std::vector<std::string> args;
-    std::string disk;     // drive C: of the run
-    bool told;            // the user is told where the disk is
+    std::string disk;      // drive C: of the run
+    bool told;             // the user is told where the disk is
     std::string initBank;  // the user's INITBANK.BNK afterwards
   };
   const Case cases[] = {
@@ -264,7 +281,8 @@ TEST(InstalledDisk, TheUsersDiskIsACopyOfTheShippedOneMadeOnce) {
     args.insert(args.end(), c.args.begin(), c.args.end());
     std::string disk;
     testing::internal::CaptureStderr();
-    const int code = pc::RunWithOptionsFile(args, "", [&] { disk = pc::TheMachine().options.disk; }, shipped);
+    const int code = pc::RunWithOptionsFile(
+        args, "", [&] { disk = pc::TheMachine().options.disk; }, shipped);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(code, 0) << testing::PrintToString(c.args) << err;
     EXPECT_EQ(disk, c.disk) << testing::PrintToString(c.args);
@@ -277,7 +295,8 @@ TEST(InstalledDisk, TheUsersDiskIsACopyOfTheShippedOneMadeOnce) {
   const Env nowhere("XDG_DATA_HOME", (dir.path() / "shipped" / "INITBANK.BNK").c_str());
   bool ran = false;
   testing::internal::CaptureStderr();
-  const int code = pc::RunWithOptionsFile({"--headless"}, "", [&] { ran = true; }, shipped);
+  const int code = pc::RunWithOptionsFile(
+      {"--headless"}, "", [&] { ran = true; }, shipped);
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(code, 2);
   EXPECT_FALSE(ran);

@@ -35,13 +35,13 @@ TEST(RecorderKeys, EveryKeyHasANameThatReadsBackAsItsCodes) {
     const char* name;
   };
   const Case cases[] = {
-      {{0x09}, "Tab"},         {{0x0D}, "Enter"},       {{0x08}, "Backspace"},
-      {{0x1B}, "Esc"},         {{0x20}, "Space"},       {{'#'}, "#"},
-      {{0x01}, "Ctrl+A"},      {{0x03}, "Ctrl+C"},      {{0, 0x0F}, "Shift+Tab"},
-      {{0, 0x3B}, "F1"},       {{0, 0x44}, "F10"},      {{0, 0x54}, "Shift+F1"},
-      {{0, 0x67}, "Ctrl+F10"}, {{0, 0x68}, "Alt+F1"},   {{0, 0x73}, "Ctrl+Left"},
-      {{0, 0x84}, "Ctrl+PgUp"}, {{0, 0x78}, "Alt+1"},   {{0, 0x81}, "Alt+0"},
-      {{0, 0x31}, "Alt+N"},    {{0, 0x99}, ""},         {{0x7F}, ""},
+      {{0x09}, "Tab"},          {{0x0D}, "Enter"},     {{0x08}, "Backspace"},
+      {{0x1B}, "Esc"},          {{0x20}, "Space"},     {{'#'}, "#"},
+      {{0x01}, "Ctrl+A"},       {{0x03}, "Ctrl+C"},    {{0, 0x0F}, "Shift+Tab"},
+      {{0, 0x3B}, "F1"},        {{0, 0x44}, "F10"},    {{0, 0x54}, "Shift+F1"},
+      {{0, 0x67}, "Ctrl+F10"},  {{0, 0x68}, "Alt+F1"}, {{0, 0x73}, "Ctrl+Left"},
+      {{0, 0x84}, "Ctrl+PgUp"}, {{0, 0x78}, "Alt+1"},  {{0, 0x81}, "Alt+0"},
+      {{0, 0x31}, "Alt+N"},     {{0, 0x99}, ""},       {{0x7F}, ""},
       {{0x61, 0x62}, ""},
   };
   for (const Case& c : cases) {
@@ -168,7 +168,8 @@ TEST(Recorder, MidiInputIsRecordedAsTheCardTakesItAndAnswersAreNot) {
       << text;
   EXPECT_NE(text.find("no MIDI port (DEMO mode)"), std::string::npos) << text;
   EXPECT_NE(text.find("#   timbrist --headless --adapter vga"), std::string::npos)
-      << "DEMO mode replays without a module\n" << text;
+      << "DEMO mode replays without a module\n"
+      << text;
 }
 
 // The window host while recording keeps the PC's clock as the sum of the
@@ -206,15 +207,18 @@ TEST(Recorder, AWindowRecordingReplaysWithEveryKeySeenAtTheSamePcTime) {
       SDL_Event e{};
       e.type = SDL_TEXTINPUT;
       e.text.text[0] = char('a' + i);
-      while (SDL_PushEvent(&e) < 0 && !done) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      while (SDL_PushEvent(&e) < 0 && !done)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
       std::this_thread::sleep_for(std::chrono::milliseconds(37 + 11 * i));
     }
   });
   const int code = pc::Run({"--record", "take.txt"}, program, pc::RealHostParts());
   done = true;
   typist.join();
-  if (oldDriver) ::setenv("SDL_VIDEODRIVER", keepDriver.c_str(), 1);
-  else ::unsetenv("SDL_VIDEODRIVER");
+  if (oldDriver)
+    ::setenv("SDL_VIDEODRIVER", keepDriver.c_str(), 1);
+  else
+    ::unsetenv("SDL_VIDEODRIVER");
   ASSERT_EQ(code, 0);
   const std::vector<std::string> inWindow = seen;
   ASSERT_EQ(inWindow.size(), size_t(kLoopKeys + 1));

@@ -17,7 +17,8 @@ pc::Display Picture(int w, int h) {
   d.width = w;
   d.height = h;
   d.pixels.resize(size_t(w) * h);
-  for (size_t i = 0; i < d.pixels.size(); ++i) d.pixels[i] = static_cast<uint8_t>((i * 7 + i / w * 3) & 0x1F);
+  for (size_t i = 0; i < d.pixels.size(); ++i)
+    d.pixels[i] = static_cast<uint8_t>((i * 7 + i / w * 3) & 0x1F);
   return d;
 }
 
@@ -56,15 +57,15 @@ TEST(WindowFrame, AWholeFrameShowsEveryPixelScaled) {
     pc::FrameRect area;
   };
   const Case cases[] = {
-      {640, 350, 1280, 960, {0, 0, 1280, 960}},  // twice across, 2.74 times down
+      {640, 350, 1280, 960, {0, 0, 1280, 960}},   // twice across, 2.74 times down
       {640, 350, 1000, 600, {100, 0, 800, 600}},  // letterboxed
-      {640, 200, 640, 480, {0, 0, 640, 480}},    // one to one across
-      {720, 348, 400, 300, {0, 0, 400, 300}},    // smaller than the picture
+      {640, 200, 640, 480, {0, 0, 640, 480}},     // one to one across
+      {720, 348, 400, 300, {0, 0, 400, 300}},     // smaller than the picture
       {640, 480, 1930, 1450, {5, 5, 1920, 1440}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.pw) + "x" + std::to_string(c.ph) + " in " + std::to_string(c.area.w) +
-                 "x" + std::to_string(c.area.h));
+    SCOPED_TRACE(std::to_string(c.pw) + "x" + std::to_string(c.ph) + " in " +
+                 std::to_string(c.area.w) + "x" + std::to_string(c.area.h));
     pc::Display d = Picture(c.pw, c.ph);
     Window window(c.ww, c.wh, c.area);
     pc::FramePainter painter;
@@ -78,9 +79,12 @@ TEST(WindowFrame, AWholeFrameShowsEveryPixelScaled) {
     int wrong = 0, outside = 0;
     for (int y = 0; y < c.wh; ++y)
       for (int x = 0; x < c.ww; ++x) {
-        const bool in = x >= c.area.x && x < c.area.x + c.area.w && y >= c.area.y && y < c.area.y + c.area.h;
-        if (!in) outside += window.At(x, y) != kUntouched;
-        else wrong += window.At(x, y) != Expected(d, c.area, x, y);
+        const bool in =
+            x >= c.area.x && x < c.area.x + c.area.w && y >= c.area.y && y < c.area.y + c.area.h;
+        if (!in)
+          outside += window.At(x, y) != kUntouched;
+        else
+          wrong += window.At(x, y) != Expected(d, c.area, x, y);
       }
     EXPECT_EQ(wrong, 0);
     EXPECT_EQ(outside, 0) << "pixels painted beside the picture";
@@ -110,7 +114,8 @@ TEST(WindowFrame, AChangeIsPaintedWhereItShowsAndNowhereElse) {
     d.Touch(0, 340, 639, 340);
     painter.Paint(d, false, Colours(), window.Target(), painted);
     auto shows = [&](int x, int y) {  // the picture pixel window pixel (x, y) shows is marked
-      if (x < c.area.x || x >= c.area.x + c.area.w || y < c.area.y || y >= c.area.y + c.area.h) return false;
+      if (x < c.area.x || x >= c.area.x + c.area.w || y < c.area.y || y >= c.area.y + c.area.h)
+        return false;
       const int px = (x - c.area.x) * 640 / c.area.w, py = (y - c.area.y) * 350 / c.area.h;
       return ((py == 60 || py == 61) && px >= 100 && px <= 131) || py == 340;
     };

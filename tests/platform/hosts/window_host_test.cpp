@@ -125,7 +125,8 @@ TEST(WindowHost, KeysAndMouseFromXdotoolUnderXvfb) {
   pctest::ScratchDir dir;
   const std::string audioFile = (dir.path() / "speaker.raw").string();
   // The disk driver writes the sound card's samples to a file, in real time.
-  WindowChild child(server, WindowProgram, {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", audioFile}});
+  WindowChild child(server, WindowProgram,
+                    {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", audioFile}});
   ASSERT_TRUE(child.Started());
   ASSERT_EQ(child.Line("ready"), "ready");
   const std::string window = child.FocusWindow();
@@ -135,8 +136,9 @@ TEST(WindowHost, KeysAndMouseFromXdotoolUnderXvfb) {
   // host sleeps in long stretches: a key poll every millisecond wakes it
   // about every 200 ms, and the blinking square a few times a second.
   const ProcessUse keyWait = MeasureUse(child.pid());
-  std::printf("window host waiting for a key: %.3f %% of one core over %.1f s, %.0f wake-ups a second\n",
-              keyWait.percent, MeasureSeconds(), keyWait.wakeUps);
+  std::printf(
+      "window host waiting for a key: %.3f %% of one core over %.1f s, %.0f wake-ups a second\n",
+      keyWait.percent, MeasureSeconds(), keyWait.wakeUps);
   RecordProperty("idle_cpu_percent", std::to_string(keyWait.percent));
   EXPECT_LT(keyWait.wakeUps, 60);
 
@@ -182,8 +184,9 @@ TEST(WindowHost, KeysAndMouseFromXdotoolUnderXvfb) {
   // A long Delay: the host sleeps until input or the safety pump.
   ASSERT_EQ(child.Line("delay"), "delay");
   const ProcessUse delay = MeasureUse(child.pid());
-  std::printf("window host in a long Delay: %.3f %% of one core over %.1f s, %.0f wake-ups a second\n",
-              delay.percent, MeasureSeconds(), delay.wakeUps);
+  std::printf(
+      "window host in a long Delay: %.3f %% of one core over %.1f s, %.0f wake-ups a second\n",
+      delay.percent, MeasureSeconds(), delay.wakeUps);
   EXPECT_LT(delay.wakeUps, 15);
   const int status = child.Wait();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;

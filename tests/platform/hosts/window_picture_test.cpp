@@ -99,9 +99,9 @@ TEST_F(WindowPictureTest, AChangeRedrawsTheRowsThatShowIt) {
     int y;
     uint32_t colour;
   };
-  for (const Expect& e : {Expect{149, 0xFFFFFF}, Expect{150, 0x00AA00}, Expect{152, 0x00AA00},
-                          Expect{153, 0xFFFFFF}, Expect{155, 0xFFFFFF}, Expect{156, 0x00AA00},
-                          Expect{158, 0x00AA00}, Expect{159, 0xFFFFFF}})
+  for (const Expect& e :
+       {Expect{149, 0xFFFFFF}, Expect{150, 0x00AA00}, Expect{152, 0x00AA00}, Expect{153, 0xFFFFFF},
+        Expect{155, 0xFFFFFF}, Expect{156, 0x00AA00}, Expect{158, 0x00AA00}, Expect{159, 0xFFFFFF}})
     EXPECT_EQ(At(400, e.y), e.colour) << "window row " << e.y;
   // Nothing changed: nothing drawn.
   SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0xFF, 0xFF, 0xFF));

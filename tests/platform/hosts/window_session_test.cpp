@@ -19,7 +19,9 @@ namespace {
 
 using namespace xvfbtest;
 
-void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void Pause(int ms) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 // The close question's window, by its title; empty when it did not show
 // within 5 s.
@@ -39,7 +41,9 @@ std::string CloseWindow(const Xvfb& server, const std::string& window) {
   return QuestionWindow(server);
 }
 
-bool StillRunning(pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) == 0; }
+bool StillRunning(pid_t pid) {
+  return ::waitpid(pid, nullptr, WNOHANG) == 0;
+}
 
 // A key into the close question until its window is gone: on a busy machine
 // the key can come before the box takes input, and the box would stay,
@@ -104,8 +108,9 @@ TEST(WindowHost, TheMenusAnswerClicksAndClosingTheWindowAsksFirst) {
 
   // Back in the SYSTEM menu, which waits with its part cursor blinking.
   const double percent = CpuPercent(child.pid());
-  std::printf("window host at the SYSTEM menu, part cursor blinking: %.2f %% of one core over %.1f s\n",
-              percent, MeasureSeconds());
+  std::printf(
+      "window host at the SYSTEM menu, part cursor blinking: %.2f %% of one core over %.1f s\n",
+      percent, MeasureSeconds());
   RecordProperty("system_menu_cpu_percent", std::to_string(percent));
 
   // "SYSTEM : <L>oad,<S>ave,<T>imbre,<Q>uit" from column 39: Q at 72; then

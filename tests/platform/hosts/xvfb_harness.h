@@ -169,7 +169,9 @@ inline ProcessUse MeasureUse(pid_t pid) {
 }
 
 // The share of one core the process uses over MeasureSeconds(), in percent.
-inline double CpuPercent(pid_t pid) { return MeasureUse(pid).percent; }
+inline double CpuPercent(pid_t pid) {
+  return MeasureUse(pid).percent;
+}
 
 // The PC with the window host (scale 1) running `program` in a child process
 // on the server's display, with these environment variables besides;

@@ -29,7 +29,9 @@ void HookIrq2() {
   pc::PortOut(0x21, pc::PortIn(0x21) & ~0x04);
 }
 
-bool Busy() { return pc::PortIn(0x331) & 0x40; }
+bool Busy() {
+  return pc::PortIn(0x331) & 0x40;
+}
 
 void WaitReady() {
   while (Busy()) pc::PollPause();
@@ -57,7 +59,8 @@ TEST(Mpu401Card, AcknowledgesEveryCommandWithFEAndIsBusyWhileResetting) {
     busyAfterReset = Busy();
     pc::Delay(5);
     readyLater = !Busy();
-    for (uint8_t c : {0x3F, 0xD0, 0xDF, 0x33, 0x88, 0x89, 0x97, 0x8B, 0x87, 0x81, 0x90, 0x82, 0x91, 0xFF}) {
+    for (uint8_t c :
+         {0x3F, 0xD0, 0xDF, 0x33, 0x88, 0x89, 0x97, 0x8B, 0x87, 0x81, 0x90, 0x82, 0x91, 0xFF}) {
       Command(c);
       pc::Delay(2);
     }
@@ -107,7 +110,11 @@ struct InCase {
 
 TEST(Mpu401Card, PassesAndEchoesIncomingMessagesByItsModes) {
   const InCase cases[] = {
-      {"sysex with 97h", {0x88, 0x97}, "F0 41 10 16 12 10 00 16 00 5A F7", "FF F0 41 10 16 12 10 00 16 00 5A F7", ""},
+      {"sysex with 97h",
+       {0x88, 0x97},
+       "F0 41 10 16 12 10 00 16 00 5A F7",
+       "FF F0 41 10 16 12 10 00 16 00 5A F7",
+       ""},
       {"sysex without 97h", {0x88}, "F0 41 10 16 12 10 00 16 00 5A F7", "", ""},
       {"sysex never echoed", {0x89, 0x97}, "F0 01 F7", "FF F0 01 F7", ""},
       {"note without 8Bh, thru on after reset", {}, "90 3C 64", "", "90 3C 64"},
@@ -137,7 +144,8 @@ TEST(Mpu401Card, PassesAndEchoesIncomingMessagesByItsModes) {
       toProgram = received.bytes;
     });
     Bytes echoed;
-    for (const auto& [time, message] : link->sent) echoed.insert(echoed.end(), message.begin(), message.end());
+    for (const auto& [time, message] : link->sent)
+      echoed.insert(echoed.end(), message.begin(), message.end());
     EXPECT_EQ(HexText(toProgram), c.toProgram) << c.name;
     EXPECT_EQ(HexText(echoed), c.echoed) << c.name;
   }
@@ -247,7 +255,8 @@ TEST(Mpu401Card, EchoesGoBetweenTheProgramsMessagesWithoutHoldingThemLong) {
     if (message[0] == 0xF0) {
       EXPECT_EQ(message, sysex);
     }
-    if (kinds.empty() || kinds.back() != (message[0] == 0xF0 ? 'S' : 'n')) kinds += message[0] == 0xF0 ? 'S' : 'n';
+    if (kinds.empty() || kinds.back() != (message[0] == 0xF0 ? 'S' : 'n'))
+      kinds += message[0] == 0xF0 ? 'S' : 'n';
   }
   EXPECT_EQ(kinds.substr(0, 8), "nSnSnSnS") << "echoes between the program's messages";
 }
@@ -368,9 +377,10 @@ TEST(Mpu401Card, IsAbsentWithoutAPortAndStaysPresentWhileItsPortIsGone) {
 
 // A byte stream cut into messages: the same stream whole, byte by byte and in pairs.
 TEST(MidiStreamParser, CutsAStreamIntoMessagesHoweverItIsSplit) {
-  const Bytes stream = Hex("F8 90 3C 64 3E 00 F0 41 FE 10 F8 16 F7 C0 05 06 B0 07 7F F0 01 90 3C 64 F7 E0 00 40");
-  const std::vector<std::string> expected = {"90 3C 64", "90 3E 00", "F0 41 10 16 F7", "C0 05", "C0 06",
-                                             "B0 07 7F", "90 3C 64", "E0 00 40"};
+  const Bytes stream =
+      Hex("F8 90 3C 64 3E 00 F0 41 FE 10 F8 16 F7 C0 05 06 B0 07 7F F0 01 90 3C 64 F7 E0 00 40");
+  const std::vector<std::string> expected = {"90 3C 64", "90 3E 00", "F0 41 10 16 F7", "C0 05",
+                                             "C0 06",    "B0 07 7F", "90 3C 64",       "E0 00 40"};
   for (size_t piece : {stream.size(), size_t{1}, size_t{2}}) {
     pc::MidiStreamParser parser;
     std::vector<std::string> got;

@@ -1,6 +1,5 @@
 // The simulated MT-32 behind the card: its memory, its answers, its state file.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -16,8 +15,17 @@ using miditest::Hex;
 using miditest::HexText;
 
 Bytes Rq1(uint8_t area, unsigned offset, unsigned size) {
-  Bytes m = {0xF0, 0x41, 0x10, 0x16, 0x11, area, static_cast<uint8_t>(offset >> 7), static_cast<uint8_t>(offset & 0x7F),
-             static_cast<uint8_t>(size >> 14), static_cast<uint8_t>((size >> 7) & 0x7F), static_cast<uint8_t>(size & 0x7F)};
+  Bytes m = {0xF0,
+             0x41,
+             0x10,
+             0x16,
+             0x11,
+             area,
+             static_cast<uint8_t>(offset >> 7),
+             static_cast<uint8_t>(offset & 0x7F),
+             static_cast<uint8_t>(size >> 14),
+             static_cast<uint8_t>((size >> 7) & 0x7F),
+             static_cast<uint8_t>(size & 0x7F)};
   m.push_back(pc::RolandChecksum(&m[5], 6));
   m.push_back(0xF7);
   return m;
@@ -122,19 +130,23 @@ TEST(SimModule, ItsStateFileHoldsEveryByteAndBadLinesAreRefused) {
   const auto dir = tktest::RunDir();
   const std::string path = (dir / "state.txt").string();
   pc::SimModule sim;
-  for (unsigned i = 0; i < 64 * 256; ++i) sim.Write(0x08, static_cast<uint16_t>(i), static_cast<uint8_t>(i % 127));
+  for (unsigned i = 0; i < 64 * 256; ++i)
+    sim.Write(0x08, static_cast<uint16_t>(i), static_cast<uint8_t>(i % 127));
   sim.Write(0x10, 22, 0x64);
   std::string error;
   ASSERT_TRUE(sim.SaveState(path, error)) << error;
   std::ifstream in(path);
   std::string text((std::istreambuf_iterator<char>(in)), {});
-  EXPECT_NE(text.find("\n10 0010: 00 00 00 00 00 00 64\n"), std::string::npos) << "23 bytes: a short last line";
-  EXPECT_NE(text.find("\n08 00F0: 71 72 73 74 75 76\n"), std::string::npos) << "a timbre's 246 bytes";
+  EXPECT_NE(text.find("\n10 0010: 00 00 00 00 00 00 64\n"), std::string::npos)
+      << "23 bytes: a short last line";
+  EXPECT_NE(text.find("\n08 00F0: 71 72 73 74 75 76\n"), std::string::npos)
+      << "a timbre's 246 bytes";
   pc::SimModule loaded;
   ASSERT_TRUE(loaded.LoadState(path, error)) << error;
   for (unsigned i = 0; i < 64 * 256; ++i) {
     uint8_t a = 0, b = 1;
-    if (sim.Read(0x08, static_cast<uint16_t>(i), a) && loaded.Read(0x08, static_cast<uint16_t>(i), b) && a != b)
+    if (sim.Read(0x08, static_cast<uint16_t>(i), a) &&
+        loaded.Read(0x08, static_cast<uint16_t>(i), b) && a != b)
       FAIL() << "timbre memory byte " << i;
   }
 
@@ -142,11 +154,12 @@ TEST(SimModule, ItsStateFileHoldsEveryByteAndBadLinesAreRefused) {
     const char* line;
     const char* why;
   };
-  for (const Bad& bad : {Bad{"10 0000 00", "expected 'AA OOOO:'"}, Bad{"10 00G0: 00", "bad area or offset"},
-                         Bad{"10 0000: 80", "bad byte '80' (00..7F)"},
-                         Bad{"08 00F6: 00", "the module has no byte at this address"},
-                         Bad{"20 0000: 00", "the module has no byte at this address"},
-                         Bad{"10 0010: 00 00 00 00 00 00 00 00", "the module has no byte at this address"}}) {
+  for (const Bad& bad :
+       {Bad{"10 0000 00", "expected 'AA OOOO:'"}, Bad{"10 00G0: 00", "bad area or offset"},
+        Bad{"10 0000: 80", "bad byte '80' (00..7F)"},
+        Bad{"08 00F6: 00", "the module has no byte at this address"},
+        Bad{"20 0000: 00", "the module has no byte at this address"},
+        Bad{"10 0010: 00 00 00 00 00 00 00 00", "the module has no byte at this address"}}) {
     std::ofstream(path) << "# a comment\n03 0000: 01 02\n" << bad.line << "\n";
     pc::SimModule target;
     EXPECT_FALSE(target.LoadState(path, error)) << bad.line;
@@ -183,7 +196,8 @@ TEST(SimModule, ThePcsOptionsLoadAndWriteItsMemory) {
   EXPECT_NE(text.find("\n10 0010: 00 00 00 00 00 00 33\n"), std::string::npos);
 
   std::ofstream(init) << "99 0000: 00\n";
-  EXPECT_EQ(pc::Run({"--headless", "--module", "sim", "--module-init", init}, [] {}), 2) << "a bad file is refused";
+  EXPECT_EQ(pc::Run({"--headless", "--module", "sim", "--module-init", init}, [] {}), 2)
+      << "a bad file is refused";
 }
 
 // The module as a program of its own refuses the files it cannot use before
@@ -203,7 +217,8 @@ TEST(Mt32SimProgram, RefusesFilesItCannotUseWithCode2) {
   const auto dir = tktest::RunDir();
   const std::string err = (dir / "err.txt").string();
   for (const Case& c : cases) {
-    const std::string command = std::string(TIMBRIST_BINARY_DIR) + "/mt32sim " + c.args + " 2>" + err;
+    const std::string command =
+        std::string(TIMBRIST_BINARY_DIR) + "/mt32sim " + c.args + " 2>" + err;
     const int status = std::system(command.c_str());
     std::ifstream in(err);
     const std::string text((std::istreambuf_iterator<char>(in)), {});
