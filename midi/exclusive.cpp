@@ -7,6 +7,20 @@
 
 ExclusiveState exclusiveState;
 
+void FrameSlotAsModuleSends(TimbreSlot& slot, unsigned number, unsigned timbreSum) {
+  const MtAddress a = MemoryAddress(ImageArea::MemoryTimbre, number, 0);
+  slot.exclusiveStart = 0xF0;
+  slot.maker = kRolandId;
+  slot.deviceId = ExclusiveState{}.DeviceId;
+  slot.modelId = kMt32ModelId;
+  slot.command = kDt1Command;
+  slot.address[0] = a.area;
+  slot.address[1] = a.middle();
+  slot.address[2] = a.low();
+  slot.checksum = RolandChecksumOf(a.area + a.middle() + a.low() + timbreSum);
+  slot.exclusiveEnd = 0xF7;
+}
+
 uint8_t RolandChecksumOf(unsigned total) {
   return static_cast<uint8_t>((128 - total % 128) % 128);
 }

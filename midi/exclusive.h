@@ -11,6 +11,8 @@
 
 #include "model/addresses.h"
 
+struct TimbreSlot;
+
 inline constexpr uint8_t kRolandId = 0x41;
 inline constexpr uint8_t kMt32ModelId = 0x16;
 inline constexpr uint8_t kRq1Command = 0x11;
@@ -34,6 +36,10 @@ extern ExclusiveState exclusiveState;
 
 // The Roland checksum of a total: what brings it to a multiple of 128.
 uint8_t RolandChecksumOf(unsigned total);
+// Frames timbre memory slot `number` (1 to 64) as the module's timbre memory
+// delivers it: one DT1 data set from DeviceId's default unit, around the
+// timbre already in the slot, whose bytes add up to `timbreSum`.
+void FrameSlotAsModuleSends(TimbreSlot& slot, unsigned number, unsigned timbreSum);
 
 // One byte to ExclusiveArea:offset.
 void SendDt1Byte(uint16_t offset, uint8_t value);

@@ -719,20 +719,10 @@ std::vector<uint8_t> StarterBankFileBytes() {
   for (int s = 0; s < kSlotsPerBank; ++s) {
     // Each slot as the module's timbre memory delivers it: one data set.
     TimbreSlot& slot = bank[static_cast<size_t>(s)];
-    const MtAddress a = MemoryAddress(ImageArea::MemoryTimbre, static_cast<unsigned>(s + 1), 0);
-    slot.exclusiveStart = 0xF0;
-    slot.maker = kRolandId;
-    slot.deviceId = ExclusiveState{}.DeviceId;
-    slot.modelId = kMt32ModelId;
-    slot.command = kDt1Command;
-    slot.address[0] = a.area;
-    slot.address[1] = a.middle();
-    slot.address[2] = a.low();
     slot.timbre = timbres[static_cast<size_t>(s)];
-    unsigned total = a.area + a.middle() + a.low();
-    for (int i = 0; i < kTimbreBytes; ++i) total += slot.timbre[i];
-    slot.checksum = RolandChecksumOf(total);
-    slot.exclusiveEnd = 0xF7;
+    unsigned sum = 0;
+    for (int i = 0; i < kTimbreBytes; ++i) sum += slot.timbre[i];
+    FrameSlotAsModuleSends(slot, static_cast<unsigned>(s + 1), sum);
   }
   return BankFileBytes(ConstBankSlots(bank));
 }

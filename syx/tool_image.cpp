@@ -53,17 +53,6 @@ uint8_t& ImageSetUpByte(ImageArea item, unsigned number, unsigned index) {
 
 void FillSlotAsModuleSends(uint8_t slot, const uint8_t* timbre) {
   TimbreSlot& s = StoreSlot(2, slot);
-  const MtAddress a = MemoryAddress(ImageArea::MemoryTimbre, slot, 0);
-  s.exclusiveStart = 0xF0;
-  s.maker = kRolandId;
-  s.deviceId = ExclusiveState{}.DeviceId;
-  s.modelId = kMt32ModelId;
-  s.command = kDt1Command;
-  s.address[0] = a.area;
-  s.address[1] = a.middle();
-  s.address[2] = a.low();
-  const unsigned total = a.area + a.middle() + a.low() + syxscan::SumOfBytes(timbre, kTimbreBytes);
   CopyFromBytes(s.timbre, std::span<const uint8_t, kTimbreBytes>(timbre, kTimbreBytes));
-  s.checksum = RolandChecksumOf(total);
-  s.exclusiveEnd = 0xF7;
+  FrameSlotAsModuleSends(s, slot, syxscan::SumOfBytes(timbre, kTimbreBytes));
 }
