@@ -137,6 +137,8 @@ BUILD_PACKAGES=(cmake g++ make pkg-config libsdl2-dev librtmidi-dev libjack-jack
 # server, xdotool and Xlib for the window host's tests; clang-format for the
 # check of the sources' format.
 TEST_PACKAGES=(jackd2 xvfb xdotool libx11-dev clang-format)
+# groff for the check of the manual pages.
+TEST_PACKAGES+=(groff-base)
 # What scripts/package needs besides the build's: the desktop entry's check,
 # what CPack uses to find the package's dependencies and Debian's build
 # flags, and the checks of what it built (lintian, appstreamcli, groff for

@@ -68,12 +68,18 @@ check "off-format file, tree without .git" 1 "model/deep/off.h: not formatted" "
 check "off-format file, no git installed" 1 "model/deep/off.h: not formatted" "$t" "$no_git"
 check "clang-format missing" 2 "clang-format is not installed" "$t" "$no_clang"
 
-t="$(make_tree checkout)"
-as_git "$t"
-check "formatted git checkout" 0 "all 2 C++ files" "$t"
-off_format "$t/model/new.cpp"  # new, not yet added
-check "new off-format file in a git checkout" 1 "model/new.cpp: not formatted" "$t"
-check "git checkout, no git installed" 1 "model/new.cpp: not formatted" "$t" "$no_git"
+# A git checkout: the tracked files and the new ones git does not ignore
+# (only where git is installed to make one).
+if command -v git >/dev/null; then
+  t="$(make_tree checkout)"
+  as_git "$t"
+  check "formatted git checkout" 0 "all 2 C++ files" "$t"
+  off_format "$t/model/new.cpp"  # new, not yet added
+  check "new off-format file in a git checkout" 1 "model/new.cpp: not formatted" "$t"
+  check "git checkout, no git installed" 1 "model/new.cpp: not formatted" "$t" "$no_git"
+else
+  echo "--   no git installed: the checkout cases need one to make a checkout"
+fi
 
 t="$scratch/empty"
 mkdir -p "$t/scripts" && cp "$src/scripts/format" "$t/scripts/"
