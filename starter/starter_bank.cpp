@@ -21,170 +21,154 @@ using namespace starter;
 
 constexpr std::array<Timbre, kSlotsPerBank> kStarterTimbres = {{
     // ---- Pianos and keys ----
-    // A hammer (a short marimba strike) over a saw whose filter closes as the
-    // note falls; harder keys open it more and shorten the fall.
+    // A hammer's knock (a short marimba strike) over a saw whose filter
+    // closes as the note falls in a piano's two stages; harder keys open it
+    // more and shorten the fall, higher keys fall sooner.
     Pair("GrandPiano", kPcmSynthMix,
-         Struck(kPlain.Pcm(kWaveMarimba).Amp(70, 72), 40).AmpBias(Above(kC6), 8),
-         Struck(kPlain.Saw()
-                    .Filter(45, 2, kKf34, 45, 65)
-                    .FilterEnv({0, 30, 60, 70, 30}, {100, 60, 30, 20}),
-                62)
+         Hammer(kPlain.Pcm(kWaveMarimba).Amp(70, 72), 26).AmpBias(Above(kC6), 8),
+         Piano(kPlain.Saw()
+                   .Filter(45, 2, kKf34, 45, 65)
+                   .FilterEnv({0, 30, 60, 70, 30}, {100, 60, 30, 20}),
+               46, 80)
              .Amp(95, 70)
              .KeyTimes(1, 2, 2)),
-    Pair("BrightPno ", kPcmSynthMix, Struck(kPlain.Pcm(kWaveXylophone).Amp(65, 75), 36),
-         Struck(kPlain.Saw()
-                    .Filter(62, 4, kKf1, 38, 70)
-                    .FilterEnv({0, 24, 50, 60, 30}, {100, 70, 40, 30}),
-                55)
+    // Brighter, with a harder hammer and a shorter aftersound.
+    Pair("BrightPno ", kPcmSynthMix, Hammer(kPlain.Pcm(kWaveXylophone).Amp(65, 75), 22),
+         Piano(kPlain.Saw()
+                   .Filter(62, 4, kKf1, 38, 70)
+                   .FilterEnv({0, 24, 50, 60, 30}, {100, 70, 40, 30}),
+               40, 72, 24)
              .Amp(95, 72)
              .KeyTimes(1, 2, 2)),
-    // Two detuned saws: the old upright's beating strings.
+    // Two detuned saws: the old upright's beating strings, shorter and with
+    // a quicker damper than the grand's.
     Pair("Honky-Tonk", kSynthMix,
-         Struck(kPlain.Saw()
-                    .Pitch(0, -9)
-                    .Filter(55, 3, kKf34, 35, 60)
-                    .FilterEnv({0, 28, 55, 60, 30}, {100, 60, 35, 25}),
-                56)
+         Piano(kPlain.Saw()
+                   .Pitch(0, -9)
+                   .Filter(55, 3, kKf34, 35, 60)
+                   .FilterEnv({0, 28, 55, 60, 30}, {100, 60, 35, 25}),
+               36, 66, 18)
              .Amp(88, 68),
-         Struck(kPlain.Saw()
-                    .Pitch(0, 9)
-                    .Filter(55, 3, kKf34, 35, 60)
-                    .FilterEnv({0, 28, 55, 60, 30}, {100, 60, 35, 25}),
-                56)
+         Piano(kPlain.Saw()
+                   .Pitch(0, 9)
+                   .Filter(55, 3, kKf34, 35, 60)
+                   .FilterEnv({0, 28, 55, 60, 30}, {100, 60, 35, 25}),
+               36, 66, 18)
              .Amp(88, 68)),
-    // A bell-like tine: a square rung against a square two octaves up.
+    // A tine: a square with a long ring, a square two octaves up rung
+    // against it for the ping of the strike.
     Pair("E.Piano 1 ", kSynthRing,
-         Struck(kPlain.Square()
-                    .Filter(40, 0, kKf12, 20, 55)
-                    .FilterEnv({0, 40, 60, 60, 30}, {100, 70, 50, 40}),
-                64)
+         Tine(kPlain.Square()
+                  .Filter(40, 0, kKf12, 20, 55)
+                  .FilterEnv({0, 40, 60, 60, 30}, {100, 70, 50, 40}),
+              72)
              .Amp(92, 74),
-         Struck(kPlain.Square().Pitch(24).Filter(60, 0, kKf12, 0, 0), 40).Amp(60, 80)),
+         Ping(kPlain.Square().Pitch(24).Filter(60, 0, kKf12, 0, 0), 34).Amp(60, 80)),
     Pair("E.Piano 2 ", kPcmSynthMix,
-         Struck(kPlain.Pcm(kWaveBell2).Amp(55, 80), 30).AmpBias(Above(kC5), 6),
-         Struck(kPlain.Square(20)
-                    .Filter(35, 1, kKf12, 25, 60)
-                    .FilterEnv({0, 35, 60, 60, 30}, {100, 60, 40, 35}),
-                66)
+         Ping(kPlain.Pcm(kWaveBell2).Amp(55, 80), 28).AmpBias(Above(kC5), 6),
+         Tine(kPlain.Square(20)
+                  .Filter(35, 1, kKf12, 25, 60)
+                  .FilterEnv({0, 35, 60, 60, 30}, {100, 60, 40, 35}),
+              66)
              .Amp(95, 70)),
-    // A narrow pulse through a resonant filter that snaps shut.
+    // A narrow pulse through a resonant filter that snaps shut; short strings
+    // damped at once when the key comes up.
     Pair("Clavinet  ", kSynthMix,
-         Struck(kPlain.Square(75, 10)
-                    .Filter(50, 12, kKf1, 50, 70)
-                    .FilterEnv({0, 10, 30, 40, 10}, {100, 40, 20, 10}),
-                40)
-             .Amp(95, 70),
-         Struck(kPlain.Saw(40)
-                    .Pitch(12)
-                    .Filter(45, 8, kKf1, 40, 60)
-                    .FilterEnv({0, 8, 25, 35, 10}, {100, 35, 15, 10}),
-                30)
+         Quill(kPlain.Square(75, 10)
+                   .Filter(50, 12, kKf1, 50, 70)
+                   .FilterEnv({0, 10, 30, 40, 10}, {100, 40, 20, 10}),
+               30, 3)
+             .Amp(95, 70)
+             .VelocityTimes(1),
+         Quill(kPlain.Saw(40)
+                   .Pitch(12)
+                   .Filter(45, 8, kKf1, 40, 60)
+                   .FilterEnv({0, 8, 25, 35, 10}, {100, 35, 15, 10}),
+               22, 3)
              .Amp(55, 70),
          kPartials12),
-    // Plucked, not struck: no velocity on level, a bright quill.
+    // Plucked, not struck: no velocity on level, a bright quill, and the
+    // damper's quick release.
     Pair("Harpsichrd", kSynthMix,
-         kPlain.Saw()
-             .Filter(70, 6, kKf1, 25, 10)
-             .FilterEnv({0, 20, 50, 55, 10}, {100, 70, 45, 40})
-             .AmpEnv({0, 10, 45, 55, 18}, {100, 75, 40, 0})
-             .Amp(90, 52),
-         kPlain.Square(60)
-             .Pitch(12)
-             .Filter(65, 4, kKf1, 20, 0)
-             .FilterEnv({0, 15, 40, 50, 10}, {100, 60, 40, 30})
-             .AmpEnv({0, 8, 40, 50, 15}, {100, 70, 35, 0})
-             .Amp(60, 52)),
-    Pair("Celesta   ", kPcmSynthMix, Struck(kPlain.Pcm(kWaveBell1).Pitch(12).Amp(80, 68), 45),
-         Struck(kPlain.Square().Pitch(12).Filter(45, 0, kKf12, 10, 40), 52).Amp(70, 66)),
+         Quill(kPlain.Saw()
+                   .Filter(70, 6, kKf1, 25, 10)
+                   .FilterEnv({0, 20, 50, 55, 10}, {100, 70, 45, 40}),
+               48)
+             .Amp(90, 52)
+             .KeyTimes(0, 1, 2),
+         Quill(kPlain.Square(60)
+                   .Pitch(12)
+                   .Filter(65, 4, kKf1, 20, 0)
+                   .FilterEnv({0, 15, 40, 50, 10}, {100, 60, 40, 30}),
+               42)
+             .Amp(60, 52)
+             .KeyTimes(0, 1, 2)),
+    // Struck steel bars over a resonator: a bell's ring.
+    Pair("Celesta   ", kPcmSynthMix, Mallet(kPlain.Pcm(kWaveBell1).Pitch(12).Amp(80, 68), 48, 30),
+         Mallet(kPlain.Square().Pitch(12).Filter(45, 0, kKf12, 10, 40), 54, 30).Amp(70, 66)),
 
     // ---- Organs ----
-    // Drawbars: 8' and 4' squares held flat, no velocity.
+    // Drawbars: 8' and 4' squares held flat, no velocity; the key contacts'
+    // click, a brief overshoot and a flash of the filter.
     Pair("DrawbarOrg", kSynthMix,
-         kPlain.Square()
-             .Filter(55, 0, kKf1, 0, 0)
-             .Amp(90, 50)
-             .AmpEnv({0, 0, 0, 0, 8}, {100, 100, 100, 100}),
-         kPlain.Square()
-             .Pitch(12)
-             .Filter(50, 0, kKf1, 0, 0)
-             .Amp(72, 50)
-             .AmpEnv({0, 0, 0, 0, 8}, {100, 100, 100, 100})),
-    // The second-harmonic click that dies away over the held drawbars.
+         OrganKey(kPlain.Square()
+                      .Filter(55, 0, kKf1, 20, 0)
+                      .FilterEnv({0, 2, 0, 0, 0}, {100, 0, 0, 0})
+                      .Amp(90, 50)),
+         OrganKey(kPlain.Square().Pitch(12).Filter(50, 0, kKf1, 0, 0).Amp(72, 50))),
+    // The second-harmonic percussion that dies away over the held drawbars.
     Four("PercOrgan ", kSynthMix, kPcmSynthMix, kPartials123, false,
-         kPlain.Square()
-             .Filter(55, 0, kKf1, 0, 0)
-             .Amp(85, 50)
-             .AmpEnv({0, 0, 0, 0, 8}, {100, 100, 100, 100}),
-         kPlain.Square()
-             .Pitch(12)
-             .Filter(50, 0, kKf1, 0, 0)
-             .Amp(65, 50)
-             .AmpEnv({0, 0, 0, 0, 8}, {100, 100, 100, 100}),
+         OrganKey(kPlain.Square().Filter(55, 0, kKf1, 0, 0).Amp(85, 50), 90),
+         OrganKey(kPlain.Square().Pitch(12).Filter(50, 0, kKf1, 0, 0).Amp(65, 50), 90),
          kPlain.Pcm(kWaveOrganPerc)
              .Pitch(19)
              .Amp(75, 60)
              .AmpEnv({0, 20, 30, 40, 10}, {100, 50, 0, 0}),
          kPlain.Square().Pitch(12)),
-    // Overdriven: saws, a little resonance, a vibrato of its own.
+    // Overdriven: saws, a little resonance, a vibrato of its own, a harder
+    // click and the speaker cabinet's longer tail.
     Pair("RockOrgan ", kSynthMix,
-         kPlain.Saw()
-             .Filter(60, 8, kKf1, 0, 0)
-             .Lfo(68, 8, 50)
-             .Amp(88, 50)
-             .AmpEnv({0, 0, 0, 0, 10}, {100, 100, 100, 100}),
-         kPlain.Square()
-             .Pitch(19)
-             .Filter(55, 4, kKf1, 0, 0)
-             .Lfo(68, 8, 50)
-             .Amp(60, 50)
-             .AmpEnv({0, 0, 0, 0, 10}, {100, 100, 100, 100})),
-    // Pipes: the organ loop with a fifth and an octave, slow to speak, a hall's release.
+         OrganKey(kPlain.Saw().Filter(60, 8, kKf1, 0, 0).Lfo(68, 8, 50).Amp(88, 50), 76, 12),
+         OrganKey(kPlain.Square().Pitch(19).Filter(55, 4, kKf1, 0, 0).Lfo(68, 8, 50).Amp(60, 50),
+                  76, 12)),
+    // Pipes: the organ loop with a fifth and an octave, slow to speak (the
+    // larger pipes slower), a hall's release; no click, the wind has none.
     Four("ChurchOrgn", kPcmMix, kSynthMix, kPartials1234, false,
-         kPlain.Pcm(kWaveOrganLoop).Amp(90, 50).AmpEnv({12, 10, 10, 10, 45}, {100, 100, 100, 100}),
-         kPlain.Pcm(kWaveOrganLoop)
-             .Pitch(12)
-             .Amp(70, 50)
-             .AmpEnv({14, 10, 10, 10, 45}, {100, 100, 100, 100}),
-         kPlain.Square()
-             .Pitch(19)
-             .Filter(45, 0, kKf1, 0, 0)
-             .Amp(55, 50)
-             .AmpEnv({16, 10, 10, 10, 45}, {100, 100, 100, 100}),
-         kPlain.Square()
-             .Pitch(-12)
-             .Filter(35, 0, kKf1, 0, 0)
-             .Amp(70, 50)
-             .AmpEnv({18, 10, 10, 10, 48}, {100, 100, 100, 100})),
+         Pipe(kPlain.Pcm(kWaveOrganLoop).Amp(90, 50), 12, 45),
+         Pipe(kPlain.Pcm(kWaveOrganLoop).Pitch(12).Amp(70, 50), 10, 45),
+         Pipe(kPlain.Square().Pitch(19).Filter(45, 0, kKf1, 0, 0).Amp(55, 50), 8, 45),
+         Pipe(kPlain.Square().Pitch(-12).Filter(35, 0, kKf1, 0, 0).Amp(70, 50), 18, 48)),
     Pair("ReedOrgan ", kSynthMix,
-         Held(kPlain.Square(45).Filter(48, 2, kKf34, 0, 0).Amp(85, 55), 10, 18),
-         Held(kPlain.Square(70).Pitch(0, 6).Filter(45, 2, kKf34, 0, 0).Amp(70, 55), 12, 18)),
+         Bellows(kPlain.Square(45).Filter(48, 2, kKf34, 0, 0).Amp(85, 55), 12, 18),
+         Bellows(kPlain.Square(70).Pitch(0, 6).Filter(45, 2, kKf34, 0, 0).Amp(70, 55), 14, 18)),
     // Two reeds tuned apart, bellows swell with velocity.
     Pair("Accordion ", kSynthMix,
-         Held(kPlain.Saw(30)
-                  .Pitch(0, -7)
-                  .Filter(52, 3, kKf34, 10, 40)
-                  .FilterEnv({8, 20, 20, 20, 15}, {100, 90, 85, 85}),
-              8, 15)
+         Bellows(kPlain.Saw(30)
+                     .Pitch(0, -7)
+                     .Filter(52, 3, kKf34, 10, 40)
+                     .FilterEnv({8, 20, 20, 20, 15}, {100, 90, 85, 85}),
+                 6, 12)
              .Amp(85, 62),
-         Held(kPlain.Saw(30)
-                  .Pitch(0, 7)
-                  .Filter(52, 3, kKf34, 10, 40)
-                  .FilterEnv({8, 20, 20, 20, 15}, {100, 90, 85, 85}),
-              8, 15)
+         Bellows(kPlain.Saw(30)
+                     .Pitch(0, 7)
+                     .Filter(52, 3, kKf34, 10, 40)
+                     .FilterEnv({8, 20, 20, 20, 15}, {100, 90, 85, 85}),
+                 6, 12)
              .Amp(85, 62)),
-
     // ---- Basses ----
-    Pair("FingerBass", kPcmSynthMix, Struck(kPlain.Pcm(kWaveBass1).Amp(95, 68), 55),
-         Struck(kPlain.Square()
-                    .Filter(30, 2, kKf12, 20, 50)
-                    .FilterEnv({0, 20, 50, 60, 20}, {100, 50, 30, 20}),
-                60)
+    // A finger's soft pluck, a long fall, the hand's damping on release.
+    Pair("FingerBass", kPcmSynthMix, Plucked(kPlain.Pcm(kWaveBass1).Amp(95, 68), 12, 56, 10),
+         Plucked(kPlain.Square()
+                     .Filter(30, 2, kKf12, 20, 50)
+                     .FilterEnv({0, 20, 50, 60, 20}, {100, 50, 30, 20}),
+                 14, 60, 10)
              .Amp(60, 65)),
-    Pair("Pick Bass ", kPcmSynthMix, Struck(kPlain.Pcm(kWaveBass2).Amp(95, 70), 50),
-         Struck(kPlain.Saw()
-                    .Filter(35, 5, kKf12, 35, 60)
-                    .FilterEnv({0, 10, 40, 50, 15}, {100, 45, 25, 15}),
-                48)
+    // A pick's quicker, harder pluck, a shorter fall.
+    Pair("Pick Bass ", kPcmSynthMix, Plucked(kPlain.Pcm(kWaveBass2).Amp(95, 70), 4, 48, 8),
+         Plucked(kPlain.Saw()
+                     .Filter(35, 5, kKf12, 35, 60)
+                     .FilterEnv({0, 10, 40, 50, 15}, {100, 45, 25, 15}),
+                 5, 46, 8)
              .Amp(55, 68)),
     // No attack transient, a slow bloom of the filter, a slide on the bender.
     Pair("Fretless  ", kSynthMix,
@@ -248,17 +232,19 @@ constexpr std::array<Timbre, kSlotsPerBank> kStarterTimbres = {{
          kPartial1),
 
     // ---- Strings and pads ----
+    // A section: the bow's slower attack of many players, a swell, a long
+    // release into the hall.
     Pair("Strings   ", kPcmSynthMix,
-         Held(kPlain.Pcm(kWaveStringLoop).Lfo(58, 4, 50).Amp(90, 60), 22, 38),
-         Held(kPlain.Saw()
-                  .Pitch(0, 6)
-                  .Filter(48, 2, kKf34, 15, 30)
-                  .FilterEnv({25, 30, 30, 30, 35}, {100, 90, 85, 85})
-                  .Lfo(58, 6, 50),
-              28, 40)
+         Bowed(kPlain.Pcm(kWaveStringLoop).Lfo(58, 4, 50).Amp(90, 60), 26, 38),
+         Bowed(kPlain.Saw()
+                   .Pitch(0, 6)
+                   .Filter(48, 2, kKf34, 15, 30)
+                   .FilterEnv({25, 30, 30, 30, 35}, {100, 90, 85, 85})
+                   .Lfo(58, 6, 50),
+               30, 40)
              .Amp(65, 58)),
-    Pair("SlowStrngs", kPcmMix, Held(kPlain.Pcm(kWaveStrings2).Lfo(55, 4, 50).Amp(88, 56), 52, 48),
-         Held(kPlain.Pcm(kWaveStringLoop).Pitch(0, -5).Lfo(55, 4, 50).Amp(75, 56), 58, 50)),
+    Pair("SlowStrngs", kPcmMix, Bowed(kPlain.Pcm(kWaveStrings2).Lfo(55, 4, 50).Amp(88, 56), 52, 48),
+         Bowed(kPlain.Pcm(kWaveStringLoop).Pitch(0, -5).Lfo(55, 4, 50).Amp(75, 56), 58, 50)),
     Pair("Pizzicato ", kPcmSynthMix,
          kPlain.Pcm(kWavePizz).Amp(95, 72).AmpEnv({0, 10, 30, 40, 14}, {100, 60, 20, 0}),
          kPlain.Saw()
@@ -266,20 +252,21 @@ constexpr std::array<Timbre, kSlotsPerBank> kStarterTimbres = {{
              .FilterEnv({0, 10, 25, 30, 10}, {100, 40, 20, 10})
              .AmpEnv({0, 8, 25, 35, 12}, {100, 50, 10, 0})
              .Amp(45, 70)),
-    // One bowed voice an octave down: delayed vibrato, a bow's swell.
+    // One bowed voice at the keys' pitch: a solo player's quicker bow than
+    // the section's, the note drawn up into tune as the bow bites (harder
+    // bows more), a player's vibrato, deeper on the wheel.
     Pair("Solo Cello", kPcmSynthMix,
-         Held(kPlain.Pcm(kWaveStrings1)
-                  .Pitch(-12)
-                  .Lfo(62, 10, 60)
-                  .PitchEnv(1, 0, {0, 0, 0, 0}, {48, 50, 50, 50, 50})
-                  .Amp(92, 64),
-              12, 25),
-         Held(kPlain.Saw()
-                  .Pitch(-12)
-                  .Filter(42, 6, kKf34, 20, 50)
-                  .FilterEnv({15, 30, 30, 30, 25}, {100, 85, 80, 80})
-                  .Lfo(62, 10, 60),
-              16, 26)
+         Bowed(kPlain.Pcm(kWaveStrings1)
+                   .Lfo(62, 10, 60)
+                   .PitchEnv(1, 30, {14, 0, 0, 0}, {44, 50, 50, 50, 50})
+                   .Amp(92, 64),
+               12, 25),
+         Bowed(kPlain.Saw()
+                   .Filter(42, 6, kKf34, 20, 50)
+                   .FilterEnv({15, 30, 30, 30, 25}, {100, 85, 80, 80})
+                   .Lfo(62, 10, 60)
+                   .PitchEnv(1, 30, {14, 0, 0, 0}, {44, 50, 50, 50, 50}),
+               16, 26)
              .Amp(55, 64)),
     // Analogue ensemble: two detuned saws through a soft filter swell.
     Pair("SynStrings", kSynthMix,
@@ -309,9 +296,9 @@ constexpr std::array<Timbre, kSlotsPerBank> kStarterTimbres = {{
                   .FilterEnv({65, 50, 40, 40, 50}, {90, 80, 75, 75}),
               60, 58)
              .Amp(75, 54)),
-    // Voices: the breath sample looped over a hollow square, a slow vibrato.
+    // Voices: the breath sample over a hollow square, a slow vibrato.
     Pair("Choir Pad ", kPcmSynthMix,
-         Held(kPlain.Pcm(kWaveLoop12).Lfo(48, 6, 50).Amp(85, 56), 45, 50),
+         Held(kPlain.Pcm(kWaveBreath).Lfo(48, 6, 50).Amp(85, 56), 45, 50),
          Held(kPlain.Square(55)
                   .Filter(38, 5, kKf34, 15, 20)
                   .FilterEnv({50, 40, 40, 40, 50}, {100, 90, 85, 85})
@@ -336,51 +323,55 @@ constexpr std::array<Timbre, kSlotsPerBank> kStarterTimbres = {{
              .Amp(80, 52)),
 
     // ---- Brass ----
-    // The lip's blip: the pitch rises into the note; brighter when harder.
+    // The lip's blip: the pitch rises into the note past the tune and
+    // settles; the swell after the attack; brighter when harder.
     Pair("Trumpet   ", kPcmSynthMix,
-         Held(kPlain.Pcm(kWaveTrumpet)
-                  .PitchEnv(2, 30, {0, 10, 0, 0}, {44, 50, 50, 50, 50})
-                  .Lfo(60, 0, 50)
-                  .Amp(95, 66),
-              2, 14),
-         Held(kPlain.Saw()
-                  .Filter(50, 4, kKf1, 35, 70)
-                  .FilterEnv({6, 30, 30, 30, 15}, {100, 75, 70, 70})
-                  .PitchEnv(2, 30, {0, 10, 0, 0}, {44, 50, 50, 50, 50}),
-              5, 15)
+         BrassSwell(kPlain.Pcm(kWaveTrumpet)
+                        .PitchEnv(2, 30, {10, 8, 0, 0}, {44, 51, 50, 50, 50})
+                        .Lfo(60, 0, 50)
+                        .Amp(95, 66),
+                    2, 16, 14),
+         BrassSwell(kPlain.Saw()
+                        .Filter(50, 4, kKf1, 35, 70)
+                        .FilterEnv({6, 30, 30, 30, 15}, {100, 75, 70, 70})
+                        .PitchEnv(2, 30, {10, 8, 0, 0}, {44, 51, 50, 50, 50}),
+                    5, 16, 15)
              .Amp(50, 66)),
+    // The slide's slower scoop and a slower swell.
     Pair("Trombone  ", kPcmSynthMix,
-         Held(kPlain.Pcm(kWaveTrombone)
-                  .PitchEnv(2, 20, {0, 14, 0, 0}, {45, 50, 50, 50, 50})
-                  .Amp(95, 64),
-              4, 18),
-         Held(kPlain.Saw()
-                  .Pitch(-12)
-                  .Filter(40, 3, kKf34, 30, 60)
-                  .FilterEnv({10, 30, 30, 30, 20}, {100, 70, 65, 65}),
-              8, 18)
+         BrassSwell(kPlain.Pcm(kWaveTrombone)
+                        .PitchEnv(2, 20, {14, 0, 0, 0}, {45, 50, 50, 50, 50})
+                        .Amp(95, 64),
+                    4, 24, 18),
+         BrassSwell(kPlain.Saw()
+                        .Pitch(-12)
+                        .Filter(40, 3, kKf34, 30, 60)
+                        .FilterEnv({10, 30, 30, 30, 20}, {100, 70, 65, 65}),
+                    8, 24, 18)
              .Amp(45, 64)),
-    // Mellow: a dark, slow-speaking filter on a saw, the trombone sample below.
+    // Mellow: a dark, slow-speaking filter on a saw, the trombone sample
+    // below; the slowest swell of the brass.
     Pair("French Hrn", kPcmSynthMix,
-         Held(kPlain.Pcm(kWaveTrombone).Pitch(0, -3).Amp(70, 60), 14, 25),
-         Held(kPlain.Saw()
-                  .Filter(30, 2, kKf12, 25, 50)
-                  .FilterEnv({18, 35, 30, 30, 25}, {100, 80, 75, 75}),
-              12, 25)
+         BrassSwell(kPlain.Pcm(kWaveTrombone).Pitch(0, -3).Amp(70, 60), 14, 34, 25),
+         BrassSwell(kPlain.Saw()
+                        .Filter(30, 2, kKf12, 25, 50)
+                        .FilterEnv({18, 35, 30, 30, 25}, {100, 80, 75, 75}),
+                    12, 34, 25)
              .Amp(90, 60)),
+    // Trumpets and trombones together: each voice's swell a little apart.
     Four("Brass Sect", kPcmSynthMix, kPcmSynthMix, kPartials1234, false,
-         Held(kPlain.Pcm(kWaveTrumpet).Pitch(0, -4).Amp(85, 64), 4, 16),
-         Held(kPlain.Saw()
-                  .Filter(45, 4, kKf1, 40, 70)
-                  .FilterEnv({8, 30, 30, 30, 18}, {100, 70, 65, 65}),
-              6, 16)
+         BrassSwell(kPlain.Pcm(kWaveTrumpet).Pitch(0, -4).Amp(85, 64), 4, 20, 16),
+         BrassSwell(kPlain.Saw()
+                        .Filter(45, 4, kKf1, 40, 70)
+                        .FilterEnv({8, 30, 30, 30, 18}, {100, 70, 65, 65}),
+                    6, 22, 16)
              .Amp(70, 64),
-         Held(kPlain.Pcm(kWaveTrombone).Pitch(-12, 4).Amp(80, 64), 6, 18),
-         Held(kPlain.Saw()
-                  .Pitch(0, 6)
-                  .Filter(45, 4, kKf1, 40, 70)
-                  .FilterEnv({8, 30, 30, 30, 18}, {100, 70, 65, 65}),
-              6, 16)
+         BrassSwell(kPlain.Pcm(kWaveTrombone).Pitch(-12, 4).Amp(80, 64), 6, 24, 18),
+         BrassSwell(kPlain.Saw()
+                        .Pitch(0, 6)
+                        .Filter(45, 4, kKf1, 40, 70)
+                        .FilterEnv({8, 30, 30, 30, 18}, {100, 70, 65, 65}),
+                    6, 20, 16)
              .Amp(65, 64)),
     // Eighties synth brass: the filter's attack is the sound.
     Pair("SynBrass 1", kSynthMix,
@@ -410,67 +401,70 @@ constexpr std::array<Timbre, kSlotsPerBank> kStarterTimbres = {{
              .Amp(60, 62)),
 
     // ---- Reeds and pipes ----
-    // Breath in the attack, a delayed vibrato on the wheel.
+    // Breath in the attack, a little vibrato, more on the wheel.
     Pair("Alto Sax  ", kPcmSynthMix,
-         Held(kPlain.Pcm(kWaveClarinet).Pitch(0, 3).Lfo(62, 5, 55).Amp(80, 68), 3, 15),
-         Held(kPlain.Saw(30)
-                  .Filter(45, 8, kKf1, 35, 75)
-                  .FilterEnv({4, 25, 30, 30, 15}, {100, 75, 65, 65})
-                  .Lfo(62, 5, 55),
-              4, 15)
+         Blown(kPlain.Pcm(kWaveClarinet).Pitch(0, 3).Lfo(62, 5, 55).Amp(80, 68), 3, 12),
+         Blown(kPlain.Saw(30)
+                   .Filter(45, 8, kKf1, 35, 75)
+                   .FilterEnv({4, 25, 30, 30, 15}, {100, 75, 65, 65})
+                   .Lfo(62, 5, 55),
+               4, 12)
              .Amp(80, 68)),
+    // Darker and broader than the alto: the bassoon's reed and a saw both at
+    // the keys' pitch, a little slower to speak, a longer breath at the end.
     Pair("Tenor Sax ", kPcmSynthMix,
-         Held(kPlain.Pcm(kWaveBassoon).Pitch(12).Lfo(60, 5, 55).Amp(75, 68), 3, 16),
-         Held(kPlain.Saw(20)
-                  .Pitch(-12)
-                  .Filter(38, 10, kKf1, 40, 75)
-                  .FilterEnv({5, 25, 30, 30, 15}, {100, 75, 60, 60})
-                  .Lfo(60, 5, 55),
-              4, 16)
+         Blown(kPlain.Pcm(kWaveBassoon).Lfo(60, 5, 55).Amp(80, 68), 5, 15, 86),
+         Blown(kPlain.Saw(20)
+                   .Filter(38, 10, kKf1, 40, 75)
+                   .FilterEnv({5, 25, 30, 30, 15}, {100, 75, 60, 60})
+                   .Lfo(60, 5, 55),
+               6, 15, 86)
              .Amp(85, 68)),
     // Hollow: a square wave is the clarinet's odd harmonics.
     Pair("Clarinet  ", kPcmSynthMix,
-         Held(kPlain.Pcm(kWaveClarinet).Lfo(58, 0, 45).Amp(90, 62), 4, 14),
-         Held(kPlain.Square()
-                  .Filter(38, 2, kKf1, 15, 50)
-                  .FilterEnv({6, 20, 20, 20, 14}, {100, 85, 80, 80}),
-              5, 14)
+         Blown(kPlain.Pcm(kWaveClarinet).Lfo(58, 0, 45).Amp(90, 62), 6, 12, 94),
+         Blown(kPlain.Square()
+                   .Filter(38, 2, kKf1, 15, 50)
+                   .FilterEnv({6, 20, 20, 20, 14}, {100, 85, 80, 80}),
+               7, 12, 94)
              .Amp(45, 62)),
-    Pair("Oboe      ", kPcmSynthMix, Held(kPlain.Pcm(kWaveOboe).Lfo(60, 3, 50).Amp(92, 62), 3, 12),
-         Held(kPlain.Square(80).Filter(55, 12, kKf1, 10, 40), 4, 12).Amp(35, 62)),
-    Pair("Bassoon   ", kPcmSynthMix, Held(kPlain.Pcm(kWaveBassoon).Amp(92, 62), 4, 14),
-         Held(kPlain.Square(60).Pitch(-12).Filter(30, 6, kKf34, 10, 40), 5, 14).Amp(40, 62)),
+    // A double reed speaks at once with an edge, and stops at once.
+    Pair("Oboe      ", kPcmSynthMix,
+         Blown(kPlain.Pcm(kWaveOboe).Lfo(60, 3, 50).Amp(92, 62), 1, 8, 84),
+         Blown(kPlain.Square(80).Filter(55, 12, kKf1, 10, 40), 2, 8, 84).Amp(35, 62)),
+    Pair("Bassoon   ", kPcmSynthMix, Blown(kPlain.Pcm(kWaveBassoon).Amp(92, 62), 4, 14),
+         Blown(kPlain.Square(60).Pitch(-12).Filter(30, 6, kKf34, 10, 40), 5, 14).Amp(40, 62)),
     // Flute: the sample with breath noise on top, a vibrato of its own.
     Four("Flute     ", kPcmMix, kPcmMix, kPartials123, false,
-         Held(kPlain.Pcm(kWaveFlute).Lfo(56, 6, 50).Amp(92, 64), 6, 14),
-         Held(kPlain.Pcm(kWaveFlute2).Pitch(12, 2).Lfo(56, 6, 50).Amp(40, 64), 6, 14),
+         Blown(kPlain.Pcm(kWaveFlute).Lfo(56, 6, 50).Amp(92, 64), 8, 16, 86),
+         Blown(kPlain.Pcm(kWaveFlute2).Pitch(12, 2).Lfo(56, 6, 50).Amp(40, 64), 8, 16, 86),
          kPlain.Pcm(kWaveBreath).Amp(45, 70).AmpEnv({2, 15, 30, 30, 10}, {100, 50, 30, 25}),
          kPlain.Pcm(kWaveFlute)),
     Pair("Pan Flute ", kPcmSynthMix,
          kPlain.Pcm(kWaveBreath).Amp(70, 72).AmpEnv({4, 20, 30, 30, 12}, {100, 40, 20, 15}),
-         Held(kPlain.Square()
-                  .Filter(32, 0, kKf1, 15, 40)
-                  .FilterEnv({10, 20, 20, 20, 16}, {100, 85, 80, 80})
-                  .Lfo(52, 4, 50)
-                  .PitchEnv(1, 20, {0, 12, 0, 0}, {46, 50, 50, 50, 50}),
-              10, 18)
+         Blown(kPlain.Square()
+                   .Filter(32, 0, kKf1, 15, 40)
+                   .FilterEnv({10, 20, 20, 20, 16}, {100, 85, 80, 80})
+                   .Lfo(52, 4, 50)
+                   .PitchEnv(1, 20, {10, 0, 0, 0}, {46, 50, 50, 50, 50}),
+               10, 18, 88)
              .Amp(90, 64)),
 
     // ---- Plucked ----
     Pair("Nylon Gtr ", kPcmSynthMix,
          kPlain.Pcm(kWaveGuitar1).Amp(95, 70).AmpEnv({0, 15, 55, 65, 22}, {100, 75, 40, 0}),
-         Struck(kPlain.Square(25)
-                    .Filter(38, 3, kKf34, 30, 50)
-                    .FilterEnv({0, 15, 45, 55, 18}, {100, 55, 30, 20}),
-                58)
+         Plucked(kPlain.Square(25)
+                     .Filter(38, 3, kKf34, 30, 50)
+                     .FilterEnv({0, 15, 45, 55, 18}, {100, 55, 30, 20}),
+                 12, 56, 20)
              .Amp(45, 66)),
     Pair("Steel Gtr ", kPcmSynthMix,
          kPlain.Pcm(kWaveGuitar2).Amp(95, 70).AmpEnv({0, 15, 60, 70, 24}, {100, 80, 45, 0}),
-         Struck(kPlain.Saw()
-                    .Pitch(0, 5)
-                    .Filter(50, 5, kKf1, 35, 60)
-                    .FilterEnv({0, 12, 45, 55, 18}, {100, 60, 35, 25}),
-                60)
+         Plucked(kPlain.Saw()
+                     .Pitch(0, 5)
+                     .Filter(50, 5, kKf1, 35, 60)
+                     .FilterEnv({0, 12, 45, 55, 18}, {100, 60, 35, 25}),
+                 7, 62, 22)
              .Amp(50, 66)),
     Pair("ElecGuitar", kPcmSynthMix,
          kPlain.Pcm(kWaveGuitar3).Amp(95, 66).AmpEnv({0, 20, 60, 70, 20}, {100, 85, 60, 40}),
@@ -487,15 +481,16 @@ constexpr std::array<Timbre, kSlotsPerBank> kStarterTimbres = {{
              .FilterEnv({0, 6, 20, 25, 8}, {100, 35, 10, 0})
              .AmpEnv({0, 8, 22, 30, 8}, {100, 45, 0, 0})
              .Amp(60, 72)),
-    // A harp's long ring, the higher strings shorter (time key follow).
+    // A harp's long ring, the higher strings shorter (time key follow); the
+    // strings ring on after the key comes up.
     Pair("Harp      ", kSynthMix,
-         Struck(kPlain.Square(15)
-                    .Filter(45, 2, kKf34, 30, 55)
-                    .FilterEnv({0, 20, 55, 65, 25}, {100, 60, 40, 30}),
-                66)
+         Plucked(kPlain.Square(15)
+                     .Filter(45, 2, kKf34, 30, 55)
+                     .FilterEnv({0, 20, 55, 65, 25}, {100, 60, 40, 30}),
+                 14, 66, 50)
              .Amp(95, 66)
              .KeyTimes(1, 2, 3),
-         Struck(kPlain.Saw().Pitch(12, 3).Filter(40, 0, kKf34, 20, 40), 55)
+         Plucked(kPlain.Saw().Pitch(12, 3).Filter(40, 0, kKf34, 20, 40), 14, 55, 46)
              .Amp(45, 66)
              .KeyTimes(1, 2, 3)),
     // Sitar-like buzz: a ring-modulated pluck with a pitch bend into the note.
@@ -503,21 +498,28 @@ constexpr std::array<Timbre, kSlotsPerBank> kStarterTimbres = {{
          kPlain.Pcm(kWaveGuitar2)
              .Amp(90, 66)
              .AmpEnv({0, 20, 60, 70, 25}, {100, 80, 55, 0})
-             .PitchEnv(1, 0, {0, 30, 0, 0}, {50, 53, 50, 50, 50}),
-         Struck(kPlain.Square(70)
-                    .Pitch(7)
-                    .Filter(60, 14, kKf1, 30, 40)
-                    .FilterEnv({0, 25, 55, 60, 25}, {100, 70, 50, 40}),
-                60)
+             .PitchEnv(1, 0, {30, 0, 0, 0}, {53, 50, 50, 50, 50}),
+         Plucked(kPlain.Square(70)
+                     .Pitch(7)
+                     .Filter(60, 14, kKf1, 30, 40)
+                     .FilterEnv({0, 25, 55, 60, 25}, {100, 70, 50, 40}),
+                 10, 60, 25)
              .Amp(60, 62)),
 
     // ---- Bells and mallets ----
-    Pair("Vibraphone", kPcmSynthMix,
-         kPlain.Pcm(kWaveBellLoop2)
-             .Lfo(40, 12, 40)
-             .Amp(85, 68)
-             .AmpEnv({0, 25, 65, 75, 35}, {100, 75, 40, 0}),
-         Struck(kPlain.Square().Filter(40, 0, kKf12, 0, 0).Lfo(40, 12, 40), 70).Amp(65, 66)),
+    // The motor's turning discs move the level, not the pitch: the module's
+    // one LFO moves only pitch, so each pair sounds its wave twice, 7 cents
+    // sharp and 7 flat, and the two beat: the level swells and sinks about
+    // 2 times a second at C4, 4 at C5 (faster up the keyboard, as a motor
+    // sounds on the short bars), while the mean pitch stays put. A long ring,
+    // the damper on release.
+    Four("Vibraphone", kPcmMix, kSynthMix, kPartials1234, false,
+         Mallet(kPlain.Pcm(kWaveBellLoop2).Pitch(0, 7).Lfo(40, 0, 0).Amp(80, 68), 66, 34),
+         Mallet(kPlain.Pcm(kWaveBellLoop2).Pitch(0, -7).Lfo(40, 0, 0).Amp(80, 68), 66, 34),
+         Mallet(kPlain.Square().Pitch(0, 7).Filter(40, 0, kKf12, 0, 0).Lfo(40, 0, 0), 70, 34)
+             .Amp(60, 66),
+         Mallet(kPlain.Square().Pitch(0, -7).Filter(40, 0, kKf12, 0, 0).Lfo(40, 0, 0), 70, 34)
+             .Amp(60, 66)),
     Pair("Marimba   ", kPcmSynthMix,
          kPlain.Pcm(kWaveMarimba).Amp(95, 70).AmpEnv({0, 12, 40, 50, 18}, {100, 60, 20, 0}),
          kPlain.Square()
@@ -586,14 +588,14 @@ constexpr std::array<Timbre, kSlotsPerBank> kStarterTimbres = {{
              .FilterEnv({0, 25, 30, 30, 10}, {100, 70, 60, 60})
              .Lfo(64, 0, 60)
              .Amp(92, 58)
-             .AmpEnv({0, 20, 20, 20, 10}, {100, 95, 90, 90}),
+             .AmpEnv({0, 10, 30, 20, 12}, {100, 86, 80, 80}),
          kPlain.Saw()
              .Pitch(0, -7)
              .Filter(55, 14, kKf1, 35, 60)
              .FilterEnv({0, 25, 30, 30, 10}, {100, 70, 60, 60})
              .Lfo(64, 0, 60)
              .Amp(85, 58)
-             .AmpEnv({0, 20, 20, 20, 10}, {100, 95, 90, 90})),
+             .AmpEnv({0, 10, 30, 20, 12}, {100, 86, 80, 80})),
     // A ring of two squares a fifth apart: a hard, sync-like edge.
     Pair("Ring Lead ", kSynthRing,
          kPlain.Square()
@@ -601,14 +603,14 @@ constexpr std::array<Timbre, kSlotsPerBank> kStarterTimbres = {{
              .FilterEnv({0, 20, 25, 25, 10}, {100, 75, 65, 65})
              .Lfo(66, 0, 60)
              .Amp(85, 60)
-             .AmpEnv({0, 20, 20, 20, 10}, {100, 95, 90, 90}),
+             .AmpEnv({0, 6, 20, 20, 8}, {100, 90, 84, 84}),
          kPlain.Saw()
              .Pitch(7)
-             .PitchEnv(3, 30, {0, 25, 0, 0}, {62, 50, 50, 50, 50})
+             .PitchEnv(3, 30, {22, 0, 0, 0}, {62, 50, 50, 50, 50})
              .Filter(65, 8, kKf1, 20, 50)
              .Lfo(66, 0, 60)
              .Amp(70, 60)),
-    // Soft and round: a filtered square with vibrato that comes in late.
+    // Soft and round: a filtered square with a vibrato, a gentle attack.
     Pair("Soft Lead ", kSynthMix,
          kPlain.Square()
              .Filter(30, 0, kKf1, 10, 40)
@@ -628,14 +630,14 @@ constexpr std::array<Timbre, kSlotsPerBank> kStarterTimbres = {{
              .FilterEnv({0, 25, 30, 30, 10}, {100, 70, 60, 60})
              .Lfo(64, 0, 60)
              .Amp(90, 58)
-             .AmpEnv({0, 20, 20, 20, 10}, {100, 95, 90, 90}),
+             .AmpEnv({2, 25, 20, 20, 16}, {100, 92, 88, 88}),
          kPlain.Saw()
              .Pitch(7)
              .Filter(50, 10, kKf1, 30, 60)
              .FilterEnv({0, 25, 30, 30, 10}, {100, 70, 60, 60})
              .Lfo(64, 0, 60)
              .Amp(75, 58)
-             .AmpEnv({0, 20, 20, 20, 10}, {100, 95, 90, 90})),
+             .AmpEnv({2, 25, 20, 20, 16}, {100, 92, 88, 88})),
 
     // ---- Effects ----
     Four("Orch Hit  ", kPcmMix, kPcmSynthMix, kPartials123, true,
@@ -671,13 +673,13 @@ constexpr std::array<Timbre, kSlotsPerBank> kStarterTimbres = {{
     // A falling pitch sweep over a resonant square: the space gun.
     Pair("Laser Zap ", kSynthMix,
          kPlain.Square(30)
-             .PitchEnv(10, 30, {0, 40, 20, 0}, {100, 20, 0, 0, 0})
+             .PitchEnv(10, 30, {40, 20, 0, 0}, {100, 20, 0, 0, 0})
              .Filter(80, 20, kKf1, 20, 40)
              .Amp(90, 60)
              .AmpEnv({0, 30, 40, 0, 15}, {100, 60, 0, 0}),
          kPlain.Saw()
              .Pitch(12)
-             .PitchEnv(10, 30, {0, 45, 20, 0}, {100, 25, 0, 0, 0})
+             .PitchEnv(10, 30, {45, 20, 0, 0}, {100, 25, 0, 0, 0})
              .Filter(70, 16, kKf1, 20, 40)
              .Amp(60, 60)
              .AmpEnv({0, 30, 40, 0, 15}, {100, 60, 0, 0}),

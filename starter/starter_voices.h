@@ -195,13 +195,79 @@ constexpr Timbre Four(std::string_view name, uint8_t structure12, uint8_t struct
   return {name, structure12, structure34, sounding, noSustain, {p1, p2, p3, p4}};
 }
 
-// Envelope shapes used across families.
+// ---- The envelopes of the instrument families ----------------------------------
+// Amplifier (TVA) envelopes as the instruments shape their notes: times are
+// the module's time values (0 at once, the time doubling about every 8
+// steps), levels 0..100; the fifth time is the release after the key.
 constexpr Partial kPlain{};
-// A struck string: a quick attack, a long fall to nothing.
-constexpr Partial Struck(const Partial& p, int decay) {
-  return p.AmpEnv({0, 12, decay, decay + 10, 30}, {100, 80, 45, 0}).VelocityTimes(1);
+
+// A piano's string: struck at once, a quick first fall (the hammer's prompt
+// sound) and a long second one (the aftersound) to nothing while the key is
+// held; the damper ends it on release. Harder keys shorten the fall.
+constexpr Partial Piano(const Partial& p, int first, int second, int release = 26) {
+  return p.AmpEnv({0, 4, first, second, release}, {100, 76, 40, 0}).VelocityTimes(1);
 }
-// A bowed or blown sound: an attack of `attack`, held, released in `release`.
+// The hammer's knock under a piano: a short thump that dies at once.
+constexpr Partial Hammer(const Partial& p, int knock) {
+  return p.AmpEnv({0, 5, knock, knock + 6, 18}, {100, 38, 0, 0});
+}
+// A tine struck by a hammer (electric pianos): a bell-like first fall, then
+// a long ring that the soft damper stops slowly.
+constexpr Partial Tine(const Partial& p, int ring) {
+  return p.AmpEnv({0, 8, 34, ring, 34}, {100, 62, 48, 0}).VelocityTimes(1);
+}
+// A short metallic ping over a tine.
+constexpr Partial Ping(const Partial& p, int ring) {
+  return p.AmpEnv({0, 6, ring, ring + 8, 20}, {100, 42, 12, 0});
+}
+// Plucked by a quill (harpsichord) or a clavinet's hammer on a short string:
+// a fall to nothing and a damper that stops it at once on release; the same
+// loudness however hard the key.
+constexpr Partial Quill(const Partial& p, int decay, int release = 5) {
+  return p.AmpEnv({0, 6, decay, decay + 8, release}, {100, 70, 38, 0});
+}
+// A plucked string (guitar, bass, harp): the pluck (`pluck`: a pick's is
+// quicker than a finger's), a steady fall while held, the hand's damping on
+// release (a harp's strings ring on).
+constexpr Partial Plucked(const Partial& p, int pluck, int decay, int release) {
+  return p.AmpEnv({0, pluck, decay, decay + 12, release}, {100, 78, 50, 0}).VelocityTimes(1);
+}
+// A struck bar or bell: at once, a ring of `ring`, the damper's release.
+constexpr Partial Mallet(const Partial& p, int ring, int release) {
+  return p.AmpEnv({0, 14, ring, ring + 10, release}, {100, 66, 30, 0});
+}
+// An electric organ's key: on at once with the contacts' click (a brief
+// overshoot above the held level), held flat, off at once.
+constexpr Partial OrganKey(const Partial& p, int held = 84, int release = 8) {
+  return p.AmpEnv({0, 2, 0, 0, release}, {100, held, held, held});
+}
+// A pipe: slow to speak, held flat, the hall's release.
+constexpr Partial Pipe(const Partial& p, int speak, int release) {
+  return p.AmpEnv({speak, 10, 10, 10, release}, {100, 100, 100, 100});
+}
+// Free reeds under bellows (reed organ, accordion): the air's swell into the
+// note, held, a short release.
+constexpr Partial Bellows(const Partial& p, int attack, int release) {
+  return p.AmpEnv({attack, 18, 20, 20, release}, {84, 100, 95, 95});
+}
+// A bowed string: the bow's attack (a section's slower than a solo voice's:
+// its players never start together), a swell into the held note, the bow
+// lifted on release.
+constexpr Partial Bowed(const Partial& p, int attack, int release) {
+  return p.AmpEnv({attack, attack / 2 + 10, 20, 20, release}, {88, 100, 94, 94});
+}
+// Brass: the lip's attack to a softer level, then the swell to full, held a
+// little below.
+constexpr Partial BrassSwell(const Partial& p, int attack, int swell, int release) {
+  return p.AmpEnv({attack, swell, 25, 25, release}, {76, 100, 92, 92});
+}
+// A reed or a flute: the breath starts the note quickly, a small accent,
+// held while the breath lasts, ended as the breath stops.
+constexpr Partial Blown(const Partial& p, int attack, int release, int sustain = 90) {
+  return p.AmpEnv({attack, 14, 20, 20, release}, {100, 96, sustain, sustain});
+}
+// A synthesizer's held note (pads, leads): an attack of `attack`, held at
+// `sustain`, released in `release`.
 constexpr Partial Held(const Partial& p, int attack, int release, int sustain = 90) {
   return p.AmpEnv({attack, 20, 20, 20, release}, {100, 95, sustain, sustain});
 }

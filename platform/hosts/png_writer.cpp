@@ -21,4 +21,11 @@ bool WritePng(const Display& display, const std::string& path) {
                         display.width * 3) != 0;
 }
 
+bool WritePngRgba(int width, int height, const std::vector<uint8_t>& rgba,
+                  const std::string& path) {
+  if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * height * 4)
+    return false;
+  return stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4) != 0;
+}
+
 }  // namespace pc
