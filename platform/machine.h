@@ -88,6 +88,9 @@ struct Mouse {
   int counter = -1;     // the show/hide counter; the pointer is visible while it is 0
   int x = 0, y = 0;
   uint16_t buttons = 0;  // bit 0 left, bit 1 right
+  // Buttons pressed since the last read of the buttons (function 3): a
+  // press is read as down at least once, even when its release came first.
+  uint16_t pressedUnread = 0;
   int maxX = 639, maxY = 199;
   bool textMode = true;        // the mode the last reset found
   int pixelX = 0, pixelY = 0;  // where the host's pointer is, in pixels of the display

@@ -49,7 +49,8 @@ void Reset(MouseRegs& regs) {
   mouse.textMode = !graphics;
   mouse.maxX = graphics ? d.width - 1 : 639;
   mouse.maxY = graphics ? d.height - 1 : 199;
-  mouse.counter = -1;  // the pointer starts hidden
+  mouse.counter = -1;       // the pointer starts hidden
+  mouse.pressedUnread = 0;  // presses before the reset are forgotten
   // The pointer goes to the middle of the screen.
   mouse.x = (mouse.maxX + 1) / 2;
   mouse.y = (mouse.maxY + 1) / 2;
@@ -78,7 +79,10 @@ void MouseMovedTo(int x, int y) {
 }
 
 void MouseButtonsChanged(uint16_t buttons) {
-  TheMachine().mouse.buttons = buttons & 3;
+  Mouse& mouse = TheMachine().mouse;
+  const uint16_t now = buttons & 3;
+  mouse.pressedUnread |= static_cast<uint16_t>(now & ~mouse.buttons);
+  mouse.buttons = now;
 }
 
 void MouseInt(MouseRegs& regs) {
@@ -100,7 +104,12 @@ void MouseInt(MouseRegs& regs) {
       Reset(regs);
       break;
     case 3:
-      regs.bx = mouse.buttons;
+      // A DOS program polls in a tight loop and so sees every press; this
+      // one sleeps between polls, so a press and release that both came
+      // while it slept (a fast tap, a click of a script) are read as down
+      // once, and as up at the next read: a click.
+      regs.bx = mouse.buttons | mouse.pressedUnread;
+      mouse.pressedUnread = 0;
       regs.cx = static_cast<uint16_t>(mouse.x);
       regs.dx = static_cast<uint16_t>(mouse.y);
       break;

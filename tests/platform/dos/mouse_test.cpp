@@ -85,6 +85,43 @@ TEST(Mouse, PositionsArePixelsOfTheScreen) {
   }
 }
 
+// A press is read as down by the first read after it, even when its release
+// came before that read; the read after that sees what the buttons are now.
+TEST(Mouse, APressIsReadAsDownOnceEvenWhenReleasedBeforeTheRead) {
+  struct Case {
+    const char* what;
+    const char* script;  // the program reads the buttons at 15, 25 and 35 ms
+    std::vector<uint16_t> read;
+    bool resetAt15 = false;  // a driver reset before the first read
+  };
+  const Case cases[] = {
+      {"a left press and release between two reads", "wait 10\ndown left\nup\n", {1, 0, 0}},
+      {"a right one", "wait 10\ndown right\nup\n", {2, 0, 0}},
+      {"both together", "wait 10\ndown both\nup\n", {3, 0, 0}},
+      {"a press held over two reads", "wait 10\ndown left\nwait 20\nup\n", {1, 1, 0}},
+      {"released before the second read", "wait 10\ndown left\nwait 8\nup\n", {1, 0, 0}},
+      {"a right tap while left is held",
+       "wait 10\ndown left\nwait 8\ndown both\ndown left\n",
+       {1, 3, 1}},
+      {"no press: a release alone", "wait 20\nup\n", {0, 0, 0}},
+      {"a press before a reset is forgotten", "wait 10\ndown left\nup\n", {0, 0, 0}, true},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint16_t> read;
+    const auto result = pctest::RunHeadless(c.script, [&] {
+      Graphics(640, 480);
+      Call(0);
+      pc::Delay(15);
+      if (c.resetAt15) Call(0);
+      for (int i = 0; i < 3; ++i) {
+        read.push_back(Call(3).bx);
+        pc::Delay(10);
+      }
+    });
+    EXPECT_EQ(read, c.read) << c.what << "\n" << c.script << result.LogText();
+  }
+}
+
 TEST(Mouse, HerculesIsAGraphicsScreenOnlyWithVideoModeSixAtTheReset) {
   pctest::ScratchDir dir;
   pc::MouseRegs textMode, page0;
