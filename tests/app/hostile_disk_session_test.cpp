@@ -18,8 +18,8 @@ using session::Screen;
 using session::Session;
 
 // Loading a name that is no file of drive C: is told as for a missing file;
-// nothing hangs, the entries stay as they were, and the listing shows bank
-// files only.
+// nothing hangs, the entries stay as they were, and the listing shows the
+// bank files and the folder (as DOS lists a directory), nothing else.
 TEST(HostileDisk, LoadingWhatIsNoFileChangesNothing) {
   Session s;
   s.UseShippedDisk();
@@ -41,7 +41,7 @@ TEST(HostileDisk, LoadingWhatIsNoFileChangesNothing) {
   const Outcome run = s.Run(script, {"--module", "sim"});
   ASSERT_EQ(run.code, 0) << run.Text();
   const Screen listing(s.File("listing.png"));
-  EXPECT_EQ(listing.TextAt(39, 3, 38), "INITBANK  STARTER" + std::string(21, ' '));
+  EXPECT_EQ(listing.TextAt(39, 3, 38), "DIR       INITBANK  STARTER" + std::string(11, ' '));
   EXPECT_EQ(listing.TextAt(39, 4, 38), std::string(38, ' '));
   for (const char* name : names)
     EXPECT_EQ(Screen(s.File(std::string(name) + ".png")).MessageLine(),
