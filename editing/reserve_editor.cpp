@@ -28,7 +28,8 @@ constexpr uint32_t kShowMillis = 1000;  // the new values stay in view before th
 uint8_t firstBefore = 0;
 bool reservesSent = false;
 
-// The first change: one partial more or less, stored but not sent.
+// The first change: one partial more or less, stored but not sent; it
+// stands only when Space completes the exchange.
 void ShowPage() {
   EditingState& e = editingState;
   ShowReservePage();
@@ -71,20 +72,21 @@ bool BeforeBlink() {
   return false;
 }
 
-// Ctrl+Z takes back the first change, which was not sent, and leaves as Esc
-// does; there is nothing to make again.
+// Ctrl+Z leaves as Esc does, which takes back the first change; there is
+// nothing to make again.
 void UndoKey(bool redo) {
-  EditingState& e = editingState;
   if (redo) {
     Beep();
     return;
   }
-  modelState.image.systemArea[e.ReserveIndex] = firstBefore;
-  e.ExitRequest = true;
+  editingState.ExitRequest = true;
 }
 
 void Leave() {
   EditingState& e = editingState;
+  // Left without Space (Esc, Ctrl+Z, both buttons): the first change was
+  // never sent, so it is taken back, and image and module agree again.
+  if (!reservesSent) modelState.image.systemArea[e.ReserveIndex] = firstBefore;
   e.PendingStep = 0;
   e.ExitRequest = false;
   e.ShownField = kNoFieldShown;

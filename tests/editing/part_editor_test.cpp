@@ -235,10 +235,17 @@ TEST(ReserveEditor, MovesOnePartialBetweenTwoPartsAndSendsAllNine) {
        Keys({"Right", "Right", "Up", "Up", "PgUp", "End", "Space"}),
        {4, 9, 6, 4, 3, 0, 0, 0, 6},
        true},
-      {"Esc before Space keeps the first change unsent",
+      // Leaving before Space takes the first change back: the set-up is as
+      // it was, and nothing was sent.
+      {"Esc before Space takes the first change back",
        1,
        Keys({"Right", "Right", "Up", "Esc"}),
-       {4, 10, 6, 4, 3, 0, 0, 0, 6},
+       {3, 10, 6, 4, 3, 0, 0, 0, 6},
+       false},
+      {"Esc after moving to another part, a partial fewer first",
+       2,
+       Keys({"Right", "Right", "Down", "Right", "Right", "Esc"}),
+       {3, 10, 6, 4, 3, 0, 0, 0, 6},
        false},
   };
   for (const ReserveCase& c : cases) {
