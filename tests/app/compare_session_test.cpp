@@ -41,12 +41,9 @@ TEST(CompareSession, BothTimbrePagesShowWhatIsHeard) {
     const char* status;
   };
   const Case cases[] = {
-      {"common-edited", "  4", nullptr, "Copied "},
-      {"common-compare", "  3", nullptr, "Compare"},
-      {"partial-edited", nullptr, " 37", nullptr},
-      {"partial-compare", nullptr, " 36", nullptr},
-      {"partial-back", nullptr, " 37", nullptr},
-      {"common-carried", "  3", nullptr, "Compare"},
+      {"common-edited", "  4", nullptr, "Copied "}, {"common-compare", "  3", nullptr, "Compare"},
+      {"partial-edited", nullptr, " 37", nullptr},  {"partial-compare", nullptr, " 36", nullptr},
+      {"partial-back", nullptr, " 37", nullptr},    {"common-carried", "  3", nullptr, "Compare"},
       {"common-back", "  4", nullptr, "Copied "},
   };
   for (const Case& c : cases) {
