@@ -136,6 +136,10 @@ struct FieldEditor {
 // first field, the cursor staying where it is; a beep when there is nothing
 // to take back or make again, or while the timbre editor compares.
 void RunUndoKey(const FieldEditor& editor, bool redo);
+// Every value of the running editor drawn afresh at its next pass, from
+// FirstField, the cursor staying where it is; `showPage` (may be empty)
+// draws the rest of the page first, with the cursor hidden.
+void RedrawWholeEditor(void (*showPage)());
 
 // Runs an editor until ExitRequest: draws its page, then in every pass sets
 // the range, draws the current value (all values while RedrawAll is set),

@@ -93,13 +93,11 @@ WaitEnd Wait(const FieldEditor& ed) {
 }  // namespace
 
 void RunUndoKey(const FieldEditor& ed, bool redo) {
-  EditingState& e = editingState;
   if (undoState.Comparing || !UndoStep(ed.History, redo)) {
     Beep();
     return;
   }
   HideFieldCursor(kFieldCursorWindow);
-  e.ShownField = kNoFieldShown;
   if (ed.History == UndoHistory::SetUp) {
     // The parts list and the status panel show the set-up beside every
     // system editor; audition and thru follow the part's channel.
@@ -108,9 +106,16 @@ void RunUndoKey(const FieldEditor& ed, bool redo) {
     ShowAllPartLines();
     ShowStatusPanel();
   }
-  if (ed.ShowUndone) ed.ShowUndone();
+  RedrawWholeEditor(ed.ShowUndone);
+}
+
+void RedrawWholeEditor(void (*showPage)()) {
+  EditingState& e = editingState;
+  HideFieldCursor(kFieldCursorWindow);
+  e.ShownField = kNoFieldShown;
+  if (showPage) showPage();
   e.RedrawReturnField = e.CurrentField;
-  e.CurrentField = ed.FirstField;
+  e.CurrentField = e.FirstField;
   e.RedrawAll = true;
 }
 

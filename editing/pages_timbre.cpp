@@ -5,6 +5,7 @@
 
 #include "editing/pages_drawing.h"
 #include "editing/screen/saved_areas.h"
+#include "editing/undo.h"
 #include "model/memory_image.h"
 
 using namespace page_drawing;
@@ -112,7 +113,7 @@ void ShowCommonPage() {
 void ShowPartialSwitches() {
   if (!Building()) {
     RestoreUnder(kPartialHeadingsSlot, 0, 0);
-    const uint8_t mute = modelState.CurrentTimbre.timbre.common.partialMute;
+    const uint8_t mute = HeardTimbre().timbre.common.partialMute;
     const int16_t columns[kPartialCount] = {40, 50, 61, 71};
     for (int p = 0; p < kPartialCount; ++p) {
       PutText(columns[p], 24, 0, (mute >> p) & 1 ? " ON" : "OFF");

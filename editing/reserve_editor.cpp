@@ -1,7 +1,8 @@
 // The partial reserve editor: the module has 32 partials to share among the
 // nine parts. One part's reserve was stepped by one; Space then moves one
 // partial the other way on the part under the cursor, and all nine reserves
-// go to the module in one message. The sum is not checked against 32.
+// go to the module in one message. An exchange never makes the nine add up
+// to more than 32.
 #include <algorithm>
 
 #include "editing/field_engine.h"
@@ -28,7 +29,8 @@ constexpr uint32_t kShowMillis = 1000;  // the new values stay in view before th
 uint8_t firstBefore = 0;
 bool reservesSent = false;
 
-// The first change: one partial more or less, stored but not sent.
+// The first change: one partial more or less, stored but not sent; it
+// stands only when Space completes the exchange.
 void ShowPage() {
   EditingState& e = editingState;
   ShowReservePage();
@@ -50,14 +52,30 @@ void DrawReserves() {
               sys.partialReserve[field]);
 }
 
+// The nine reserves added up.
+int ReserveSum() {
+  int sum = 0;
+  for (uint8_t r : modelState.image.systemArea.partialReserve) sum += r;
+  return sum;
+}
+
 // Space: the compensating change and the one message of nine reserves; then
-// the editor leaves, after the new values were drawn and shown a while.
+// the editor leaves, after the new values were drawn and shown a while. When
+// one side of the exchange was held at its limit (Down at 0, or Space on a
+// part at 0), the exchange could reserve more partials than the module has,
+// a set-up the program refuses to load again: Space then beeps and the
+// editor waits for another part, or Esc.
 bool BeforeBlink() {
   EditingState& e = editingState;
   if (e.SpaceRequest) {
     uint8_t& reserve = modelState.image.systemArea[kFirstReserveByte + e.CurrentField];
-    e.WorkValue =
-        static_cast<int16_t>(std::clamp<int>(reserve + e.ReserveDirection, 0, kMaxReserve));
+    const int value = std::clamp<int>(reserve + e.ReserveDirection, 0, kMaxReserve);
+    if (ReserveSum() - reserve + value > kModulePartials) {
+      e.SpaceRequest = false;
+      Beep();
+      return false;
+    }
+    e.WorkValue = static_cast<int16_t>(value);
     reserve = static_cast<uint8_t>(e.WorkValue);
     for (int i = 0; i <= kLastReserveField; ++i)
       modelState.SendBuffer[i] = modelState.image.systemArea[kFirstReserveByte + i];
@@ -71,20 +89,21 @@ bool BeforeBlink() {
   return false;
 }
 
-// Ctrl+Z takes back the first change, which was not sent, and leaves as Esc
-// does; there is nothing to make again.
+// Ctrl+Z leaves as Esc does, which takes back the first change; there is
+// nothing to make again.
 void UndoKey(bool redo) {
-  EditingState& e = editingState;
   if (redo) {
     Beep();
     return;
   }
-  modelState.image.systemArea[e.ReserveIndex] = firstBefore;
-  e.ExitRequest = true;
+  editingState.ExitRequest = true;
 }
 
 void Leave() {
   EditingState& e = editingState;
+  // Left without Space (Esc, Ctrl+Z, both buttons): the first change was
+  // never sent, so it is taken back, and image and module agree again.
+  if (!reservesSent) modelState.image.systemArea[e.ReserveIndex] = firstBefore;
   e.PendingStep = 0;
   e.ExitRequest = false;
   e.ShownField = kNoFieldShown;

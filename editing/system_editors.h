@@ -27,10 +27,13 @@ void EditPart(uint8_t part);
 // The partial reserve editor, run by StepParameter for kind 4: `index` is the
 // system area byte whose reserve was stepped (3 + part, 12 for the rhythm
 // part). Changes it by one (not sent), then on Space changes the chosen part's
-// reserve by one the other way and sends all nine reserves in one message;
-// returns one second later with PendingStep 0, ExitRequest clear and the
-// cursor hidden. Esc returns the same way without sending; Ctrl+Z too, with
-// the first change taken back. True when the reserves were sent.
+// reserve by one the other way and sends all nine reserves in one message
+// (a Space that would make them add up to more than the module's 32 beeps
+// instead, and the editor waits on); returns one second later with
+// PendingStep 0, ExitRequest clear and the
+// cursor hidden. Esc (and Ctrl+Z, and both buttons) returns the same way
+// without sending, the first change taken back: the set-up is as it was
+// before. True when the reserves were sent.
 bool EditReserves(int16_t index);
 // Kind 4's step as the part and rhythm editors make it: the reserve editor
 // on system area byte `index`, then the editor's page and prompt again, all

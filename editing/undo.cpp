@@ -6,6 +6,7 @@
 #include "editing/field_engine.h"
 #include "midi/exclusive.h"
 #include "model/memory_image.h"
+#include "model/unsaved_work.h"
 
 UndoState undoState;
 
@@ -215,4 +216,8 @@ int UndoCount(UndoHistory history) {
 int RedoCount(UndoHistory history) {
   const UndoRing& ring = Ring(history);
   return ring.Count - ring.Done;
+}
+
+const TimbreSlot& HeardTimbre() {
+  return undoState.Comparing ? unsavedState.CopyOriginal : modelState.CurrentTimbre;
 }

@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "model/addresses.h"
+#include "model/memory_image.h"
 #include "platform/dos/key_codes.h"
 
 inline constexpr int kUndoDepth = 512;
@@ -96,6 +97,11 @@ void ClearHistory(UndoHistory history);
 // Changes kept and in effect (for the editors' redraw and the tests).
 int UndoCount(UndoHistory history);
 int RedoCount(UndoHistory history);
+
+// The timbre the current part plays: while the timbre editor compares, the
+// copy as it was (unsavedState.CopyOriginal), else the edited CurrentTimbre.
+// The editor's pages show this one.
+const TimbreSlot& HeardTimbre();
 
 // Ctrl+Z and Ctrl+Y as the BIOS gives them: 1Ah and 19h.
 inline constexpr uint8_t kUndoKey = keys::kCtrlZ, kRedoKey = keys::kCtrlY;

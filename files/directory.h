@@ -11,8 +11,10 @@ inline constexpr size_t kFileNameMax = 10;
 
 // The entry field at (column, row): "File Name :" 12 columns to its left, a
 // two-pixel bar under the field blinking as the cursor. Takes "0".."9", ":",
-// "A".."Z", "_" and "-" (letters arrive upper-cased), ten at most (more are
-// ignored), Backspace; any other key beeps. Enter ends with what was typed,
+// "A".."Z", "_" and "-" (letters arrive upper-cased), eight after an
+// optional drive ("A:"), so ten at most; a ninth after the drive beeps, a
+// character more once the ten cells are full is ignored without a beep;
+// Backspace; any other key beeps. Enter ends with what was typed,
 // Esc with an empty name. A key left waiting at the end is consumed.
 void FileNameEntry(std::string& name, int16_t column, int16_t row);
 

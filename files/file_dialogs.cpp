@@ -46,6 +46,7 @@ uint16_t PutInFileBuffer(const std::vector<uint8_t>& bytes) {
 }
 
 // A file the layout refused: reported like a disk error, and counted as one.
+// A set-up with more partial reserves than the module has is a damaged file.
 bool Accepted(LayoutCheck check) {
   if (check == LayoutCheck::kGood) return true;
   ReportError(check == LayoutCheck::kTooLong ? "FILE TOO LONG !" : "FILE IS DAMAGED !");

@@ -64,6 +64,15 @@ bool SystemDamaged(std::span<const uint8_t> file) {
   return false;
 }
 
+// The nine partial reserves of the file's system area add up to more than
+// the module has.
+bool TooManyPartials(std::span<const uint8_t> file) {
+  constexpr size_t kReservesAt = kSystemAreaAt + offsetof(SystemArea, partialReserve);
+  int sum = 0;
+  for (int p = 0; p < kPartCount; ++p) sum += At(file, kReservesAt + p, kMtsUnusedByte);
+  return sum > kModulePartials;
+}
+
 }  // namespace
 
 BankSlots StoreBank(uint8_t bank) {
@@ -122,6 +131,7 @@ LayoutCheck SystemFromFileBytes(std::span<const uint8_t> file, SystemImage& imag
                                 BankSlots bank2) {
   if (file.size() > kFileBufferBytes) return LayoutCheck::kTooLong;
   if (SystemDamaged(file)) return LayoutCheck::kDamaged;
+  if (TooManyPartials(file)) return LayoutCheck::kTooManyPartials;
   auto byte = [&](size_t i) { return At(file, i, kMtsUnusedByte); };
   for (int k = 0; k < kRhythmKeyCount; ++k)
     for (int i = 0; i < 4; ++i) image.rhythmSetup[k][i] = byte(kRhythmAt + 4 * k + i);

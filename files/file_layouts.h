@@ -37,8 +37,9 @@ BankSlots StoreBank(uint8_t bank);
 // Why file bytes were refused. Nothing is changed when they are.
 enum class LayoutCheck {
   kGood,
-  kTooLong,  // more bytes than the FileBuffer holds (144 records of 128)
-  kDamaged,  // a byte of 80h or more where the module would be sent it
+  kTooLong,          // more bytes than the FileBuffer holds (144 records of 128)
+  kDamaged,          // a byte of 80h or more where the module would be sent it
+  kTooManyPartials,  // .MTS: the partial reserves add up to more than the module's 32
 };
 
 // The .BNK bytes of a bank: always 16384.
@@ -64,5 +65,6 @@ std::vector<uint8_t> SystemFileBytes(const SystemImage& image, ConstBankSlots ba
 // reads as if padded with FFh. Refused, with everything unchanged, when the
 // file is longer than the FileBuffer or when a byte that SendSystem would
 // send (rhythm setup, system area, programs of parts 1..8, part set-ups,
-// patch memory, the timbre bytes of a loaded record in use) is 80h or more.
+// patch memory, the timbre bytes of a loaded record in use) is 80h or more,
+// or when the nine partial reserves add up to more than the module's 32.
 LayoutCheck SystemFromFileBytes(std::span<const uint8_t> file, SystemImage& image, BankSlots bank2);

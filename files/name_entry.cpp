@@ -22,12 +22,13 @@ bool NameChar(uint8_t key) {
 // DOS keeps eight characters of a base name and drops the rest without a
 // word, so PADS-V1-01 and PADS-V1-02 would both be saved as PADS-V1-. The
 // field's ten cells hold a drive ("A:") and eight; a character that would
-// make the part after the drive longer than eight is refused like any other.
+// make the part after the drive longer than eight is refused with a beep.
+// Once the ten cells are full, further characters are ignored silently.
 constexpr size_t kBaseNameMax = 8;
 
 bool FitsDosName(const std::string& name) {
   const size_t drive = name.size() >= 2 && name[1] == ':' ? 2 : 0;
-  return name.size() <= kFileNameMax && name.size() - drive <= kBaseNameMax;
+  return name.size() - drive <= kBaseNameMax;
 }
 
 }  // namespace
@@ -55,7 +56,9 @@ void FileNameEntry(std::string& name, int16_t column, int16_t row) {
       name.clear();
       break;
     }
-    if (NameChar(key) && FitsDosName(name + static_cast<char>(key))) {
+    if (NameChar(key) && name.size() >= kFileNameMax) {
+      // the field is full
+    } else if (NameChar(key) && FitsDosName(name + static_cast<char>(key))) {
       PutText(position, row, 0, std::string(1, static_cast<char>(key)));
       name += static_cast<char>(key);
       ++position;

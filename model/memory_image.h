@@ -55,6 +55,9 @@ static_assert(offsetof(PartSetup, patch) == 0 && offsetof(PartSetup, outputLevel
 // ---- System area -------------------------------------------------------------------
 
 inline constexpr int kPartCount = 9;  // parts 1..8 and, as part 9, the rhythm part
+// The partials the module has to share among the nine parts: their reserves
+// add up to this at most.
+inline constexpr int kModulePartials = 32;
 
 // The module's system area (23 bytes).
 struct SystemArea {

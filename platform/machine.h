@@ -88,6 +88,14 @@ struct Mouse {
   int counter = -1;     // the show/hide counter; the pointer is visible while it is 0
   int x = 0, y = 0;
   uint16_t buttons = 0;  // bit 0 left, bit 1 right
+  // Buttons pressed since the last read of the buttons (function 3), and
+  // the taps (pressed and released again before any read saw them) that
+  // reads still give as down, at the place of the press, until tapUntil
+  // (the PC's clock, µs).
+  uint16_t pressedUnread = 0;
+  uint16_t taps = 0;
+  uint64_t tapUntil = 0;
+  int pressX = 0, pressY = 0;  // where the last press was made
   int maxX = 639, maxY = 199;
   bool textMode = true;        // the mode the last reset found
   int pixelX = 0, pixelY = 0;  // where the host's pointer is, in pixels of the display

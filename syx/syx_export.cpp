@@ -85,6 +85,9 @@ std::string RefusalText(LayoutCheck check, SyxFileKind from) {
   if (check == LayoutCheck::kTooLong)
     return "longer than the program reads (" + std::to_string(kFileBufferBytes) +
            " bytes at most); not converted";
+  if (check == LayoutCheck::kTooManyPartials)
+    return "the partial reserves of the set-up add up to more than the module's " +
+           std::to_string(kModulePartials) + " partials: the file is damaged; not converted";
   return std::string(from == SyxFileKind::Bank ? "a slot in use" : "the set-up") +
          " holds a byte of 80h or more, which no exclusive message can carry: the file is damaged; "
          "not converted";

@@ -218,7 +218,18 @@ SyxOutcome ImportSyx(const uint8_t* bytes, size_t size, const SyxImportOptions& 
   } else {
     const bool setUp = PlaceSetUp(in);
     ChoosePartPrograms(in);
-    if (setUp || timbres) out.file = SystemFileBytes(modelState.image, StoreBank(2));
+    // The program refuses a set-up that reserves more partials than the
+    // module has: no file that it would not load.
+    int reserves = 0;
+    for (uint8_t r : modelState.image.systemArea.partialReserve) reserves += r;
+    if (reserves > kModulePartials) {
+      in.Note(in.memory.FirstWriter(ImageArea::SystemArea, 0),
+              "the partial reserves add up to " + std::to_string(reserves) + ", more than the " +
+                  std::to_string(kModulePartials) +
+                  " partials of the module: the program would not load the set-up; not converted");
+    } else if (setUp || timbres) {
+      out.file = SystemFileBytes(modelState.image, StoreBank(2));
+    }
     out.summary = (setUp ? "the set-up and " : "the built-in set-up and ") + count;
   }
   // In the file's order; notes about no place in particular last.

@@ -6,6 +6,7 @@
 #include "editing/field_engine.h"
 #include "editing/pages.h"
 #include "editing/parameter_kinds.h"
+#include "editing/undo.h"
 #include "midi/monitor/input_monitor.h"
 #include "model/memory_image.h"
 #include "model/tables.h"
@@ -103,16 +104,18 @@ constexpr std::array<PartialByte, kPartialBytes> kPartialParams = {{
 constexpr int16_t kFirstTvfEnvelopeField = 32, kLastTvfEnvelopeField = 40;
 constexpr int16_t kFirstTvaEnvelopeField = 49, kLastTvaEnvelopeField = 57;
 
-// Where the partial's titles stand in world 1 on the whole screen.
-constexpr double kKindTitleX = 18, kPartialTitleX = 90, kTitleY = 10;
+// Where the partial's titles stand in world 1 on the whole screen, and the
+// "Compare" sign between them and the envelope settings' labels.
+constexpr double kKindTitleX = 18, kPartialTitleX = 90, kCompareX = 300, kTitleY = 10;
 constexpr int16_t kTitleSize = 5;
 
 int16_t PartialByteIndex(int16_t partial) {
   return static_cast<int16_t>(kTimbreCommonBytes + kPartialBytes * partial);
 }
 
-const PartialParams& CurrentParams() {
-  return modelState.CurrentTimbre.timbre.partial[timbreEditorState.CurrentPartial];
+// The partial as the part plays it: while comparing, the copy as it was.
+const PartialParams& ShownParams() {
+  return HeardTimbre().timbre.partial[timbreEditorState.CurrentPartial];
 }
 
 void ShowPartialScreen() {
@@ -124,12 +127,14 @@ void ShowPartialScreen() {
              " " + std::string(pageState.PartialKindLabel[p - 1]) + " ");
   WorldLabel(kPartialTitleX, kTitleY, kTitleSize,
              " PARTIAL " + std::string(1, static_cast<char>('0' + p)) + " ");
+  // The page covers the status panel, which says so on the common page.
+  if (undoState.Comparing) WorldLabel(kCompareX, kTitleY, kTitleSize, " Compare ");
   ShowDynamicsLabel();
 }
 
 void ShowPartialValue(int16_t field) {
   const uint8_t byte = PartialByteOfField(static_cast<uint8_t>(field));
-  const int v = CurrentParams()[byte];
+  const int v = ShownParams()[byte];
   const FieldPosition at = PartialFieldPositions[field];
   const auto number = [&](int value) {
     PutNumber(at.column, at.row, 0, static_cast<int16_t>(value));
@@ -183,7 +188,7 @@ bool AfterPartialInput() {
     timbreEditorState.RememberedField = editingState.CurrentField;
     editingState.ExitRequest = true;
   }
-  return false;
+  return timbreEditorState.HeardTimbreChanged;  // Alt+C: a new pass shows the other timbre
 }
 
 bool PartialBeforeBlink() {
@@ -216,6 +221,7 @@ void EditPartial(int16_t p) {
   ed.AddressBase = TimbreAddressBase();
   ed.RedrawAllOnEntry = true;
   ed.ShowPage = ShowPartialScreen;
+  ed.BeginPass = [] { ShowHeardTimbreIfChanged(ShowPartialScreen); };
   ed.DrawValue = ShowPartialValue;
   ed.AfterRedraw = AfterPartialRedraw;
   ed.AfterInput = AfterPartialInput;

@@ -50,6 +50,10 @@ constexpr int16_t kLeftOfCommonSlot = 34, kRightOfCommonSlot = 35;
 TimbreCommon& Common() {
   return modelState.CurrentTimbre.timbre.common;
 }
+// What the page shows: while comparing, the copy as it was.
+const TimbreCommon& ShownCommon() {
+  return HeardTimbre().timbre.common;
+}
 
 // Where the two structure drawings start: rows 2 and 11 1/2.
 int16_t UpperPairTop() {
@@ -60,7 +64,7 @@ int16_t LowerPairTop() {
 }
 
 void ShowName() {
-  const std::string name(reinterpret_cast<const char*>(Common().name), kNameLength);
+  const std::string name(reinterpret_cast<const char*>(ShownCommon().name), kNameLength);
   PutText(kNameColumn, kNameRow, 0, name);
 }
 
@@ -70,20 +74,21 @@ void ShowCommonScreen() {
   ShowCommonPage();
   ShowDynamicsLabel();
   DrawCommonEnvelopes();
-  DrawStructure(Common().structure12, UpperPairTop());
-  DrawStructure(Common().structure34, LowerPairTop());
+  DrawStructure(ShownCommon().structure12, UpperPairTop());
+  DrawStructure(ShownCommon().structure34, LowerPairTop());
   ShowName();
 }
 
 // Fields 0..2, shown afresh in every pass.
 void ShowCommonValues() {
   const auto at = [](int16_t field) { return CommonFieldPositions[field]; };
+  const TimbreCommon& shown = ShownCommon();
   PutNumber(at(kStructure12Field).column, at(kStructure12Field).row, 0,
-            int16_t{Common().structure12} + 1);
+            int16_t{shown.structure12} + 1);
   PutNumber(at(kStructure34Field).column, at(kStructure34Field).row, 0,
-            int16_t{Common().structure34} + 1);
+            int16_t{shown.structure34} + 1);
   PutText(at(kEnvModeField).column, at(kEnvModeField).row, 0,
-          TableEntry(EnvModeNames, Common().envMode));
+          TableEntry(EnvModeNames, shown.envMode));
 }
 
 // Space on a partial: its page, and "*" on to the next ones; then the
@@ -170,6 +175,7 @@ void UndoNameCharacter(bool redo, int& position) {
 
 void LeaveCommonPage() {
   if (undoState.Comparing) ToggleCompare();
+  timbreEditorState.HeardTimbreChanged = false;  // the page is gone
   monitorState.SystemPageShown = 1;
   editingState.ExitRequest = false;
   timbreEditorState.CommonPageActive = false;
@@ -188,6 +194,8 @@ void EditTimbre() {
   ed.ExclusiveArea = kAreaTimbreTemporary;
   ed.AddressBase = TimbreAddressBase();
   ed.ShowPage = ShowCommonScreen;
+  ed.BeginPass = [] { ShowHeardTimbreIfChanged(ShowCommonScreen); };
+  ed.AfterInput = [] { return timbreEditorState.HeardTimbreChanged; };
   ed.AfterRedraw = [](bool) { ShowCommonValues(); };
   ed.BeforeBlink = CommonBeforeBlink;
   ed.ApplyStep = StepCommonField;
@@ -231,6 +239,14 @@ void ToggleCompare() {
   // The partial page covers the panel: it shows the state when the common
   // page is back.
   if (timbreEditorState.CommonPageActive) ShowStatusPanel();
+  if (timbreEditorState.CommonPageActive || timbreEditorState.PartialPageActive)
+    timbreEditorState.HeardTimbreChanged = true;
+}
+
+void ShowHeardTimbreIfChanged(void (*showPage)()) {
+  if (!timbreEditorState.HeardTimbreChanged) return;
+  timbreEditorState.HeardTimbreChanged = false;
+  RedrawWholeEditor(showPage);
 }
 
 void EnterTimbreName() {

@@ -21,6 +21,8 @@ struct TimbreEditorState {
   bool NextPartialRequest = false;  // "*": leave this partial for the next one
   int16_t CurrentPartial = 0;       // 0..3, the partial being edited
   int16_t RememberedField = 0;      // the field "*" was pressed on; the next partial opens there
+  // Alt+C changed the timbre heard: the page shows it afresh at its next pass.
+  bool HeardTimbreChanged = false;
 };
 extern TimbreEditorState timbreEditorState;
 
@@ -75,6 +77,12 @@ void TimbreEditorKey(uint8_t key, bool extended);
 void TogglePartialMute(int16_t p);
 // Alt+C on either page: the part plays the timbre as it was copied
 // (unsavedState.CopyOriginal, sent whole) and the status panel shows "Compare";
-// again, the edited timbre is sent back and "Copied" shown. While comparing,
-// every change beeps and changes nothing. Leaving the editor ends it.
+// again, the edited timbre is sent back and "Copied" shown. Both pages show
+// the timbre being heard (HeardTimbre), drawn afresh at each Alt+C, and the
+// partial page, which covers the status panel, has a "Compare" label of its
+// own while comparing. While comparing, every change beeps and changes
+// nothing. Leaving the editor ends it.
 void ToggleCompare();
+// Each page's pass begins with this: after Alt+C, the page drawn again by
+// `showPage` and every value afresh (the cursor stays on its field).
+void ShowHeardTimbreIfChanged(void (*showPage)());

@@ -3,6 +3,7 @@
 #include "editing/field_engine.h"
 #include "editing/pages.h"
 #include "editing/screen/saved_areas.h"
+#include "editing/undo.h"
 #include "frame/input/audition.h"
 #include "frame/input/command_wait.h"
 #include "midi/monitor/input_monitor.h"
@@ -25,7 +26,7 @@ void ThinLines() {
 }
 
 const PartialParams& PartialOf(int16_t partial) {
-  return modelState.CurrentTimbre.timbre.partial[partial];
+  return HeardTimbre().timbre.partial[partial];  // while comparing, the copy as it was
 }
 
 }  // namespace

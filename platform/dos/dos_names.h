@@ -16,7 +16,9 @@
 // forbids, non-ASCII) are not seen by DOS at all.
 //
 // What is a file: only regular files inside the disk folder are files of C:.
-// A folder, a FIFO, a device node or a socket in it is no DOS file; nor is a
+// A folder, a FIFO, a device node or a socket in it is no DOS file (a folder
+// is listed by a directory search as a directory entry, as DOS lists a
+// subdirectory, but it cannot be opened or written as a file); nor is a
 // symbolic link that leads out of the folder (or nowhere). A symbolic link
 // whose target is a regular file directly in the disk folder stands for that
 // file: reading it reads the target, and rewriting it writes the target's new

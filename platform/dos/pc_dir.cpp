@@ -17,14 +17,21 @@ namespace {
 
 constexpr int kNoMoreFiles = 18, kPathNotFound = 3;
 
-// The entry's DOS attributes; false when it is no file of drive C: (a folder,
-// a FIFO, a device, a socket, a link that leads out of the disk folder or
-// nowhere: dos_names.h). C: holds no folders, so none is ever listed.
+// The entry's DOS attributes; false when DOS would not see it (a FIFO, a
+// device, a socket, a link that leads out of the disk folder or nowhere:
+// dos_names.h). A folder of the disk folder itself is a directory entry, as
+// DOS lists a subdirectory: searched for with the directory bit, never opened
+// as a file (opening it is refused with access denied).
 bool EntryAttributes(const std::string& hostName, uint8_t& attr, uint32_t& size) {
   std::string target;
-  if (ResolveDiskEntry(TheMachine().options.disk, DiskPath(hostName), target) != DiskEntry::File)
-    return false;
+  const std::string path = DiskPath(hostName);
   struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    attr = kAttrDirectory;
+    size = 0;
+    return true;
+  }
+  if (ResolveDiskEntry(TheMachine().options.disk, path, target) != DiskEntry::File) return false;
   if (::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   attr = kAttrArchive;
   size = static_cast<uint32_t>(std::min<off_t>(st.st_size, UINT32_MAX));

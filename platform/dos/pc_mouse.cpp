@@ -20,6 +20,17 @@ constexpr uint16_t kMousePresent = 0xFFFF;
 constexpr uint16_t kButtonCount = 2;
 constexpr uint8_t kBiosVideoMode = 0x49;
 constexpr uint8_t kHerculesPageZero = 6;
+// A DOS program polls the buttons in a tight loop and sees every press a hand
+// makes. This PC's program sleeps between its polls (a millisecond while it
+// waits, longer while it works), so a press and its release may both come in
+// between (a fast tap on a touchpad, a click sent by a script). Such a tap is
+// read as a press this long from the first read that sees it, as short as a
+// click by hand: long enough for the program's two polls of a wait pass
+// (the MIDI monitor's and the wait's own) and for its second look at a click
+// 10 ms later (the SYSTEM menu's wait for a second key code), short enough
+// to be over before a drag's 70 ms measure. The tap is read at the place
+// where it was made.
+constexpr uint64_t kTapMicros = 20'000;
 
 // The size of the monitor's picture, in whose pixels the hosts give the
 // pointer: the graphics screen, or the text screen's 640 x 200.
@@ -49,7 +60,8 @@ void Reset(MouseRegs& regs) {
   mouse.textMode = !graphics;
   mouse.maxX = graphics ? d.width - 1 : 639;
   mouse.maxY = graphics ? d.height - 1 : 199;
-  mouse.counter = -1;  // the pointer starts hidden
+  mouse.counter = -1;                    // the pointer starts hidden
+  mouse.pressedUnread = mouse.taps = 0;  // presses before the reset are forgotten
   // The pointer goes to the middle of the screen.
   mouse.x = (mouse.maxX + 1) / 2;
   mouse.y = (mouse.maxY + 1) / 2;
@@ -78,7 +90,14 @@ void MouseMovedTo(int x, int y) {
 }
 
 void MouseButtonsChanged(uint16_t buttons) {
-  TheMachine().mouse.buttons = buttons & 3;
+  Mouse& mouse = TheMachine().mouse;
+  const uint16_t now = buttons & 3;
+  if (const uint16_t pressed = now & ~mouse.buttons) {
+    mouse.pressedUnread |= pressed;
+    mouse.pressX = mouse.x;
+    mouse.pressY = mouse.y;
+  }
+  mouse.buttons = now;
 }
 
 void MouseInt(MouseRegs& regs) {
@@ -99,11 +118,21 @@ void MouseInt(MouseRegs& regs) {
     case 0:
       Reset(regs);
       break;
-    case 3:
-      regs.bx = mouse.buttons;
-      regs.cx = static_cast<uint16_t>(mouse.x);
-      regs.dx = static_cast<uint16_t>(mouse.y);
+    case 3: {
+      const uint64_t now = Micros();
+      if (const uint16_t tapped = mouse.pressedUnread & ~mouse.buttons) {
+        mouse.taps |= tapped;
+        mouse.tapUntil = now + kTapMicros;
+      }
+      mouse.pressedUnread = 0;
+      if (now >= mouse.tapUntil) mouse.taps = 0;
+      regs.bx = mouse.buttons | mouse.taps;
+      // A tight loop would have seen the tap where it was made, before the
+      // pointer moved on.
+      regs.cx = static_cast<uint16_t>(mouse.taps ? mouse.pressX : mouse.x);
+      regs.dx = static_cast<uint16_t>(mouse.taps ? mouse.pressY : mouse.y);
       break;
+    }
     case 4: {
       int x = std::clamp<int>(static_cast<int16_t>(regs.cx), 0, mouse.maxX);
       int y = std::clamp<int>(static_cast<int16_t>(regs.dx), 0, mouse.maxY);

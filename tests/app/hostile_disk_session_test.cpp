@@ -18,8 +18,8 @@ using session::Screen;
 using session::Session;
 
 // Loading a name that is no file of drive C: is told as for a missing file;
-// nothing hangs, the entries stay as they were, and the listing shows bank
-// files only.
+// nothing hangs, the entries stay as they were, and the listing shows the
+// bank files and the folder (as DOS lists a directory), nothing else.
 TEST(HostileDisk, LoadingWhatIsNoFileChangesNothing) {
   Session s;
   s.UseShippedDisk();
@@ -41,7 +41,7 @@ TEST(HostileDisk, LoadingWhatIsNoFileChangesNothing) {
   const Outcome run = s.Run(script, {"--module", "sim"});
   ASSERT_EQ(run.code, 0) << run.Text();
   const Screen listing(s.File("listing.png"));
-  EXPECT_EQ(listing.TextAt(39, 3, 38), "INITBANK  STARTER" + std::string(21, ' '));
+  EXPECT_EQ(listing.TextAt(39, 3, 38), "DIR       INITBANK  STARTER" + std::string(11, ' '));
   EXPECT_EQ(listing.TextAt(39, 4, 38), std::string(38, ' '));
   for (const char* name : names)
     EXPECT_EQ(Screen(s.File(std::string(name) + ".png")).MessageLine(),
@@ -88,6 +88,53 @@ TEST(HostileDisk, ASaveNeverWritesThroughALinkAtItsNewFile) {
       EXPECT_FALSE(fs::exists(s.Disk() / ".EVIL.BNK.new"));
     }
   }
+}
+
+// A folder named as a bank is listed as DOS lists a directory (OLD.BNK as
+// OLD), and neither loaded nor written over: the load says it does not
+// exist, the save is denied, at once, and the folder stays as it was. In the
+// name entry a ninth character of the name beeps; with a drive in front, the
+// eleventh character is ignored without a beep.
+TEST(HostileDisk, AFolderIsListedButNeitherLoadedNorSaved) {
+  Session s;
+  s.UseShippedDisk();
+  fs::create_directory(s.Disk() / "OLD.BNK");
+  const Outcome run =
+      s.Run(std::string(kPassNotice) +
+                "key I\nwait 3000\nkey T\nwait 1000\nkey L\nwait 300\nkey L\nwait 200\n"
+                "type STARTER\nkey Enter\nwait 1500\nkey L\nwait 300\nkey D\nwait 500\n"
+                "screenshot listing\nkey L\nwait 200\ntype OLD\nkey Enter\nwait 500\n"
+                "screenshot load\nwait 2500\nkey Esc\nwait 500\nkey S\nwait 300\nkey S\nwait 200\n"
+                "type OLD\nkey Enter\nwait 700\nscreenshot save\nwait 3000\n"
+                // The name entry: a drive and ten, then eight and a ninth.
+                "key L\nwait 300\nkey L\nwait 200\nscreenshot drive-begin\ntype c:abcdefghij\n"
+                "wait 300\nscreenshot drive\nkey Esc\nwait 300\nkey L\nwait 200\n"
+                "screenshot ninth-begin\ntype abcdefghi\nwait 300\nscreenshot ninth\nkey Esc\n"
+                "wait 300\nkey Esc\nwait 500\nkey Esc\nwait 500\nkey Q\nwait 200\nkey Y\n",
+            {"--module", "sim"});
+  ASSERT_EQ(run.code, 0) << run.Text();
+  EXPECT_EQ(Screen(s.File("listing.png")).TextAt(39, 3, 38),
+            "INITBANK  OLD       STARTER" + std::string(11, ' '));
+  EXPECT_EQ(Screen(s.File("load.png")).MessageLine(), "OLD.BNK Does Not Exist !");
+  EXPECT_EQ(Screen(s.File("save.png")).MessageLine(), "FILE ACCESS DENIED !");
+  EXPECT_TRUE(fs::is_directory(s.Disk() / "OLD.BNK"));
+  EXPECT_TRUE(fs::is_empty(s.Disk() / "OLD.BNK"));
+  EXPECT_EQ(Screen(s.File("drive.png")).TextAt(66, 22, 11), "C:ABCDEFGH ");
+  EXPECT_EQ(Screen(s.File("ninth.png")).TextAt(66, 22, 9), "ABCDEFGH ");
+  // The beeps between two screenshots.
+  const auto beepsBetween = [&](const std::string& from, const std::string& to) {
+    uint64_t begin = 0, end = 0;
+    for (const std::string& line : run.log) {
+      if (line.find(" screenshot " + from) != std::string::npos) begin = std::stoull(line);
+      if (line.find(" screenshot " + to) != std::string::npos) end = std::stoull(line);
+    }
+    size_t beeps = 0;
+    for (uint64_t t : run.Times("beep")) beeps += t >= begin && t <= end;
+    return beeps;
+  };
+  EXPECT_EQ(beepsBetween("drive-begin", "drive"), 0u) << "the eleventh and twelfth: no beep";
+  // Beep sounds its tone twice: the log has two lines for one beep.
+  EXPECT_EQ(beepsBetween("ninth-begin", "ninth"), 2u) << "the ninth: one beep";
 }
 
 }  // namespace

@@ -84,8 +84,10 @@ TEST(LibrarianSession, AGivenUpSetUpLoadLeavesTheTimbresPageWhole) {
   }
 }
 
-// A press of the left button is one click, however long it is held: on the
-// bank view's last row it pages once, and on the SYSTEM menu's "<T>imbre" it
+// A press of the left button is one click, however long it is held, and
+// however short: a press and release that both come between two polls of
+// the mouse (a fast tap, here at the same moment) still count. On the bank
+// view's last row it pages once, and on the SYSTEM menu's "<T>imbre" it
 // opens the TIMBRE menu without acting there as a click on the command line
 // (where its column would select bank 2).
 TEST(LibrarianSession, OnePressIsOneClickInTheMenus) {
@@ -106,6 +108,10 @@ TEST(LibrarianSession, OnePressIsOneClickInTheMenus) {
        "key T\nwait 1500\nmouse 8 470\nkey PgDn\nwait 500\n"},
       {"<T>imbre", click(63, 21, 150) + "wait 1000\n", "mouse 8 470\nkey T\nwait 1500\n"},
       {"<T>imbre held for a second", click(63, 21, 1000) + "wait 1000\n",
+       "mouse 8 470\nkey T\nwait 1500\n"},
+      {"the last row, a tap between two polls", "key T\nwait 1500\n" + click(45, 18, 0),
+       "key T\nwait 1500\nmouse 8 470\nkey PgDn\nwait 500\n"},
+      {"<T>imbre, a tap between two polls", click(63, 21, 0) + "wait 1000\n",
        "mouse 8 470\nkey T\nwait 1500\n"},
   };
   const std::string start = std::string(kPassNotice) + "key I\nwait 3000\n";

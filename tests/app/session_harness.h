@@ -189,12 +189,28 @@ class Screen {
   // 2 pixel rows above the cell's end, 1 below on 200-line screens); '?' where
   // no character matches.
   std::string TextAt(int column, int row, int length) const {
-    const int cellHeight = (height_ + 2) / 25, baselineOffset = height_ <= 200 ? 1 : -2;
-    const int top = cellHeight * row + baselineOffset - 8;
+    return TextOnBaseline(column, CellHeight() * row + BaselineOffset(), length);
+  }
+  // The same for text standing on the pixel row `baseline` (the status
+  // panel's texts stand half a cell lower than a row's).
+  std::string TextOnBaseline(int column, int baseline, int length) const {
     std::string text;
-    for (int i = 0; i < length; ++i) text += CharAt((column + i) * 8, top);
+    for (int i = 0; i < length; ++i) text += CharAt((column + i) * 8, baseline - 8);
     return text;
   }
+  // The status panel's TIMBRE column ("Copied", "Compare").
+  std::string StatusTimbre() const {
+    return TextOnBaseline(26, CellHeight() / 2 + CellHeight() * 23 + BaselineOffset(), 7);
+  }
+  // Lit pixels in the rectangle from (x1, y1) to (x2, y2).
+  int LitIn(int x1, int y1, int x2, int y2) const {
+    int lit = 0;
+    for (int y = y1; y <= y2; ++y)
+      for (int x = x1; x <= x2; ++x) lit += Lit(x, y) ? 1 : 0;
+    return lit;
+  }
+  int CellHeight() const { return (height_ + 2) / 25; }
+  int BaselineOffset() const { return height_ <= 200 ? 1 : -2; }
   // The message line's text, its 38 cells from column 39 of row 22, without the
   // blanks at its end.
   std::string MessageLine() const {

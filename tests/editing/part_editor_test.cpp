@@ -205,6 +205,8 @@ struct ReserveCase {
   std::string script;             // the RESERVE field is two to the right of PROGRAM
   std::vector<uint8_t> reserves;  // systemArea[4..12] afterwards
   bool sent;                      // the nine reserves went to the module
+  std::vector<uint8_t> before{};  // systemArea[4..12] before; empty: the built-in ones
+  size_t beeps = 0;
 };
 
 TEST(ReserveEditor, MovesOnePartialBetweenTwoPartsAndSendsAllNine) {
@@ -215,11 +217,29 @@ TEST(ReserveEditor, MovesOnePartialBetweenTwoPartsAndSendsAllNine) {
        Keys({"Right", "Right", "Up", "Right", "Space"}),
        {4, 9, 6, 4, 3, 0, 0, 0, 6},
        true},
-      {"Down at 0 stays, Space adds one to part 1",
+      {"Down at 0 stays, Space adds one to part 1 (31 partials reserved before)",
        6,
        Keys({"Right", "Right", "Down", "Space"}),
-       {4, 10, 6, 4, 3, 0, 0, 0, 6},
-       true},
+       {4, 9, 6, 4, 3, 0, 0, 0, 6},
+       true,
+       {3, 9, 6, 4, 3, 0, 0, 0, 6}},
+      // The module has 32 partials: an exchange held at a limit on one side
+      // that would reserve 33 beeps and waits; Esc then leaves it all as it was.
+      {"Down at 0 with all 32 reserved: Space on part 1 beeps",
+       6,
+       Keys({"Right", "Right", "Down", "Space", "Esc"}),
+       {3, 10, 6, 4, 3, 0, 0, 0, 6},
+       false,
+       {},
+       1},
+      {"Up on part 1, Space on part 6 at 0 beeps, Space on part 2 gives",
+       1,
+       Keys({"Right", "Right", "Up", "Right", "Right", "Right", "Right", "Right", "Space", "Left",
+             "Left", "Left", "Left", "Space"}),
+       {4, 9, 6, 4, 3, 0, 0, 0, 6},
+       true,
+       {},
+       1},
       {"Space on the part first changed undoes the change",
        1,
        Keys({"Right", "Right", "Up", "Space"}),
@@ -235,14 +255,24 @@ TEST(ReserveEditor, MovesOnePartialBetweenTwoPartsAndSendsAllNine) {
        Keys({"Right", "Right", "Up", "Up", "PgUp", "End", "Space"}),
        {4, 9, 6, 4, 3, 0, 0, 0, 6},
        true},
-      {"Esc before Space keeps the first change unsent",
+      // Leaving before Space takes the first change back: the set-up is as
+      // it was, and nothing was sent.
+      {"Esc before Space takes the first change back",
        1,
        Keys({"Right", "Right", "Up", "Esc"}),
-       {4, 10, 6, 4, 3, 0, 0, 0, 6},
+       {3, 10, 6, 4, 3, 0, 0, 0, 6},
+       false},
+      {"Esc after moving to another part, a partial fewer first",
+       2,
+       Keys({"Right", "Right", "Down", "Right", "Right", "Esc"}),
+       {3, 10, 6, 4, 3, 0, 0, 0, 6},
        false},
   };
   for (const ReserveCase& c : cases) {
-    const EditorRun r = RunPartEditor("vga", c.part, c.script, nullptr);
+    const EditorRun r = RunPartEditor("vga", c.part, c.script, [&] {
+      for (size_t i = 0; i < c.before.size(); ++i)
+        modelState.image.systemArea.partialReserve[i] = c.before[i];
+    });
     SCOPED_TRACE(std::string(c.what) + ", part " + std::to_string(c.part) + ", script\n" +
                  c.script);
     ASSERT_EQ(r.run.code, 0) << r.run.LogText();
@@ -251,6 +281,7 @@ TEST(ReserveEditor, MovesOnePartialBetweenTwoPartsAndSendsAllNine) {
     std::vector<std::string> expected;
     if (c.sent) expected.push_back(Dt1Text(0x10, 4, miditest::Bytes(c.reserves)));
     EXPECT_EQ(Sent(r.run), expected);
+    EXPECT_EQ(r.run.Times("beep").size(), 2 * c.beeps) << "a beep is two tones";
     EXPECT_EQ(r.after.PendingStep, 0);
   }
 }

@@ -229,16 +229,58 @@ TEST(Undo, AMouseDragOnAFieldIsOneChange) {
   EXPECT_EQ(volume, 85);
 }
 
+// A drag that ends where it began changed nothing: no change is kept, and
+// Ctrl+Z has nothing to take back. VOLUME 100: 5 pixels down (95), and after
+// the pointer was put back on the click, 5 pixels up (100).
+TEST(Undo, ADragBackToItsStartIsNoChange) {
+  const std::string script =
+      "wait 1000\nmouse 588 146\nwait 50\ndown left\nwait 20\nmouse 588 151\nwait 70\n"
+      "mouse 588 141\nwait 100\nup\nwait 300\nkey Ctrl+Z\nwait 300\nkey Esc\n";
+  uint8_t volume = 0;
+  const Outcome run = RunOnSystemScreen(
+      "vga", script,
+      [&] {
+        EditMaster();
+        volume = modelState.image.systemArea.masterVolume;
+      },
+      nullptr, true);
+  ASSERT_EQ(run.code, 0) << run.LogText();
+  EXPECT_EQ(Sent(run), (std::vector<std::string>{Dt1Text(0x10, 22, 95), Dt1Text(0x10, 22, 100)}));
+  EXPECT_EQ(Beeps(run), 2u) << "Ctrl+Z has nothing to take back";
+  EXPECT_EQ(volume, 100);
+}
+
+// An undo sends to the area of the change it takes back, and the editor's
+// own area (ExclusiveArea, system area 10h in the master editor) is set again
+// afterwards: part 1's level (area 03h) changed in the part editor and taken
+// back in the master editor.
+TEST(Undo, AnUndoLeavesTheEditorsOwnArea) {
+  uint8_t area = 0;
+  const Outcome run = RunOnSystemScreen(
+      "vga", Script({"Right", "Right", "Right", "Up", "Esc", "wait 300", "Ctrl+Z", "wait 300"}),
+      [&] {
+        EditPart(1);
+        editingState.ExitRequest = false;  // as the SYSTEM menu leaves it
+        EditMaster();
+        area = exclusiveState.ExclusiveArea;
+      });
+  ASSERT_EQ(run.code, 0) << run.LogText();
+  EXPECT_EQ(Sent(run), (std::vector<std::string>{Dt1Text(0x03, 8, 81), Dt1Text(0x03, 8, 80)}));
+  EXPECT_EQ(area, 0x10) << "the master editor's area as it is left";
+}
+
 TEST(Undo, ANewChangeDropsWhatCouldBeMadeAgainAndTheHistoryKeepsItsDepth) {
   // Level 80: Up, Ctrl+Z, then Down makes 79 and Ctrl+Y has nothing to
-  // make again.
+  // make again; Ctrl+Z takes back the 79, and the Up that was dropped is
+  // gone too: the next Ctrl+Z has nothing left.
   const Outcome run = RunOnSystemScreen(
-      "vga", Script({"Right", "Right", "Right", "Up", "Ctrl+Z", "Down", "Ctrl+Y"}),
+      "vga",
+      Script({"Right", "Right", "Right", "Up", "Ctrl+Z", "Down", "Ctrl+Y", "Ctrl+Z", "Ctrl+Z"}),
       [] { EditPart(1); });
   ASSERT_EQ(run.code, 0) << run.LogText();
   EXPECT_EQ(Sent(run), (std::vector<std::string>{Dt1Text(0x03, 8, 81), Dt1Text(0x03, 8, 80),
-                                                 Dt1Text(0x03, 8, 79)}));
-  EXPECT_EQ(Beeps(run), 2u);
+                                                 Dt1Text(0x03, 8, 79), Dt1Text(0x03, 8, 80)}));
+  EXPECT_EQ(Beeps(run), 4u) << "Ctrl+Y and the last Ctrl+Z: a beep each";
 
   // More changes than the ring holds: the newest kUndoDepth stay.
   ClearHistory(UndoHistory::SetUp);

@@ -28,10 +28,12 @@ TEST(FileNameEntry, TakesNameCharactersUpperCasedAndBeepsAtTheRest) {
       {"small letters", "type my-bank\nkey Enter\n", "MY-BANK", 0},
       {"a full stop", "type AB.C\nkey Enter\n", "ABC", 1},
       {"a space", "key A\nkey Space\nkey B\nkey Enter\n", "AB", 1},
-      // What is shown is what DOS keeps: eight characters after an optional drive.
+      // What is shown is what DOS keeps: eight characters after an optional
+      // drive; a ninth beeps. Once the ten cells are full, the eleventh
+      // character and those after it are ignored without a beep.
       {"the ninth to eleventh character", "type abcdefghijk\nkey Enter\n", "ABCDEFGH", 3},
-      {"a drive and eight", "type a:pads-v1-0\nkey Enter\n", "A:PADS-V1-", 1},
-      {"a drive and ten", "type c:abcdefghij\nkey Enter\n", "C:ABCDEFGH", 2},
+      {"a drive, eight and an eleventh", "type a:pads-v1-0\nkey Enter\n", "A:PADS-V1-", 0},
+      {"a drive, eight and two more", "type c:abcdefghij\nkey Enter\n", "C:ABCDEFGH", 0},
       {"a colon as ninth", "type abcdefgh:\nkey Enter\n", "ABCDEFGH", 1},
       {"a refused ninth, Backspace, then an eighth",
        "type abcdefghi\nkey Backspace\nkey z\nkey Enter\n", "ABCDEFGZ", 1},
@@ -78,7 +80,7 @@ TEST(DirectoryListing, BaseNamesFourARowFromTheThirdRow) {
   disk.Write("organs.bnk", {});
   disk.Write("SET.MTS", {});
   disk.Write("toolongname.bnk", {});                           // not a DOS name
-  std::filesystem::create_directory(disk.path() / "OLD.BNK");  // a folder is no bank
+  std::filesystem::create_directory(disk.path() / "OLD.BNK");  // listed as DOS lists folders
   std::vector<std::string> rows;
   uint8_t overwritten = 0;
   RunOnDisk(disk, "", [&] {
@@ -89,7 +91,7 @@ TEST(DirectoryListing, BaseNamesFourARowFromTheThirdRow) {
     rows.push_back(TextAt(39, 4, 38));
   });
   EXPECT_EQ(overwritten, 1);
-  EXPECT_EQ(rows[0], "ORGANS    SONG" + std::string(24, ' '));
+  EXPECT_EQ(rows[0], "OLD       ORGANS    SONG              ");
   EXPECT_EQ(rows[1], std::string(38, ' '));
 }
 

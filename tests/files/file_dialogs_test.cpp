@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "editing/pages.h"
 #include "files/file_layouts.h"
 #include "files/file_records.h"
@@ -213,6 +216,11 @@ TEST(FileDialogs, DamagedAndOversizeFilesChangeNothing) {
   damagedSystem[1536] = 5;
   damagedSystem[1536 + 9] = 0x20;
   damagedSystem[1536 + 40] = 0xF7;
+  // Every byte a data byte, but the partial reserves add up to 33: the
+  // built-in 3 10 6 4 3 0 0 0 6 with part 1's one higher.
+  std::vector<uint8_t> greedySystem(1536, 0x01);
+  const uint8_t reserves33[] = {4, 10, 6, 4, 3, 0, 0, 0, 6};
+  std::copy(std::begin(reserves33), std::end(reserves33), greedySystem.begin() + 256 + 4);
   struct Case {
     const char* what;
     const char* file;
@@ -224,6 +232,7 @@ TEST(FileDialogs, DamagedAndOversizeFilesChangeNothing) {
       {"damaged bank", "BAD.BNK", damagedBank, false, "FILE IS DAMAGED !"},
       {"oversize bank", "BAD.BNK", std::vector<uint8_t>(145 * 128, 0x20), false, "FILE TOO LONG !"},
       {"damaged system", "BAD.MTS", damagedSystem, true, "FILE IS DAMAGED !"},
+      {"33 partials reserved", "BAD.MTS", greedySystem, true, "FILE IS DAMAGED !"},
       {"oversize system", "BAD.MTS", std::vector<uint8_t>(145 * 128, 0x10), true,
        "FILE TOO LONG !"},
   };
@@ -410,7 +419,7 @@ TEST(FileDialogs, Screens) {
                                },
                                adapter, {"--screens", shots});
     EXPECT_EQ(run.code, 0) << adapter;
-    EXPECT_EQ(listed, "INIT      ORGANS    PADS-2    SONG    ") << adapter << ": no folder";
+    EXPECT_EQ(listed, "INIT      OLD       ORGANS    PADS-2  ") << adapter << ": the folder too";
   }
 }
 

@@ -38,6 +38,9 @@ SystemImage PatternImage() {
   for (int n = 0; n < kProgramCount; ++n)
     for (int i = 0; i < 8; ++i) image.patchMemory[n][i] = static_cast<uint8_t>((n + i) % 128);
   for (int i = 0; i < 112; ++i) image.SystemAreaByte(i) = static_cast<uint8_t>(i + 3);
+  // The partial reserves share the module's 32 partials: 0..7 and 4.
+  for (int p = 0; p < kPartCount; ++p)
+    image.systemArea.partialReserve[p] = static_cast<uint8_t>(p < 8 ? p : 4);
   for (int k = 0; k < kRhythmKeyCount; ++k)
     for (int i = 0; i < 4; ++i) image.rhythmSetup[k][i] = static_cast<uint8_t>((k * 4 + i) % 127);
   return image;
@@ -249,6 +252,7 @@ TEST(SystemLayout, RefusedFilesChangeNothing) {
     size_t size;
     size_t badAt;
     LayoutCheck expected;
+    uint8_t badByte = 0x80;  // what is put at badAt
   };
   constexpr size_t kNone = static_cast<size_t>(-1);
   const Case cases[] = {
@@ -267,13 +271,19 @@ TEST(SystemLayout, RefusedFilesChangeNothing) {
       {"slot 3's checksum", good.size(), 1536 + 254, LayoutCheck::kGood},
       {"slot 64's timbre", good.size(), 1536 + 512 + 8 + 200, LayoutCheck::kDamaged},
       {"slot 64's checksum", good.size(), 1536 + 512 + 254, LayoutCheck::kGood},
+      // The reserves 0..7 and 4 use all 32 partials.
+      {"part 1's reserve a partial more: 33", good.size(), 256 + 4, LayoutCheck::kTooManyPartials,
+       1},
+      {"the rhythm part's reserve 36", good.size(), 256 + 12, LayoutCheck::kTooManyPartials, 36},
+      {"the rhythm part's reserve a partial less: 31", good.size(), 256 + 12, LayoutCheck::kGood,
+       3},
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> file = good;
     file.resize(c.size, 0xFF);
     if (c.badAt != kNone) {
       ASSERT_LT(c.badAt, file.size()) << c.what;
-      file[c.badAt] = 0x80;
+      file[c.badAt] = c.badByte;
     }
     SystemImage loaded{};
     Bank bank2 = FullBank();

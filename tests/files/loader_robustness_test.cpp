@@ -103,6 +103,8 @@ TEST(LoaderRobustness, RandomAndTruncatedFilesLoadWholeOrNotAtAll) {
           for (size_t i = 0; i < file.size(); ++i) {
             if (content == Content::kGood && i < good.size())
               file[i] = good[i];
+            else if (content == Content::kSevenBit && system && i >= 260 && i < 269)
+              file[i] = byte(4);  // the nine partial reserves, 27 at most in all
             else
               file[i] = byte(content == Content::kAnyByte ? 256 : 0x80);
           }
@@ -118,6 +120,11 @@ TEST(LoaderRobustness, RandomAndTruncatedFilesLoadWholeOrNotAtAll) {
           // A system file cut inside a timbre record may hold FFh from the
           // fill where a timbre byte should be: it is damaged.
           const bool recordsWhole = !system || (records >= 12 && records % 2 == 0);
+          // A set-up whose partial reserves add up to more than the module's
+          // 32 is refused too.
+          int reserves = 0;
+          for (size_t i = 260; system && i < 269 && i < file.size(); ++i) reserves += file[i];
+          const bool partialsFit = reserves <= 32;
           const std::string what = std::string(system ? "system" : "bank") + " of " +
                                    std::to_string(file.size()) + " bytes, content " +
                                    std::to_string(static_cast<int>(content));
@@ -127,7 +134,8 @@ TEST(LoaderRobustness, RandomAndTruncatedFilesLoadWholeOrNotAtAll) {
           } else if (after != Bytes(before)) {
             failures.push_back(what + ": refused, but the image changed");
           }
-          if (sevenBit && fits && recordsWhole && !loaded) failures.push_back(what + ": refused");
+          if (sevenBit && fits && recordsWhole && partialsFit && !loaded)
+            failures.push_back(what + ": refused");
           if (system && records < 12 && loaded)
             failures.push_back(what + ": no whole header, but loaded");
           if (loaded && !fits) failures.push_back(what + ": longer than the buffer, but loaded");

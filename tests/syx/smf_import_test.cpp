@@ -326,4 +326,57 @@ TEST_F(SmfImport, AFileOfNotesOnlyHasNothingForTheModule) {
   EXPECT_FALSE(fs::exists(Path("notes.MTS")));
 }
 
+// Timbre memory slot 1's message with its name's first letter made `letter`
+// (the checksum mended with it).
+Bytes NamedFirst(const Bytes& timbre, char letter) {
+  Bytes out = timbre;
+  out[8] = uint8_t(letter);
+  out[out.size() - 2] = uint8_t((timbre[out.size() - 2] - (letter - timbre[8])) & 0x7F);
+  return out;
+}
+
+// Channel pressure carries one data byte, with or without running status;
+// events of two tracks at the same tick go in the order of the tracks,
+// whatever their places in their tracks: slot 1 written at tick 60 by track
+// 1 (its second exclusive event) and by track 2 (its first) keeps track 2's.
+TEST_F(SmfImport, ChannelPressureHasOneDataByteAndATicksEventsGoInTrackOrder) {
+  const Messages m;
+  const Bytes early = NamedFirst(m.timbres[0], 'A'), late = NamedFirst(m.timbres[0], 'B');
+  Track pressure;
+  pressure.At(0, {0xD1, 0x40})
+      .Exclusive(0, m.timbres[1])
+      .At(2, {0x20})  // running status: pressure again
+      .Exclusive(0, m.timbres[2])
+      .End();
+  Track first, second;
+  first.Exclusive(0, m.timbres[3]).At(0, {0x90, 0x3C, 0x64}).At(20, {0x3C, 0x00});
+  first.At(20, {0xC1, 0x05}).Exclusive(20, early).End();
+  second.Exclusive(60, late).End();
+  struct Case {
+    const char* name;
+    Bytes file;
+    Bytes syx;  // the messages in the order the file plays them
+  };
+  Bytes pressureSyx = m.timbres[1];
+  pressureSyx += m.timbres[2];
+  Bytes tracksSyx = m.timbres[3];
+  tracksSyx += early;
+  tracksSyx += late;
+  const Case cases[] = {
+      {"channel pressure", MidiFile(0, {pressure}), pressureSyx},
+      {"the same tick in two tracks", MidiFile(1, {first, second}), tracksSyx},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write("song.mid", c.file);
+    Write("song.syx", c.syx);
+    EXPECT_EQ(Import("song.syx", "from-syx.BNK"), kSyxAllUsed) << err.str();
+    EXPECT_EQ(Import("song.mid", "song.BNK"), kSyxAllUsed) << err.str();
+    ASSERT_FALSE(Read("song.BNK").empty()) << err.str();
+    EXPECT_EQ(Read("song.BNK"), Read("from-syx.BNK"));
+  }
+  const Bytes bank = Read("song.BNK");
+  EXPECT_EQ(bank[0], 'B') << "slot 1 as track 2 wrote it";
+}
+
 }  // namespace

@@ -198,8 +198,18 @@ TEST(SyxImport, NothingUsableGivesNoFile) {
       {"a timbre, then a reset", undone, SyxFileKind::Bank},
       {"an incomplete timbre", Dt1Message(0x08, 0, Bytes(t.begin(), t.begin() + 100)),
        SyxFileKind::System},
+      // The program would refuse the set-up: one partial more than the module has.
+      {"reserves of 33 partials", Dt1Message(0x10, 4, {4, 10, 6, 4, 3, 0, 0, 0, 6}),
+       SyxFileKind::System},
   };
   for (const Case& c : cases) EXPECT_TRUE(Import(c.stream, c.into).file.empty()) << c.name;
+  const SyxOutcome all32 =
+      Import(Dt1Message(0x10, 4, {4, 9, 6, 4, 3, 0, 0, 0, 6}), SyxFileKind::System);
+  ASSERT_EQ(all32.file.size(), 1536u) << "all 32 partials reserved";
+  EXPECT_EQ(all32.file[256 + 4], 4);
+  const SyxOutcome over =
+      Import(Dt1Message(0x10, 4, {4, 10, 6, 4, 3, 0, 0, 0, 6}), SyxFileKind::System);
+  EXPECT_EQ(SkippedAt(over), std::vector<size_t>{0}) << NotesText(over);
 }
 
 // A set-up brings its own patch memory: each part's program is the first

@@ -120,6 +120,11 @@ TEST(SyxRoundTrip, ExportReportsWhatItCannotSend) {
   damaged[256 + 30] = 0x80;
   auto badRecord = system;
   badRecord[1536 + 256] = 70;  // the second record names slot 70
+  // Part 1 given the partials that make the nine reserves 33 in all.
+  auto greedy = system;
+  int reserves = 0;
+  for (int i = 256 + 4; i < 256 + 13; ++i) reserves += greedy[i];
+  greedy[256 + 4] = static_cast<uint8_t>(greedy[256 + 4] + 33 - reserves);
   const Case cases[] = {
       {"a bank cut in slot 2", {bank.begin(), bank.begin() + 300}, SyxFileKind::Bank, 1, {256}},
       {"a bank cut behind slot 2", {bank.begin(), bank.begin() + 512}, SyxFileKind::Bank, 2, {}},
@@ -135,6 +140,7 @@ TEST(SyxRoundTrip, ExportReportsWhatItCannotSend) {
       {"a bank holding 80h in a slot in use", damaged, SyxFileKind::Bank, 0, {kWholeFile}},
       {"an empty bank", std::vector<uint8_t>(16384, 0x7F), SyxFileKind::Bank, 0, {kWholeFile}},
       {"a set-up with a record for slot 70", badRecord, SyxFileKind::System, 1, {1536 + 256}},
+      {"a set-up reserving 33 partials", greedy, SyxFileKind::System, 0, {kWholeFile}},
       {"a set-up cut in its second record",
        {system.begin(), system.end() - 100},
        SyxFileKind::System,

@@ -9,7 +9,9 @@
 #include "editing/pages.h"
 #include "editing/undo.h"
 #include "frame/librarian.h"
+#include "model/tables.h"
 #include "model/unsaved_work.h"
+#include "platform/bgi/font8x8.h"
 #include "platform/dos/keys.h"
 #include "tests/timbre/timbre_harness.h"
 
@@ -33,6 +35,46 @@ std::string WholeTimbreSent(const TimbreSlot& slot) {
   miditest::Bytes bytes;
   for (int i = 0; i < kTimbreBytes; ++i) bytes.push_back(slot.timbre[i]);
   return edtest::Dt1Text(0x04, 0, bytes);
+}
+
+// `length` characters of the 8 x 8 font in a screenshot, standing on pixel
+// row `baseline` from layout column `column`; '?' where none matches.
+std::string TextIn(const golden::Picture& p, int column, int baseline, int length) {
+  std::string text;
+  for (int i = 0; i < length; ++i) {
+    const int x = (ScreenColumn(static_cast<int16_t>(column)) + i) * 8, top = baseline - 8;
+    char found = '?';
+    for (int code = 32; code < 256 && found == '?'; ++code) {
+      const uint8_t* glyph = pc::PcFontGlyph(static_cast<uint8_t>(code));
+      bool same = true;
+      for (int r = 0; r < 7 && same; ++r)
+        for (int b = 0; b < 8 && same; ++b) {
+          const bool lit = p.rgb[static_cast<size_t>(top + r) * p.width + x + b] != 0;
+          same = lit == ((glyph[r] & (0x80 >> b)) != 0);
+        }
+      if (same) found = static_cast<char>(code);
+    }
+    text += found;
+  }
+  return text;
+}
+// The value PutNumber wrote at a field's cell.
+std::string ValueIn(const golden::Picture& p, FieldPosition at) {
+  return TextIn(p, at.column, toolkitState.CellHeight * at.row + toolkitState.BaselineOffset, 3);
+}
+// The TIMBRE column of the status panel.
+std::string StatusTimbreIn(const golden::Picture& p) {
+  return TextIn(
+      p, 26,
+      toolkitState.CellHeight / 2 + toolkitState.CellHeight * 23 + toolkitState.BaselineOffset, 7);
+}
+// Lit pixels in the partial page's title row between the partial's title and
+// the envelope settings' labels, where the "Compare" sign stands.
+int LitBetweenTitles(const golden::Picture& p) {
+  int lit = 0;
+  for (int y = 0; y < 2 * toolkitState.CellHeight; ++y)
+    for (int x = 200; x < 460; ++x) lit += p.rgb[static_cast<size_t>(y) * p.width + x] != 0;
+  return lit;
 }
 
 TimbreSlot TestTimbre() {
@@ -216,6 +258,52 @@ TEST(TimbreCompare, AltCSendsTheOriginalAndBackAndStepsChangeNothingMeanwhile) {
   EXPECT_FALSE(undoState.Comparing);
   EXPECT_EQ(shownWhileComparing, "Compare");
   EXPECT_EQ(shownAfter, "Copied ");
+}
+
+// While comparing, both pages show the timbre being heard, the copy as it
+// was, and say "Compare" (the status panel beside the common page, a label
+// of its own on the partial page, which covers the panel); Alt+C again shows
+// the edited values. Structure 1 from 2 to 3 on the common page (shown 3 and
+// 4), partial 1's pitch from 36 to 37 on its page.
+TEST(TimbreCompare, BothPagesShowTheTimbreBeingHeard) {
+  const tbtest::EditorRun r = tbtest::RunEditor(
+      "vga",
+      tbtest::Script(
+          "wait 600; key Left; key Left; key Left; key Up; wait 100; key Alt+C; wait 300; "
+          "screenshot common-compare; key Alt+C; wait 300; screenshot common-edited; key Right; "
+          "key Right; key Right; key Space; wait 300; key Up; wait 300; screenshot partial-edited; "
+          "key Alt+C; wait 300; screenshot partial-compare; key Alt+C; wait 300; "
+          "screenshot partial-back; key Alt+C; wait 300; key Esc; wait 300; "
+          "screenshot common-after-partial; key Alt+C; wait 300; screenshot common-back; key Esc"),
+      [&] {
+        KeepCopyOriginal();
+        librarianState.TimbreCopied = 1;
+      });
+  ASSERT_EQ(r.outcome.code, 0) << r.outcome.LogText();
+  struct Case {
+    const char* screen;
+    bool partialPage;
+    const char* value;  // structure 1 on the common page, pitch on the partial page
+    bool compare;       // "Compare" is shown
+  };
+  const Case cases[] = {
+      {"common-compare", false, "  3", true}, {"common-edited", false, "  4", false},
+      {"partial-edited", true, " 37", false}, {"partial-compare", true, " 36", true},
+      {"partial-back", true, " 37", false},   {"common-after-partial", false, "  3", true},
+      {"common-back", false, "  4", false},
+  };
+  const int labelOff = LitBetweenTitles(r.screens.at("partial-edited"));
+  for (const Case& c : cases) {
+    const golden::Picture& p = r.screens.at(c.screen);
+    const FieldPosition at = c.partialPage ? PartialFieldPositions[0] : CommonFieldPositions[0];
+    EXPECT_EQ(ValueIn(p, at), c.value) << c.screen;
+    if (c.partialPage)
+      EXPECT_EQ(LitBetweenTitles(p) > labelOff, c.compare) << c.screen;
+    else
+      EXPECT_EQ(StatusTimbreIn(p), c.compare ? "Compare" : "Copied ") << c.screen;
+  }
+  EXPECT_EQ(r.timbre.timbre.common.structure12, 3);
+  EXPECT_EQ(r.timbre.timbre.partial[0].wgPitchCoarse, 37);
 }
 
 }  // namespace

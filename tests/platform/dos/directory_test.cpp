@@ -48,12 +48,18 @@ TEST(DirectorySearch, ListsTheValidDosNamesUpperCased) {
   dir.Write("dup.bnk", "x");
   dir.Write("DUP.BNK", "x");
 
-  // Drive C: holds files only: a folder is not listed, whatever the mask.
-  const std::vector<Found> expect = {{"DUP.BNK", 0x20},   {"INITBANK.BNK", 0x20},
-                                     {"MIXED.BNK", 0x20}, {"SONG.BNK", 0x20},
-                                     {"SONG2.BNK", 0x20}, {"X.BNK", 0x20}};
-  EXPECT_EQ(Search("????????.BNK", 0x16), expect);
-  EXPECT_EQ(Search("????????.BNK", 0x06), expect);
+  // A folder is a directory entry (10h), listed when the mask asks for them.
+  const std::vector<Found> withDirs = Search("????????.BNK", 0x16);
+  const std::vector<Found> expect = {
+      {"DUP.BNK", 0x20},   {"INITBANK.BNK", 0x20}, {"MIXED.BNK", 0x20}, {"OLD.BNK", 0x10},
+      {"OLDER.BNK", 0x10}, {"SONG.BNK", 0x20},     {"SONG2.BNK", 0x20}, {"X.BNK", 0x20}};
+  EXPECT_EQ(withDirs, expect);
+
+  // Without the directory bit in the mask, directories are left out.
+  std::vector<Found> filesOnly;
+  for (const Found& f : expect)
+    if (!(f.attr & 0x10)) filesOnly.push_back(f);
+  EXPECT_EQ(Search("????????.BNK", 0x06), filesOnly);
 
   EXPECT_EQ(Search("????????.MTS", 0x16), (std::vector<Found>{{"SONG.MTS", 0x20}}));
 }

@@ -58,7 +58,8 @@ class HostileEntries : public ::testing::Test {
 // Only regular files of the folder are files: anything else is refused with
 // "access denied" by a read and by a rewrite, without waiting on a FIFO and
 // without changing the entry or what a link leads to; the listing leaves
-// them out. A link to a file of the folder stands for that file.
+// them out, but for the folder, which it lists as a directory entry. A link
+// to a file of the folder stands for that file.
 TEST_F(HostileEntries, OnlyRegularFilesOfTheFolderAreFiles) {
   disk.Write("REAL.BNK", std::string(256, 'r'));
   ASSERT_EQ(::mkfifo(Disk("PIPE.BNK").c_str(), 0644), 0);
@@ -99,7 +100,7 @@ TEST_F(HostileEntries, OnlyRegularFilesOfTheFolderAreFiles) {
   fs::create_symlink(Disk("REAL.BNK"), Disk("ALIAS.BNK"));
   fs::create_symlink("REAL.BNK", Disk("SAME.BNK"));
   EXPECT_EQ(Listed("????????.BNK"),
-            (std::vector<std::string>{"ALIAS.BNK", "REAL.BNK", "SAME.BNK"}));
+            (std::vector<std::string>{"ALIAS.BNK", "DIR.BNK", "REAL.BNK", "SAME.BNK"}));
   for (const char* name : {"ALIAS.BNK", "SAME.BNK"}) {
     disk.Write("REAL.BNK", std::string(256, 'r'));
     const std::string link = Shape(Disk(name));

@@ -85,6 +85,56 @@ TEST(Mouse, PositionsArePixelsOfTheScreen) {
   }
 }
 
+// A tap, a press released before any read saw it, is read as down for 20 ms
+// from the first read that sees it, at the place where it was made; a press
+// that a read saw down is read as it is.
+TEST(Mouse, ATapBetweenTwoReadsIsReadAsAShortPress) {
+  struct Case {
+    const char* what;
+    const char* script;  // the program reads the buttons at 15, 25 and 35 ms
+    std::vector<uint16_t> read;
+    bool resetAt15 = false;                     // a driver reset before the first read
+    std::vector<uint16_t> x = {320, 320, 320};  // the positions read
+  };
+  const Case cases[] = {
+      {"a left tap between two reads", "wait 10\ndown left\nup\n", {1, 1, 0}},
+      {"a right one", "wait 10\ndown right\nup\n", {2, 2, 0}},
+      {"both together", "wait 10\ndown both\nup\n", {3, 3, 0}},
+      {"a press held over three reads", "wait 10\ndown left\nwait 30\nup\n", {1, 1, 1}},
+      {"a press seen down, released before the second read",
+       "wait 10\ndown left\nwait 8\nup\n",
+       {1, 0, 0}},
+      {"a right tap while left is held",
+       "wait 10\ndown left\nwait 8\ndown both\ndown left\n",
+       {1, 3, 3}},
+      {"no press: a release alone", "wait 20\nup\n", {0, 0, 0}},
+      {"a tap before a reset is forgotten", "wait 10\ndown left\nup\n", {0, 0, 0}, true},
+      // Read where it was made, not where the pointer went afterwards.
+      {"a tap, then the pointer away",
+       "wait 10\nmouse 100 50\ndown left\nup\nmouse 600 400\n",
+       {1, 1, 0},
+       false,
+       {100, 100, 600}},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint16_t> read, x;
+    const auto result = pctest::RunHeadless(c.script, [&] {
+      Graphics(640, 480);
+      Call(0);
+      pc::Delay(15);
+      if (c.resetAt15) Call(0);
+      for (int i = 0; i < 3; ++i) {
+        const pc::MouseRegs r = Call(3);
+        read.push_back(r.bx);
+        x.push_back(r.cx);
+        pc::Delay(10);
+      }
+    });
+    EXPECT_EQ(read, c.read) << c.what << "\n" << c.script << result.LogText();
+    EXPECT_EQ(x, c.x) << c.what;
+  }
+}
+
 TEST(Mouse, HerculesIsAGraphicsScreenOnlyWithVideoModeSixAtTheReset) {
   pctest::ScratchDir dir;
   pc::MouseRegs textMode, page0;
