@@ -77,7 +77,10 @@ size_t InputStream::FileOffset(size_t streamOffset) const {
 }
 
 void InputStream::IntoFileOffsets(NoteList& notes) const {
-  if (midi) notes.MapOffsets([this](size_t at) { return FileOffset(at); });
+  if (midi) {
+    SmfExclusiveStream::Walker walk(smf, smfSize);
+    notes.MapOffsets([&](size_t at) { return smfAt + walk(at); });
+  }
   notes.Prepend(layout);
 }
 

@@ -5,8 +5,13 @@
 // byte tied to its offset in the file. Everything else is passed over.
 //
 // The chunk and event layout is checked as it is read; what cannot be read is
-// reported with its offset in the file, and the rest of that track (or file)
-// is passed over, since nothing tells where the next event begins.
+// reported with its offset in the file. After a fault inside a track, reading
+// goes on at the next event that can only be one: a status byte right after
+// a data byte (the end of a delta time) or in the place of a channel event's
+// data, whose event reads whole inside the track. The bytes passed over are
+// counted in the note; the event found is taken at the time the track had
+// reached, its own delta time being unknown. Where no such event follows,
+// the rest of the track is passed over.
 #pragma once
 
 #include <cstddef>
@@ -18,13 +23,32 @@
 
 struct SmfExclusiveStream {
   std::vector<uint8_t> bytes;
-  std::vector<size_t> fileOffset;  // of each byte of `bytes`
+  // The exclusive events in the order of the stream: where each begins in
+  // the stream, its status byte and its data bytes in the file.
+  struct Piece {
+    size_t stream = 0;
+    uint32_t statusAt = 0, dataAt = 0;
+    bool escape = false;  // an F7 event: only its data bytes are in the stream
+  };
+  std::vector<Piece> pieces;
   int format = 0;
   int tracks = 0;     // track chunks read
   size_t events = 0;  // exclusive events found
 
   // The file offset of a stream offset (the file's size past the end).
   size_t FileOffset(size_t streamOffset, size_t fileSize) const;
+
+  // File offsets of stream offsets given lowest first, piece by piece.
+  class Walker {
+   public:
+    Walker(const SmfExclusiveStream& s, size_t fileSize) : s_(s), fileSize_(fileSize) {}
+    size_t operator()(size_t streamOffset);
+
+   private:
+    const SmfExclusiveStream& s_;
+    size_t fileSize_;
+    size_t piece_ = 0;
+  };
 };
 
 // Whether the bytes begin as a Standard MIDI File does ("MThd").
