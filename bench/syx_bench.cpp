@@ -1,7 +1,7 @@
 // Importing a .syx of 64 timbres into .BNK bytes against reading the same
 // file, measured in the same run; once with a message per timbre (16 KB), once
 // with a message per parameter (173 KB); and a MIDI file of game music (1.5
-// MB, 60 000 exclusive messages among the notes of ten tracks). The import is what `timbrist-syx
+// MB, 60 000 exclusive messages among the events of nine tracks). The import is what `timbrist-syx
 // import` does up to its output: the file read, told from a MIDI file, its
 // messages played into the module's memory, the image filled and the .BNK
 // bytes laid out. Writing them to disk (and the one line of summary) is left
@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "syx/smf_reader.h"
 #include "syx/syx_cli.h"
 #include "syx/syx_import.h"
 #include "tests/midi/roland_messages.h"
@@ -65,12 +66,13 @@ Bytes Foreign(Bytes head, const Bytes& body) {
   return head;
 }
 
-// Game music as a format 1 file: a conductor track; a track of the module's
-// messages (64 memory timbres and timbres into the parts' temporary areas at
-// the start, then parameters of the temporary areas and the part set-ups,
-// and text for the module's display, throughout); a track of another
-// module's messages (Roland's GS, Yamaha's XG) at the same times; and eight
-// tracks of notes in running status.
+// Game music as a format 1 file of 1.5 MB, most of it 60 000 exclusive
+// messages: a conductor track; a track of the module's messages (64 memory
+// timbres and timbres into the parts' temporary areas at the start, then
+// partials and parameters of the temporary areas and the part set-ups, and
+// text for the module's display, throughout); a track of another module's
+// messages (Roland's GS, Yamaha's XG) at the same times; and six tracks of
+// notes in running status.
 Bytes GameMusic() {
   std::mt19937 random(32);
   Track conductor, mt32, others;
@@ -83,41 +85,48 @@ Bytes GameMusic() {
     if (slot <= 36) mt32.Exclusive(0, Dt1Message(0x04, (slot - 1) % 8 * 246, timbre));
   }
   const Bytes text(20, 'A');
+  // Of each ten messages: a partial of a temporary area, four single
+  // parameters of the temporary areas and the part set-ups, text for the
+  // display, two for GS and two for XG.
   for (unsigned i = 0; i < 59900; ++i) {
     const uint32_t delta = random() % 24;
     const uint8_t value = uint8_t(random() % 100);
     switch (i % 10) {
-      case 0:
+      case 0: {
+        Bytes partial(58);
+        for (uint8_t& b : partial) b = uint8_t(random() % 100);
+        mt32.Exclusive(delta,
+                       Dt1Message(0x04, random() % 8 * 246 + 14 + random() % 4 * 58, partial));
+        break;
+      }
       case 1:
       case 2:
       case 3:
         mt32.Exclusive(delta, Dt1Message(0x04, random() % (8 * 246), {value}));
         break;
       case 4:
-      case 5:
         mt32.Exclusive(delta, Dt1Message(0x03, random() % 144, {value}));
-        others.Exclusive(delta, Foreign({0xF0, 0x41, 0x10, 0x42, 0x12}, {0x40, 0x11, 0x19, value}));
+        break;
+      case 5:
+        mt32.Exclusive(delta, Dt1Message(0x20, 0, text));
         break;
       case 6:
-        mt32.Exclusive(delta, Dt1Message(0x20, 0, text));
-        others.Exclusive(delta, Foreign({0xF0, 0x43, 0x10, 0x4C}, {0x08, 0x01, 0x0C, value}));
-        break;
       case 7:
-        others.Exclusive(delta, Foreign({0xF0, 0x41, 0x10, 0x42, 0x12}, {0x40, 0x12, 0x05, value}));
+        others.Exclusive(delta, Foreign({0xF0, 0x41, 0x10, 0x42, 0x12}, {0x40, 0x11, 0x19, value}));
         break;
       default:
+        others.Exclusive(delta, Foreign({0xF0, 0x43, 0x10, 0x4C}, {0x08, 0x01, 0x0C, value}));
         mt32.At(delta, {0xFF, 0x01, 0x04, 'c', 'u', 'e', '!'});
-        others.Exclusive(delta, Foreign({0xF0, 0x43, 0x10, 0x4C}, {0x02, 0x01, 0x00, value}));
     }
   }
   Bytes file{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1};
-  file += Be(11, 2);
+  file += Be(9, 2);
   file += Be(480, 2);
   std::vector<Track> tracks{conductor, mt32, others};
-  for (int channel = 0; channel < 8; ++channel) {
+  for (int channel = 0; channel < 6; ++channel) {
     Track& notes = tracks.emplace_back();
     notes.At(0, {uint8_t(0x90 | channel), 0x3C, 0x40});
-    for (int n = 0; n < 21000; ++n)
+    for (int n = 0; n < 5000; ++n)
       notes.At(random() % 200, {uint8_t(random() % 128), uint8_t(n % 2 ? 0 : 64)});
   }
   for (Track& t : tracks) {
@@ -223,5 +232,27 @@ void BM_ImportOverReadRatio(benchmark::State& state) {
   state.SetLabel(kShapes[state.range(0)]);
 }
 BENCHMARK(BM_ImportOverReadRatio)->DenseRange(0, 2);
+
+}  // namespace
+
+namespace {
+
+// The game music's events read, as any reader of MIDI files reads them (the
+// chunks, every event, the exclusive events in time order), without their
+// messages: the part of the import that is the MIDI file's own.
+void BM_ReadMidiEvents(benchmark::State& state) {
+  const std::string& path = SyxFile(2);
+  Bytes bytes;
+  for (auto _ : state) {
+    Read(path, bytes);
+    SmfExclusiveStream stream;
+    std::vector<SyxNote> notes;
+    std::string error;
+    if (!ReadSmfExclusive(bytes.data(), bytes.size(), stream, notes, error)) std::abort();
+    benchmark::DoNotOptimize(stream.pieces.data());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+}
+BENCHMARK(BM_ReadMidiEvents);
 
 }  // namespace

@@ -15,7 +15,7 @@ bool FindTimbres(const std::string& path, const uint8_t* bytes, size_t size, Fou
   found = FoundTimbres{};
   InputStream in;
   if (!OpenInputStream(path, bytes, size, in, error)) return false;
-  const auto player = PlayStream(in.bytes, in.size, false);
+  const auto player = PlayStream(in, false);
   const ModuleMemory& memory = player->memory;
 
   for (unsigned slot = 1; slot <= kSlotsPerBank; ++slot) {

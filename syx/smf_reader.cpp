@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -33,62 +34,124 @@ size_t ChannelDataBytes(uint8_t status) {
   return kind == 0xC0 || kind == 0xD0 ? 1 : 2;
 }
 
+// An exclusive event as its track gives it. Trivial, so that room for as
+// many as the file can hold is never touched but where events are written.
 struct Event {
-  uint64_t tick = 0;
-  uint32_t statusAt = 0, dataAt = 0, count = 0;
-  bool escape = false;  // an F7 event: its bytes as they stand
+  uint64_t tick;
+  uint32_t statusAt, dataAt, count;
+  bool escape;
 };
-
-bool TickBefore(const Event& a, const Event& b) {
-  return a.tick < b.tick;
-}
 
 class TrackReader {
  public:
-  TrackReader(const uint8_t* file, size_t begin, size_t end, int track, std::vector<Event>& events,
-              std::vector<SyxNote>& notes)
+  TrackReader(const uint8_t* file, size_t begin, size_t end, int track, Event* events,
+              size_t& eventCount, std::vector<SyxNote>& notes)
       : file_(file),
         begin_(begin),
         pos_(begin),
         end_(end),
         track_(track),
         events_(events),
+        eventCount_(eventCount),
         notes_(notes) {}
 
-  // Adds the track's exclusive events; returns the bytes they add to the stream.
-  size_t Read() {
-    while (pos_ < end_) {
-      const size_t eventAt = pos_;
-      if (resumed_) {
-        resumed_ = false;  // at a status byte found after a fault
-      } else if (file_[pos_] < 0x80) {
-        tick_ += file_[pos_++];  // a delta time of one byte: most of them
-      } else {
-        uint32_t delta = 0;
-        if (!Quantity(delta, eventAt, "delta time")) {
-          if (resumed_) continue;
-          break;
-        }
-        tick_ += delta;
-      }
-      if (pos_ >= end_) {
-        Stop(eventAt, "an event cut off by the track's end");
-        break;
-      }
-      const uint8_t status = file_[pos_];
-      if (status < 0x80 && running_) {
-        // Running status: most events of a song are notes written so.
-        if (ChannelData(eventAt)) continue;
-        if (resumed_) continue;
-        break;
-      }
-      if (!AnEvent(eventAt, status)) {
-        if (resumed_) continue;
-        break;
-      }
-      if (ended_) break;
+  // Adds the track's exclusive events.
+  void Read() {
+    while (pos_ < end_ && Fast() && OneEvent()) {
     }
-    return streamBytes_;
+  }
+
+ private:
+  // The events of the common kinds, well formed, read with the reader's
+  // state in locals; returns at the first event that needs more care (its
+  // pos_ there), false when the track ended.
+  bool Fast() {
+    const uint8_t* const f = file_;
+    const size_t end = end_;
+    size_t p = pos_;
+    uint64_t tick = tick_;
+    uint8_t running = running_, cancelled = cancelled_;
+    bool more = true;
+    while (p < end && !resumed_) {
+      const size_t eventAt = p;
+      // The delta time.
+      uint32_t delta = 0;
+      size_t q = p;
+      for (int i = 0;; ++i, ++q) {
+        if (q >= end || i == kLongestQuantity) goto careful;
+        delta = delta << 7 | (f[q] & 0x7F);
+        if (!(f[q] & 0x80)) break;
+      }
+      ++q;
+      if (q >= end) goto careful;
+      {
+        const uint8_t status = f[q];
+        if (status < 0xF0) {
+          size_t d = q;
+          if (status & 0x80) {
+            running = status;
+            ++d;
+          } else if (!running) {
+            goto careful;
+          }
+          const size_t n = ChannelDataBytes(running);
+          if (end - d < n || (f[d] & 0x80) || (n == 2 && (f[d + 1] & 0x80))) goto careful;
+          p = d + n;
+        } else if (status == kMeta || status == kExclusiveStart || status == kExclusiveEscape) {
+          size_t l = q + 1 + (status == kMeta);
+          if (l > end || (status == kMeta && f[q + 1] & 0x80)) goto careful;
+          uint32_t length = 0;
+          for (int i = 0;; ++i, ++l) {
+            if (l >= end || i == kLongestQuantity) goto careful;
+            length = length << 7 | (f[l] & 0x7F);
+            if (!(f[l] & 0x80)) break;
+          }
+          ++l;
+          if (length > end - l) goto careful;
+          if (status != kMeta)
+            events_[eventCount_++] = {tick + delta, static_cast<uint32_t>(q),
+                                      static_cast<uint32_t>(l), length, status == kExclusiveEscape};
+          if (running) cancelled = running;
+          running = 0;
+          p = l + length;
+          if (status == kMeta && f[q + 1] == kEndOfTrack) {
+            more = false;  // what follows in the chunk is no event
+            tick += delta;
+            break;
+          }
+        } else {
+          goto careful;
+        }
+      }
+      tick += delta;
+      continue;
+    careful:
+      p = eventAt;
+      break;
+    }
+    pos_ = p;
+    tick_ = tick;
+    running_ = running;
+    cancelled_ = cancelled;
+    return more;
+  }
+
+  // One event read with every check, at pos_; false when the track ends.
+  bool OneEvent() {
+    if (pos_ >= end_) return false;
+    const size_t eventAt = pos_;
+    if (resumed_) {
+      resumed_ = false;  // at a status byte found after a fault
+    } else {
+      uint32_t delta = 0;
+      if (!Quantity(delta, eventAt, "delta time")) return resumed_;
+      tick_ += delta;
+    }
+    if (pos_ >= end_) return Stop(eventAt, "an event cut off by the track's end"), false;
+    const uint8_t status = file_[pos_];
+    if (status < 0x80 && running_) return ChannelData(eventAt) || resumed_;
+    if (!AnEvent(eventAt, status)) return resumed_;
+    return !ended_;
   }
 
  private:
@@ -121,9 +184,8 @@ class TrackReader {
                          " bytes runs past the track's end (" + std::to_string(end_ - pos_) +
                          " there)");
       const bool escape = status == kExclusiveEscape;
-      events_.push_back(
-          {tick_, static_cast<uint32_t>(statusAt), static_cast<uint32_t>(pos_), length, escape});
-      streamBytes_ += length + !escape;
+      events_[eventCount_++] = {tick_, static_cast<uint32_t>(statusAt), static_cast<uint32_t>(pos_),
+                                length, escape};
       pos_ += length;
       Cancel();
       return true;
@@ -244,10 +306,10 @@ class TrackReader {
   const uint8_t* file_;
   size_t begin_, pos_, end_;
   int track_;
-  std::vector<Event>& events_;
+  Event* events_;
+  size_t& eventCount_;
   std::vector<SyxNote>& notes_;
   uint64_t tick_ = 0;
-  size_t streamBytes_ = 0;
   uint8_t running_ = 0, cancelled_ = 0;
   bool resumed_ = false, ended_ = false;
 };
@@ -256,7 +318,7 @@ class TrackReader {
 
 size_t SmfExclusiveStream::FileOffset(size_t streamOffset, size_t fileSize) const {
   if (streamOffset == kWholeFile) return kWholeFile;
-  if (streamOffset >= bytes.size()) return fileSize;
+  if (streamOffset >= size) return fileSize;
   const auto next =
       std::upper_bound(pieces.begin(), pieces.end(), streamOffset,
                        [](size_t offset, const Piece& piece) { return offset < piece.stream; });
@@ -267,7 +329,7 @@ size_t SmfExclusiveStream::FileOffset(size_t streamOffset, size_t fileSize) cons
 
 size_t SmfExclusiveStream::Walker::operator()(size_t streamOffset) {
   if (streamOffset == kWholeFile) return kWholeFile;
-  if (streamOffset >= s_.bytes.size()) return fileSize_;
+  if (streamOffset >= s_.size) return fileSize_;
   while (piece_ + 1 < s_.pieces.size() && s_.pieces[piece_ + 1].stream <= streamOffset) ++piece_;
   const Piece& p = s_.pieces[piece_];
   if (streamOffset < p.stream) return s_.FileOffset(streamOffset, fileSize_);  // out of order
@@ -299,9 +361,12 @@ bool ReadSmfExclusive(const uint8_t* bytes, size_t size, SmfExclusiveStream& out
            false;
 
   if (size > UINT32_MAX) return error = "larger than 4 GiB: no MIDI file to read", false;
-  std::vector<Event> events;
+  // An exclusive event takes three bytes at the least (delta time, status,
+  // length): room for as many as the file can hold, of which only the pages
+  // the events fill are ever touched.
+  const auto events = std::make_unique_for_overwrite<Event[]>(size / 3 + 1);
+  size_t eventCount = 0;
   std::vector<size_t> trackStart;  // where each track's events begin in `events`
-  size_t streamBytes = 0;
   size_t at = kChunkHeader + headerLength;
   while (at < size) {
     if (size - at < kChunkHeader) {
@@ -320,8 +385,8 @@ bool ReadSmfExclusive(const uint8_t* bytes, size_t size, SmfExclusiveStream& out
                                " there); read as far as it goes"});
     }
     if (ChunkIs(bytes + at, "MTrk")) {
-      trackStart.push_back(events.size());
-      streamBytes += TrackReader(bytes, body, end, ++out.tracks, events, notes).Read();
+      trackStart.push_back(eventCount);
+      TrackReader(bytes, body, end, ++out.tracks, events.get(), eventCount, notes).Read();
     }  // chunks of other kinds are passed over, as the file format says
     at = end;
   }
@@ -332,24 +397,29 @@ bool ReadSmfExclusive(const uint8_t* bytes, size_t size, SmfExclusiveStream& out
                      out.tracks < declared});
 
   // The tracks' events in time order; at the same time, the earlier track
-  // first. Each track's are in order already: the tracks are merged in turn.
-  trackStart.push_back(events.size());
-  for (size_t t = 1; t + 1 < trackStart.size(); ++t) {
-    const auto begin = events.begin(), mid = begin + static_cast<ptrdiff_t>(trackStart[t]),
-               end = begin + static_cast<ptrdiff_t>(trackStart[t + 1]);
-    if (mid != begin && mid != end && TickBefore(*mid, *(mid - 1)))
-      std::inplace_merge(begin, mid, end, TickBefore);
+  // first. Each track's are in order already: the tracks that have any are
+  // merged, taking the earliest of their next events each time. Each event's
+  // time becomes its place in the stream.
+  trackStart.push_back(eventCount);
+  struct Run {
+    size_t next, end;
+  };
+  std::vector<Run> runs;
+  for (size_t t = 0; t + 1 < trackStart.size(); ++t)
+    if (trackStart[t] < trackStart[t + 1]) runs.push_back({trackStart[t], trackStart[t + 1]});
+  out.pieces.reserve(eventCount);
+  size_t stream = 0;
+  for (size_t i = 0; i < eventCount; ++i) {
+    size_t earliest = 0;
+    for (size_t r = 1; r < runs.size(); ++r)
+      if (events[runs[r].next].tick < events[runs[earliest].next].tick) earliest = r;
+    Run& run = runs[earliest];
+    const Event& e = events[run.next];
+    out.pieces.push_back({stream, e.statusAt, e.dataAt, e.count, e.escape});
+    stream += e.count + !e.escape;
+    if (++run.next == run.end) runs.erase(runs.begin() + static_cast<ptrdiff_t>(earliest));
   }
-  out.bytes.resize(streamBytes);
-  out.pieces.resize(events.size());
-  uint8_t* to = out.bytes.data();
-  for (size_t i = 0; i < events.size(); ++i) {
-    const Event& e = events[i];
-    out.pieces[i] = {static_cast<size_t>(to - out.bytes.data()), e.statusAt, e.dataAt, e.escape};
-    if (!e.escape) *to++ = kExclusiveStart;
-    std::memcpy(to, bytes + e.dataAt, e.count);
-    to += e.count;
-  }
-  out.events = events.size();
+  out.size = stream;
+  out.events = eventCount;
   return true;
 }

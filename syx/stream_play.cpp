@@ -106,9 +106,9 @@ bool NoteIncomplete(const ModuleMemory& memory, ImageArea item, unsigned number,
   return true;
 }
 
-std::unique_ptr<StreamPlayer> PlayStream(const uint8_t* bytes, size_t size, bool bank) {
+std::unique_ptr<StreamPlayer> PlayStream(const InputStream& in, bool bank) {
   auto player = std::make_unique<StreamPlayer>(bank);
-  ScanSyxInto(bytes, size, *player);
+  in.Scan(*player);
   player->Finish();
   return player;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "syx/input_stream.h"
 #include "syx/module_memory.h"
 #include "syx/note_list.h"
 #include "syx/syx_stream.h"
@@ -65,5 +66,6 @@ std::string TimbreRecordName(ImageArea item, unsigned number);
 // untouched.
 bool NoteIncomplete(const ModuleMemory& memory, ImageArea item, unsigned number, NoteList& notes);
 
-// The stream played whole. The module's memory is some 40 KB: on the heap.
-std::unique_ptr<StreamPlayer> PlayStream(const uint8_t* bytes, size_t size, bool bank);
+// The input's stream played whole. The module's memory is some 40 KB: on
+// the heap.
+std::unique_ptr<StreamPlayer> PlayStream(const InputStream& in, bool bank);

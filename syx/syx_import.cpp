@@ -162,11 +162,10 @@ void ChoosePartPrograms(Player& in) {
 }
 
 // The stream played, its timbres and set-up laid out in a file; the notes
-// at offsets of `file` when the stream came out of one.
-SyxOutcome Import(const uint8_t* bytes, size_t size, const SyxImportOptions& options,
-                  const InputStream* file) {
+// at offsets of the file.
+SyxOutcome Import(const InputStream& file, const SyxImportOptions& options) {
   const bool bank = options.into == SyxFileKind::Bank;
-  const auto player = PlayStream(bytes, size, bank);
+  const auto player = PlayStream(file, bank);
   Player& in = *player;
 
   // The module as it starts: the built-in set-up, no timbre in memory.
@@ -184,7 +183,7 @@ SyxOutcome Import(const uint8_t* bytes, size_t size, const SyxImportOptions& opt
     if (setUp || timbres) out.file = SystemFileBytes(modelState.image, StoreBank(2));
     out.summary = (setUp ? "the set-up and " : "the built-in set-up and ") + count;
   }
-  if (file) file->IntoFileOffsets(in.notes);
+  file.IntoFileOffsets(in.notes);
   // In the file's order; notes about no place in particular last.
   in.notes.Finish(options.notesMade, out);
   return out;
@@ -193,13 +192,13 @@ SyxOutcome Import(const uint8_t* bytes, size_t size, const SyxImportOptions& opt
 }  // namespace
 
 SyxOutcome ImportSyx(const uint8_t* bytes, size_t size, const SyxImportOptions& options) {
-  return Import(bytes, size, options, nullptr);
+  return Import(SyxInputStream(bytes, size), options);
 }
 
 bool ImportFile(const std::string& path, const uint8_t* bytes, size_t size,
                 const SyxImportOptions& options, SyxOutcome& result, std::string& error) {
   InputStream in;
   if (!OpenInputStream(path, bytes, size, in, error)) return false;
-  result = Import(in.bytes, in.size, options, &in);
+  result = Import(in, options);
   return true;
 }
