@@ -2,6 +2,8 @@
 #include "syx/stream_play.h"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_set>
 
 namespace {
 
@@ -89,6 +91,17 @@ std::vector<CompletedTimbre> HeldTimbres(const ModuleMemory& memory) {
     return a.writer < b.writer;
   });
   return all;
+}
+
+std::vector<bool> FirstOfTheirBytes(const std::vector<CompletedTimbre>& held) {
+  // A song may load thousands: a set, not a comparison with each before.
+  std::unordered_set<std::string_view> seen;
+  std::vector<bool> first(held.size());
+  for (size_t i = 0; i < held.size(); ++i) {
+    const auto* bytes = reinterpret_cast<const char*>(held[i].bytes.data());
+    first[i] = seen.insert(std::string_view(bytes, held[i].bytes.size())).second;
+  }
+  return first;
 }
 
 std::string TimbreRecordName(ImageArea item, unsigned number) {
