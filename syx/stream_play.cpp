@@ -58,7 +58,7 @@ void StreamPlayer::Finish() {
   if (displayMessages_)
     notes.Add(firstDisplay_,
               std::to_string(displayMessages_) +
-                  " message(s) to the module's display (20 00 00), the first showing \"" +
+                  " message(s) to the module's display (area 20), the first showing \"" +
                   firstDisplayText_ + "\": shown on the module, kept in no file",
               false);
   std::string ids;
