@@ -1,0 +1,98 @@
+// The library page's rows: the library file searched through the library
+// subsystem, and each match laid out in the page's columns.
+#include "library_page/library_rows.h"
+
+#include <algorithm>
+#include <span>
+
+#include "midi/exclusive.h"
+#include "platform/pc.h"
+
+LibraryViewState libraryViewState;
+
+namespace {
+
+// A row's columns: the name, two blanks, where it was first found, and the
+// count of places right-aligned at the end: 10 + 2 + 21 + 1 + 4 = 38 cells,
+// the width between the page's borders.
+constexpr size_t kNameCells = 10, kFirstCells = 21, kPlacesCells = 4, kLineCells = 38;
+
+std::string Fit(std::string text, size_t cells) {
+  if (text.size() > cells) text.resize(cells);
+  text.resize(cells, ' ');
+  return text;
+}
+
+// The last part of a path.
+std::string FileName(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A text in lines of the page's width, broken at blanks where it can be.
+void AddWrapped(std::vector<std::string>& lines, std::string text) {
+  while (text.size() > kLineCells) {
+    size_t cut = text.rfind(' ', kLineCells);
+    if (cut == std::string::npos || cut == 0) cut = kLineCells;
+    lines.push_back(text.substr(0, cut));
+    text.erase(0, text[cut] == ' ' ? cut + 1 : cut);
+  }
+  lines.push_back(text);
+}
+
+void AddHowToFill(std::vector<std::string>& lines) {
+  lines.push_back("");
+  lines.push_back("To fill a library, run in a terminal:");
+  lines.push_back("  timbrist-syx library add FOLDER");
+  lines.push_back("with the folders of your banks, .syx");
+  lines.push_back("and MIDI files, then press Alt+L again.");
+}
+
+}  // namespace
+
+const std::vector<std::string>& OpenLibraryView() {
+  LibraryViewState& v = libraryViewState;
+  if (v.library.IsOpen()) return v.absent;
+  v.absent.clear();
+  const std::string path = pc::LibraryFile();
+  if (path.empty()) {
+    v.absent.push_back("No sound library file is set.");
+    AddHowToFill(v.absent);
+    return v.absent;
+  }
+  std::string error;
+  if (!v.library.Open(path, Library::Mode::kBrowse, error)) {
+    v.absent.push_back("The sound library cannot be read:");
+    AddWrapped(v.absent, error);
+    AddHowToFill(v.absent);
+  }
+  return v.absent;
+}
+
+int32_t CountLibraryMatches(const std::string& text) {
+  int64_t matches = 0;
+  std::string error;
+  if (!libraryViewState.library.Search(text, matches, error)) return 0;
+  return static_cast<int32_t>(std::min<int64_t>(matches, INT32_MAX));
+}
+
+std::vector<LibraryRow> FetchLibraryRows(int32_t first, int32_t count) {
+  std::vector<LibraryRow> rows;
+  std::string error;
+  if (!libraryViewState.library.Rows(first, count, rows, error)) rows.clear();
+  return rows;
+}
+
+std::string RowText(const LibraryRow& row) {
+  std::string places = std::to_string(std::min<int64_t>(row.places, 9999));
+  places.insert(0, kPlacesCells - places.size(), ' ');
+  return Fit(row.name, kNameCells) + "  " +
+         Fit(FileName(row.firstFile) + " " + row.firstPlace, kFirstCells) + " " + places;
+}
+
+void FrameLibraryTimbre(const LibraryRow& row, uint16_t number, TimbreSlot& slot) {
+  CopyFromBytes(slot.timbre, std::span<const uint8_t, kTimbreBytes>(row.bytes));
+  unsigned sum = 0;
+  for (uint8_t b : row.bytes) sum += b;
+  FrameSlotAsModuleSends(slot, number, sum);
+}
