@@ -19,6 +19,8 @@
 #include "frame/notice.h"
 #include "frame/page_build.h"
 #include "frame/screen_regions.h"
+#include "library_page/library_page.h"
+#include "library_page/library_rows.h"
 #include "midi/exclusive.h"
 #include "midi/midi_hooks.h"
 #include "midi/monitor/input_monitor.h"
@@ -69,7 +71,7 @@ void ResetAllSubsystems() {
   MakeFresh(modelState, toolkitState, mouseState, inputState, panelState, messageLineState,
             editingState, pageBuildState, pageState, librarianState, mpuState, exclusiveState,
             monitorState, filesState, timbreEditorState, envelopeState, portWatchState, undoState,
-            unsavedState);
+            unsavedState, libraryPageState, libraryViewState);
   InstallHooks();
   // A close of the PC's window asks only when it would lose something.
   pc::SetUnsavedWorkProbe([] { return UnsavedWork(librarianState.TimbreCopied != 0); });

@@ -29,7 +29,8 @@ namespace {
 using namespace page_drawing;
 
 constexpr const char* kLibraryPrompt = "LIBRARY: type to find, <Rtn>, <Esc>";
-constexpr size_t kSearchChars = 24;  // what the search line has room for
+constexpr const char* kNoLibraryPrompt = "LIBRARY: <Esc>";
+constexpr size_t kSearchChars = 18;  // what the search line has room for beside the count
 constexpr int16_t kLeftColumn = 38, kRightColumn = 77;
 constexpr int16_t kTextColumn = 39;
 constexpr int16_t kListWindow = 34;    // the list's frame
@@ -65,7 +66,7 @@ void ShowSearchLine() {
                          ? s.SearchText.substr(s.SearchText.size() - kSearchChars)
                          : s.SearchText;
   PutText(kTextColumn, kLibrarySearchRow, 0, "Find: " + text + "_");
-  const std::string count = std::to_string(s.MatchCount);
+  const std::string count = std::to_string(s.MatchCount) + " found";
   PutText(static_cast<int16_t>(kRightColumn - 1 - count.size()), kLibrarySearchRow, 0, count);
 }
 
@@ -113,7 +114,8 @@ void SelectCursorRow(bool audition) {
   const LibraryRow* row = RowUnderCursor();
   if (!row) return;
   InvertCursorRow();
-  if (!audition || !MelodicPart()) return;
+  if (!audition || !MelodicPart() || row->id == libraryPageState.AuditionedId) return;
+  libraryPageState.AuditionedId = row->id;
   TimbreSlot slot{};
   FrameLibraryTimbre(*row, 1, slot);
   SendTimbreOf(slot, MemoryAddress(ImageArea::TimbreTemporary, modelState.CurrentPart));
@@ -196,6 +198,7 @@ void ExtendedKey(uint8_t code) {
         // Alt+1..Alt+7: the note of the digit, since digits go to the search.
         inputState.LastKey = static_cast<uint8_t>('1' + code - pc::scan::kAlt1);
         AuditionNoteToggle();
+        ShowMessage("NOTE ON    Velocity: " + NumberText(inputState.Velocity, 3));
       } else if (code == pc::scan::kAlt1 + 9) {
         StepVelocity();  // Alt+0
       }
@@ -207,6 +210,7 @@ void ExtendedKey(uint8_t code) {
 
 LibraryChoice RunLibraryPage(bool audition, uint16_t slotNumber, TimbreSlot& chosen) {
   LibraryPageState& s = libraryPageState;
+  s.AuditionedId.clear();
   SelectWorld(1);
   DefineWindow(kListWindow, kLeftColumn, Row(1), kRightColumn, RowY(18, 7));
   SetWindowTitle(kListWindow, "LIBRARY");
@@ -220,7 +224,8 @@ LibraryChoice RunLibraryPage(bool audition, uint16_t slotNumber, TimbreSlot& cho
     ShowSearchLine();
     ShowList();
   }
-  ShowMessage(kLibraryPrompt);
+  const char* prompt = absent.empty() ? kLibraryPrompt : kNoLibraryPrompt;
+  ShowMessage(prompt);
   bool select = true;
   for (;;) {
     if (select && absent.empty()) SelectCursorRow(audition);
@@ -230,7 +235,7 @@ LibraryChoice RunLibraryPage(bool audition, uint16_t slotNumber, TimbreSlot& cho
     if (inputState.NoteSounding) {
       // A key while a note sounds only stops it.
       AuditionNoteOff();
-      ShowMessage(kLibraryPrompt);
+      ShowMessage(prompt);
       continue;
     }
     if (editingState.ExitRequest) {

@@ -23,6 +23,9 @@ struct LibraryPageState {
   int32_t MatchCount = 0;
   // The rows on display, fetched for FirstShown.
   std::vector<LibraryRow> Shown;
+  // The id of the timbre last sent to the current part on this visit: a
+  // timbre is sent when the cursor comes to it, not again while it stays.
+  std::string AuditionedId;
 };
 extern LibraryPageState libraryPageState;
 

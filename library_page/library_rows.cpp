@@ -13,9 +13,9 @@ LibraryViewState libraryViewState;
 namespace {
 
 // A row's columns: the name, two blanks, where it was first found, and the
-// count of places right-aligned at the end: 10 + 2 + 21 + 1 + 4 = 38 cells,
-// the width between the page's borders.
-constexpr size_t kNameCells = 10, kFirstCells = 21, kPlacesCells = 4, kLineCells = 38;
+// count of places right-aligned: 10 + 2 + 20 + 1 + 4 = 37 cells, one short
+// of the width between the page's borders.
+constexpr size_t kNameCells = 10, kFirstCells = 20, kPlacesCells = 4, kLineCells = 37;
 
 std::string Fit(std::string text, size_t cells) {
   if (text.size() > cells) text.resize(cells);
@@ -42,10 +42,10 @@ void AddWrapped(std::vector<std::string>& lines, std::string text) {
 
 void AddHowToFill(std::vector<std::string>& lines) {
   lines.push_back("");
-  lines.push_back("To fill a library, run in a terminal:");
+  lines.push_back("To fill one, run in a terminal");
   lines.push_back("  timbrist-syx library add FOLDER");
   lines.push_back("with the folders of your banks, .syx");
-  lines.push_back("and MIDI files, then press Alt+L again.");
+  lines.push_back("and MIDI files; then Alt+L again.");
 }
 
 }  // namespace
