@@ -135,7 +135,7 @@ bool LibraryReadsKind(const std::string& path) {
 }
 
 bool TimbresOfFile(const std::string& path, std::span<const uint8_t> bytes,
-                   std::vector<FoundTimbre>& found, std::string& error) {
+                   std::vector<TimbreAt>& found, std::string& error) {
   found.clear();
   const std::string ext = Extension(path);
   if (ext == ".bnk" || ext == ".mts") {
@@ -154,7 +154,7 @@ int LibraryAdd(Library& library, const std::vector<std::string>& paths, std::ost
   Progress progress(err, terminal, files.size());
   int64_t read = 0, fresh = 0, known = 0, skipped = 0;
   std::vector<uint8_t> bytes;
-  std::vector<FoundTimbre> found;
+  std::vector<TimbreAt> found;
   for (size_t i = 0; i < files.size(); ++i) {
     progress.Show(i);
     const Found& f = files[i];

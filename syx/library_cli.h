@@ -14,7 +14,7 @@
 // case ignored: .BNK, .MTS, .syx, .mid, .midi, .rmi); false with the reason
 // in `error` when the file is of no such kind or cannot be used.
 bool TimbresOfFile(const std::string& path, std::span<const uint8_t> bytes,
-                   std::vector<FoundTimbre>& found, std::string& error);
+                   std::vector<TimbreAt>& found, std::string& error);
 // Whether the library reads files of this name.
 bool LibraryReadsKind(const std::string& path);
 

@@ -14,4 +14,4 @@ int LibraryAdd(Library& library, const std::vector<std::string>& paths, std::ost
 
 // The timbres of a .syx file, a Standard MIDI File or an RMID file.
 bool ExclusiveFileTimbres(const std::string& path, std::span<const uint8_t> bytes,
-                          std::vector<FoundTimbre>& found, std::string& error);
+                          std::vector<TimbreAt>& found, std::string& error);

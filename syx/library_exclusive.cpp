@@ -4,7 +4,7 @@
 #include "syx/syx_cli.h"
 
 bool ExclusiveFileTimbres(const std::string& path, std::span<const uint8_t> bytes,
-                          std::vector<FoundTimbre>& found, std::string& error) {
+                          std::vector<TimbreAt>& found, std::string& error) {
   SyxOutcome outcome;
   const std::vector<uint8_t> input(bytes.begin(), bytes.end());
   if (!ImportInput(path, input, {SyxFileKind::Bank, 0}, outcome, error)) return false;
