@@ -172,7 +172,8 @@ bool Library::Open(const std::string& path, Mode mode, std::string& error) {
   if (!problem.empty()) return Fail(error, problem);
   if (!exists && mode == Mode::kBrowse) return Fail(error, "no library there yet");
   std::error_code ec;
-  if (!exists) std::filesystem::create_directories(std::filesystem::absolute(path, ec).parent_path(), ec);
+  if (!exists)
+    std::filesystem::create_directories(std::filesystem::absolute(path, ec).parent_path(), ec);
   const int flags =
       (mode == Mode::kBrowse ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
       SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_EXRESCODE;

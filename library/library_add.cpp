@@ -53,8 +53,7 @@ bool Library::SameFacts(const FileFacts& file, bool& same, int64_t& timbres, std
 }
 
 bool Library::AddFile(const FileFacts& file, std::span<const uint8_t> contents,
-                      const std::vector<TimbreAt>& timbres, AddResult& result,
-                      std::string& error) {
+                      const std::vector<TimbreAt>& timbres, AddResult& result, std::string& error) {
   result = AddResult{};
   const Sha256Digest fileHash = Sha256(contents);
   if (!Done(st_->begin.Use())) return Fail(error, "cannot be written");

@@ -7,8 +7,8 @@
 #include "library/library.h"
 
 struct LibraryState {
-  Library Shelf;         // open for browsing once OpenProgramLibrary has succeeded
-  std::string Problem;   // why it could not be opened, as the page says it
+  Library Shelf;        // open for browsing once OpenProgramLibrary has succeeded
+  std::string Problem;  // why it could not be opened, as the page says it
 };
 extern LibraryState libraryState;
 

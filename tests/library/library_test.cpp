@@ -69,8 +69,7 @@ TEST(Library, KeepsEachTimbreOnceWithEveryPlace) {
   Add(library, "/music/one.BNK", {InSlot(piano, 1), InSlot(strings, 2), InSlot(piano, 9)}, "one",
       &a);
   Add(library, "/music/two.syx",
-      {TimbreAt{otherStrings, PlaceKind::kOffset, 4660},
-       TimbreAt{piano, PlaceKind::kOffset, 0}},
+      {TimbreAt{otherStrings, PlaceKind::kOffset, 4660}, TimbreAt{piano, PlaceKind::kOffset, 0}},
       "two", &b);
   EXPECT_EQ(a.newTimbres, 2);
   EXPECT_EQ(a.knownTimbres, 0) << "a timbre twice in one file is one timbre";
