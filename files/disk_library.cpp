@@ -19,7 +19,7 @@ constexpr uint16_t kMostRecords = 144;
 // be read or is longer than the program would load.
 bool ReadDiskFile(const std::string& name, std::vector<uint8_t>& bytes, std::string& hostPath) {
   pc::RecordFile file;
-  pc::Assign(file, "C:" + name);
+  pc::Assign(file, name);
   pc::Reset(file);
   const int32_t records = pc::FileSize(file);
   const bool fits = pc::IoResult() == 0 && records <= kMostRecords;
@@ -49,8 +49,8 @@ void AddDiskToNewLibrary() {
   Library library;
   std::string error;
   if (!library.Open(path, Library::Mode::kWrite, error)) return;
-  for (const char* pattern : {"C:*.BNK", "C:*.MTS"}) {
-    const bool bank = pattern[3] == 'B';
+  for (const char* pattern : {"????????.BNK", "????????.MTS"}) {
+    const bool bank = pattern[9] == 'B';
     for (const std::string& name : DiskNames(pattern)) {
       std::vector<uint8_t> bytes;
       std::string hostPath;
