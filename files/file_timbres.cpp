@@ -8,11 +8,11 @@
 namespace {
 
 // The slots in use of a bank, as SlotInUse tells them.
-void TakeSlotsInUse(ConstBankSlots bank, std::vector<FoundTimbre>& found) {
+void TakeSlotsInUse(ConstBankSlots bank, std::vector<TimbreAt>& found) {
   constexpr int kInUseByte = 9;  // the name's second character
   for (int s = 0; s < kSlotsPerBank; ++s) {
     if (bank[s][kInUseByte] >= kEmptySlotByte) continue;
-    FoundTimbre timbre;
+    TimbreAt timbre;
     CopyToBytes(bank[s].timbre, timbre.bytes);
     timbre.kind = PlaceKind::kSlot;
     timbre.at = static_cast<uint64_t>(s + 1);
@@ -31,7 +31,7 @@ std::unique_ptr<std::array<TimbreSlot, kSlotsPerBank>> EmptyBank() {
 
 }  // namespace
 
-LayoutCheck BankFileTimbres(std::span<const uint8_t> file, std::vector<FoundTimbre>& found) {
+LayoutCheck BankFileTimbres(std::span<const uint8_t> file, std::vector<TimbreAt>& found) {
   found.clear();
   auto bank = EmptyBank();
   const LayoutCheck check = BankFromFileBytes(file, BankSlots(*bank));
@@ -39,7 +39,7 @@ LayoutCheck BankFileTimbres(std::span<const uint8_t> file, std::vector<FoundTimb
   return check;
 }
 
-LayoutCheck SystemFileTimbres(std::span<const uint8_t> file, std::vector<FoundTimbre>& found) {
+LayoutCheck SystemFileTimbres(std::span<const uint8_t> file, std::vector<TimbreAt>& found) {
   found.clear();
   auto bank = EmptyBank();
   auto image = std::make_unique<SystemImage>();

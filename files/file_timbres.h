@@ -12,8 +12,8 @@
 // Every slot in use of the file, as the program would load it (a .BNK into a
 // bank, an .MTS's records into bank 2), each with its slot number; the kind
 // of `check` when the program would refuse the file, with nothing found.
-LayoutCheck BankFileTimbres(std::span<const uint8_t> file, std::vector<FoundTimbre>& found);
-LayoutCheck SystemFileTimbres(std::span<const uint8_t> file, std::vector<FoundTimbre>& found);
+LayoutCheck BankFileTimbres(std::span<const uint8_t> file, std::vector<TimbreAt>& found);
+LayoutCheck SystemFileTimbres(std::span<const uint8_t> file, std::vector<TimbreAt>& found);
 
 // Why the program refuses a file of that check, as a line says it.
 const char* LayoutCheckText(LayoutCheck check);

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include "library/library_sql.h"
 
@@ -102,6 +103,11 @@ std::string PlaceText(PlaceKind kind, uint64_t at) {
   return (kind == PlaceKind::kSlot ? "slot " : "byte ") + std::to_string(at);
 }
 
+bool Library::Exists(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
 Library::Library() = default;
 
 Library::~Library() {
@@ -165,6 +171,9 @@ bool Library::Open(const std::string& path, Mode mode, std::string& error) {
   const std::string problem = HeaderProblem(path, exists);
   if (!problem.empty()) return Fail(error, problem);
   if (!exists && mode == Mode::kBrowse) return Fail(error, "no library there yet");
+  std::error_code ec;
+  if (!exists)
+    std::filesystem::create_directories(std::filesystem::absolute(path, ec).parent_path(), ec);
   const int flags =
       (mode == Mode::kBrowse ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
       SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_EXRESCODE;

@@ -39,7 +39,7 @@ enum class PlaceKind : uint8_t {
 };
 
 // One timbre a file holds, where it holds it.
-struct FoundTimbre {
+struct TimbreAt {
   TimbreBytes bytes{};
   PlaceKind kind = PlaceKind::kSlot;
   uint64_t at = 0;
@@ -96,7 +96,10 @@ class Library {
   Library(const Library&) = delete;
   Library& operator=(const Library&) = delete;
 
+  // kWrite makes a file that is not there, and the folders above it.
   bool Open(const std::string& path, Mode mode, std::string& error);
+  // Whether anything stands at `path` (a library or not).
+  static bool Exists(const std::string& path);
   void Close();
   bool IsOpen() const { return db_ != nullptr; }
   const std::string& Path() const { return path_; }
@@ -116,7 +119,7 @@ class Library {
   // left without any place go. A file whose contents hash as the library has
   // them only gets its new size and time (result.unchanged).
   bool AddFile(const FileFacts& file, std::span<const uint8_t> contents,
-               const std::vector<FoundTimbre>& timbres, AddResult& result, std::string& error);
+               const std::vector<TimbreAt>& timbres, AddResult& result, std::string& error);
 
   // Every file whose path is `path`, or lies under the folder `path`, with
   // the timbres found only in them; `files` says how many files went.

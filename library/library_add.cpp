@@ -53,8 +53,7 @@ bool Library::SameFacts(const FileFacts& file, bool& same, int64_t& timbres, std
 }
 
 bool Library::AddFile(const FileFacts& file, std::span<const uint8_t> contents,
-                      const std::vector<FoundTimbre>& timbres, AddResult& result,
-                      std::string& error) {
+                      const std::vector<TimbreAt>& timbres, AddResult& result, std::string& error) {
   result = AddResult{};
   const Sha256Digest fileHash = Sha256(contents);
   if (!Done(st_->begin.Use())) return Fail(error, "cannot be written");
@@ -114,7 +113,7 @@ bool Library::AddFile(const FileFacts& file, std::span<const uint8_t> contents,
 
   const std::string fileName = FileName(file.path);
   std::set<int64_t> seen;  // a timbre found twice in the file counts once
-  for (const FoundTimbre& found : timbres) {
+  for (const TimbreAt& found : timbres) {
     const Sha256Digest hash = Sha256(found.bytes);
     auto q = st_->timbreByHash.Use();
     BindBlob(q, 1, hash);

@@ -38,7 +38,6 @@ constexpr int16_t kCursorWindow = 35;  // the row under the cursor
 constexpr int16_t kSearchWindow = 36;  // the search line
 constexpr uint16_t kLeftButtonOnly = 1;
 
-
 bool MelodicPart() {
   return modelState.CurrentPart >= 1 && modelState.CurrentPart <= 8;
 }
@@ -71,7 +70,8 @@ void ShowSearchLine() {
 }
 
 void InvertCursorRow() {
-  DefineRowWindow(kCursorWindow, static_cast<int16_t>(kLibraryFirstRow + libraryPageState.CursorRow));
+  DefineRowWindow(kCursorWindow,
+                  static_cast<int16_t>(kLibraryFirstRow + libraryPageState.CursorRow));
   SelectWindow(kCursorWindow);
   InvertWindowArea();
 }
@@ -215,7 +215,7 @@ LibraryChoice RunLibraryPage(bool audition, uint16_t slotNumber, TimbreSlot& cho
   DefineWindow(kListWindow, kLeftColumn, Row(1), kRightColumn, RowY(18, 7));
   SetWindowTitle(kListWindow, "LIBRARY");
   OpenFrame(kListWindow, 0);
-  const std::vector<std::string>& absent = OpenLibraryView();
+  const std::vector<std::string> absent = OpenLibraryView();
   if (!absent.empty()) {
     ShowNoLibrary(absent);
   } else {
@@ -258,8 +258,10 @@ LibraryChoice RunLibraryPage(bool audition, uint16_t slotNumber, TimbreSlot& cho
       continue;
     }
     if (!absent.empty()) {
-      if (key != 0) Beep();
-      else if (pc::KeyPressed()) pc::ReadKey();
+      if (key != 0)
+        Beep();
+      else if (pc::KeyPressed())
+        pc::ReadKey();
       continue;
     }
     if (key == keys::kBackspace) {

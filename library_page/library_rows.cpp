@@ -5,10 +5,8 @@
 #include <algorithm>
 #include <span>
 
+#include "library/program_library.h"
 #include "midi/exclusive.h"
-#include "platform/pc.h"
-
-LibraryViewState libraryViewState;
 
 namespace {
 
@@ -50,36 +48,26 @@ void AddHowToFill(std::vector<std::string>& lines) {
 
 }  // namespace
 
-const std::vector<std::string>& OpenLibraryView() {
-  LibraryViewState& v = libraryViewState;
-  if (v.library.IsOpen()) return v.absent;
-  v.absent.clear();
-  const std::string path = pc::LibraryFile();
-  if (path.empty()) {
-    v.absent.push_back("No sound library file is set.");
-    AddHowToFill(v.absent);
-    return v.absent;
-  }
-  std::string error;
-  if (!v.library.Open(path, Library::Mode::kBrowse, error)) {
-    v.absent.push_back("The sound library cannot be read:");
-    AddWrapped(v.absent, error);
-    AddHowToFill(v.absent);
-  }
-  return v.absent;
+std::vector<std::string> OpenLibraryView() {
+  std::vector<std::string> lines;
+  if (OpenProgramLibrary()) return lines;
+  lines.push_back("No sound library to search:");
+  AddWrapped(lines, libraryState.Problem);
+  AddHowToFill(lines);
+  return lines;
 }
 
 int32_t CountLibraryMatches(const std::string& text) {
   int64_t matches = 0;
   std::string error;
-  if (!libraryViewState.library.Search(text, matches, error)) return 0;
+  if (!libraryState.Shelf.Search(text, matches, error)) return 0;
   return static_cast<int32_t>(std::min<int64_t>(matches, INT32_MAX));
 }
 
 std::vector<LibraryRow> FetchLibraryRows(int32_t first, int32_t count) {
   std::vector<LibraryRow> rows;
   std::string error;
-  if (!libraryViewState.library.Rows(first, count, rows, error)) rows.clear();
+  if (!libraryState.Shelf.Rows(first, count, rows, error)) rows.clear();
   return rows;
 }
 

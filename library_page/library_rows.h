@@ -1,5 +1,4 @@
-// The library page's view of the sound library: the file opened for reading
-// on the page's first use, the matches of a search text counted and fetched
+// The library page's view of the sound library: the matches of a search text counted and fetched
 // by rows, and each row's text as the page shows it.
 #pragma once
 
@@ -10,18 +9,10 @@
 #include "library/library.h"
 #include "model/memory_image.h"
 
-struct LibraryViewState {
-  Library library;
-  // Why the library cannot be searched, as the page's lines; empty once it
-  // is open.
-  std::vector<std::string> absent;
-};
-extern LibraryViewState libraryViewState;
-
-// Opens the library file for browsing unless it is open; empty when it can
-// be searched, otherwise the lines the page shows instead: why not, and how
-// to make one.
-const std::vector<std::string>& OpenLibraryView();
+// Opens the program's library for browsing unless it is open; empty when it
+// can be searched, otherwise the lines the page shows instead: why not, and
+// how to make one.
+std::vector<std::string> OpenLibraryView();
 // The number of timbres whose name, or whose source file's name, holds
 // `text` (case does not matter).
 int32_t CountLibraryMatches(const std::string& text);

@@ -135,8 +135,9 @@ bool LibraryReadsKind(const std::string& path) {
 }
 
 bool TimbresOfFile(const std::string& path, std::span<const uint8_t> bytes,
-                   std::vector<FoundTimbre>& found, std::string& error) {
+                   std::vector<TimbreAt>& found, size_t& unused, std::string& error) {
   found.clear();
+  unused = 0;
   const std::string ext = Extension(path);
   if (ext == ".bnk" || ext == ".mts") {
     const LayoutCheck check =
@@ -145,7 +146,7 @@ bool TimbresOfFile(const std::string& path, std::span<const uint8_t> bytes,
     return true;
   }
   if (!LibraryReadsKind(path)) return error = "is not a file the library reads", false;
-  return ExclusiveFileTimbres(path, bytes, found, error);
+  return ExclusiveFileTimbres(path, bytes, found, unused, error);
 }
 
 int LibraryAdd(Library& library, const std::vector<std::string>& paths, std::ostream& out,
@@ -154,7 +155,7 @@ int LibraryAdd(Library& library, const std::vector<std::string>& paths, std::ost
   Progress progress(err, terminal, files.size());
   int64_t read = 0, fresh = 0, known = 0, skipped = 0;
   std::vector<uint8_t> bytes;
-  std::vector<FoundTimbre> found;
+  std::vector<TimbreAt> found;
   for (size_t i = 0; i < files.size(); ++i) {
     progress.Show(i);
     const Found& f = files[i];
@@ -170,16 +171,22 @@ int LibraryAdd(Library& library, const std::vector<std::string>& paths, std::ost
         known += timbres;
         continue;
       }
-      if (ReadWholeFile(f.path, bytes, error) && TimbresOfFile(f.path, bytes, found, error) &&
+      size_t unused = 0;
+      if (ReadWholeFile(f.path, bytes, error) &&
+          TimbresOfFile(f.path, bytes, found, unused, error) &&
           library.AddFile(facts, bytes, found, added, error)) {
         ++read;
         fresh += added.newTimbres;
         known += added.knownTimbres;
-        if (added.unchanged || added.newTimbres + added.knownTimbres == 0) continue;
+        const int64_t gave = added.newTimbres + added.knownTimbres;
+        if (added.unchanged || (gave == 0 && unused == 0)) continue;
         progress.Wipe();
-        out << f.path << ": " << added.newTimbres + added.knownTimbres << " timbre"
-            << (added.newTimbres + added.knownTimbres == 1 ? "" : "s") << ", " << added.newTimbres
-            << " new" << std::endl;
+        out << f.path << ": " << gave << " timbre" << (gave == 1 ? "" : "s") << ", "
+            << added.newTimbres << " new";
+        if (unused)
+          out << "; " << unused << " thing" << (unused == 1 ? "" : "s")
+              << " not used (timbrist-syx import names each)";
+        out << std::endl;
         continue;
       }
     }

@@ -222,7 +222,6 @@ int LibraryMain(const std::vector<std::string>& args, std::ostream& out, std::os
   if (file.empty())
     return Fail(err, "no home folder for the library (HOME is not set); give --library");
   std::error_code ec;
-  if (writes) fs::create_directories(fs::absolute(file, ec).parent_path(), ec);
   Library library;
   std::string error;
   const Library::Mode mode = writes ? Library::Mode::kWrite : Library::Mode::kBrowse;

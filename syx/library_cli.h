@@ -13,8 +13,9 @@
 // The timbres a file of a kind the library reads holds (by its extension,
 // case ignored: .BNK, .MTS, .syx, .mid, .midi, .rmi); false with the reason
 // in `error` when the file is of no such kind or cannot be used.
+// `unused` counts what in a file of messages gave nothing.
 bool TimbresOfFile(const std::string& path, std::span<const uint8_t> bytes,
-                   std::vector<FoundTimbre>& found, std::string& error);
+                   std::vector<TimbreAt>& found, size_t& unused, std::string& error);
 // Whether the library reads files of this name.
 bool LibraryReadsKind(const std::string& path);
 

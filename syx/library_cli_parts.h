@@ -12,6 +12,7 @@
 int LibraryAdd(Library& library, const std::vector<std::string>& paths, std::ostream& out,
                std::ostream& err, bool terminal);
 
-// The timbres of a .syx file, a Standard MIDI File or an RMID file.
+// The timbres of a .syx file, a Standard MIDI File or an RMID file; `unused`
+// says how many things of the file gave nothing (import names each).
 bool ExclusiveFileTimbres(const std::string& path, std::span<const uint8_t> bytes,
-                          std::vector<FoundTimbre>& found, std::string& error);
+                          std::vector<TimbreAt>& found, size_t& unused, std::string& error);

@@ -1,14 +1,24 @@
-// The timbres of files of exclusive messages, for the library.
-#include "files/file_timbres.h"
+// The timbres of files of exclusive messages, for the library: what the
+// converter finds in them (syx/found_timbres.h), each at its place.
+#include <algorithm>
+
+#include "syx/found_timbres.h"
 #include "syx/library_cli_parts.h"
-#include "syx/syx_cli.h"
 
 bool ExclusiveFileTimbres(const std::string& path, std::span<const uint8_t> bytes,
-                          std::vector<FoundTimbre>& found, std::string& error) {
-  SyxOutcome outcome;
-  const std::vector<uint8_t> input(bytes.begin(), bytes.end());
-  if (!ImportInput(path, input, {SyxFileKind::Bank, 0}, outcome, error)) return false;
+                          std::vector<TimbreAt>& found, size_t& unused, std::string& error) {
+  FoundTimbres timbres;
+  if (!FindTimbres(path, bytes.data(), bytes.size(), timbres, error)) return false;
   found.clear();
-  if (outcome.file.empty()) return true;
-  return BankFileTimbres(outcome.file, found) == LayoutCheck::kGood;
+  for (const FoundTimbre& t : timbres.timbres) {
+    // A memory slot by its number; a timbre of a part's temporary area by
+    // the message that completed it.
+    if (t.place == TimbrePlace::MemorySlot)
+      found.push_back(TimbreAt{t.bytes, PlaceKind::kSlot, t.slot});
+    else
+      found.push_back(TimbreAt{t.bytes, PlaceKind::kOffset, t.offset});
+  }
+  unused = static_cast<size_t>(std::count_if(timbres.notes.begin(), timbres.notes.end(),
+                                             [](const SyxNote& n) { return n.skipped; }));
+  return true;
 }

@@ -64,15 +64,38 @@ int RegionOf(ImageArea item) {
 
 }  // namespace
 
+static_assert(kModuleRegions[2].item == ImageArea::TimbreTemporary);
+
 ModuleMemory::ModuleMemory() {
   firstWriter_.fill(kNoWriter);
+  lastWriter_.fill(kNoWriter);
 }
 
 void ModuleMemory::Clear() {
   std::fill(written_.begin(), written_.end(), 0);
   std::fill(writtenBytes_.begin(), writtenBytes_.end(), 0);
   std::fill(firstWriter_.begin(), firstWriter_.end(), kNoWriter);
+  std::fill(lastWriter_.begin(), lastWriter_.end(), kNoWriter);
+  fresh_.fill(0);
+  freshCount_.fill(0);
   anyWritten_ = false;
+}
+
+void ModuleMemory::KeepTemporary(size_t first, size_t record, size_t n, size_t writer) {
+  const size_t part = record - kTemporaryRecord;
+  const size_t recordByte = TheLayout().at[2].byteBase + part * kTimbreBytes;
+  uint8_t* fresh = fresh_.data() + (first - recordByte) + part * kTimbreBytes;
+  for (size_t i = 0; i < n; ++i) {
+    freshCount_[part] += !fresh[i];
+    fresh[i] = 1;
+  }
+  if (freshCount_[part] < kTimbreBytes) return;
+  CompletedTimbre& t = completed_.emplace_back();
+  t.part = static_cast<unsigned>(part + 1);
+  t.writer = writer;
+  std::copy_n(value_.data() + recordByte, kTimbreBytes, t.bytes.begin());
+  std::fill_n(fresh_.data() + part * kTimbreBytes, kTimbreBytes, uint8_t{0});
+  freshCount_[part] = 0;
 }
 
 void ModuleMemory::KeepRun(size_t first, size_t record, const uint8_t* data, size_t n) {
@@ -146,4 +169,8 @@ unsigned ModuleMemory::WrittenBytes(ImageArea item, unsigned number) const {
 
 size_t ModuleMemory::FirstWriter(ImageArea item, unsigned number) const {
   return firstWriter_[RecordIndex(item, number)];
+}
+
+size_t ModuleMemory::LastWriter(ImageArea item, unsigned number) const {
+  return lastWriter_[RecordIndex(item, number)];
 }

@@ -8,11 +8,17 @@
 // record into the next and from one block of an area into the next, as far as
 // the module has addresses. Timbre memory keeps a timbre every 256 address
 // steps: the ten steps behind each timbre take bytes and keep none.
+//
+// A part's timbre temporary area may take one timbre after the other, as a
+// song loads the timbres it plays: each time all of its 246 bytes have been
+// written since the last such time, the timbre as it stands is kept aside,
+// with the message that completed it.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "model/addresses.h"
 #include "model/memory_image.h"
@@ -47,6 +53,13 @@ inline constexpr size_t kModuleBytes = [] {
   return n;
 }();
 
+// A timbre that a part's timbre temporary area held whole.
+struct CompletedTimbre {
+  unsigned part = 0;  // 1..8
+  size_t writer = 0;  // the message that completed it: its place in the file
+  std::array<uint8_t, kTimbreBytes> bytes{};
+};
+
 class ModuleMemory {
  public:
   struct Written {
@@ -72,7 +85,8 @@ class ModuleMemory {
     }
     return WriteAnywhere(at, data, count, writer);
   }
-  // Nothing written any more, as after the module's reset.
+  // Nothing written any more, as after the module's reset. The timbres the
+  // temporary areas completed before it stay.
   void Clear();
 
   bool AnyWritten() const { return anyWritten_; }
@@ -86,6 +100,14 @@ class ModuleMemory {
   // that wrote one of them stands in the file (SIZE_MAX: none did).
   unsigned WrittenBytes(ImageArea item, unsigned number) const;
   size_t FirstWriter(ImageArea item, unsigned number) const;
+  // The latest message that wrote a byte of the record (SIZE_MAX: none did).
+  size_t LastWriter(ImageArea item, unsigned number) const;
+  // The timbres the parts' temporary areas held whole, in the order the
+  // stream completed them.
+  const std::vector<CompletedTimbre>& Completed() const { return completed_; }
+  // Bytes written to a part's temporary area since it last held a whole
+  // timbre (or since the start or a reset).
+  unsigned FreshTemporaryBytes(unsigned part) const { return freshCount_[part - 1]; }
 
  private:
   size_t RecordIndex(ImageArea item, unsigned number) const;
@@ -100,16 +122,26 @@ class ModuleMemory {
       KeepRun(first, record, data, n);
     }
     if (writer < firstWriter_[record]) firstWriter_[record] = writer;
+    lastWriter_[record] = writer;
+    if (record - kTemporaryRecord < 8) KeepTemporary(first, record, n, writer);
     return n;
   }
   void KeepRun(size_t first, size_t record, const uint8_t* data, size_t n);
+  // The marks of the bytes written to a temporary area since it was last
+  // whole; a timbre kept aside when it is whole again.
+  void KeepTemporary(size_t first, size_t record, size_t n, size_t writer);
   size_t ByteIndex(ImageArea item, unsigned number, unsigned index) const;
 
   // Held in the object, not behind pointers, so that storing a byte leaves
   // the compiler nothing to load again.
-  std::array<uint8_t, kModuleBytes> value_{}, written_{};  // a byte each of every record
-  std::array<unsigned, kModuleRecords> writtenBytes_{};    // a count each record
-  std::array<size_t, kModuleRecords> firstWriter_;         // a file offset each record
+  std::array<uint8_t, kModuleBytes> value_{}, written_{};        // a byte each of every record
+  std::array<unsigned, kModuleRecords> writtenBytes_{};          // a count each record
+  std::array<size_t, kModuleRecords> firstWriter_, lastWriter_;  // file offsets each record
+  // The temporary areas' records follow the part set-ups and rhythm keys.
+  static constexpr size_t kTemporaryRecord = kModuleRegions[0].count + kModuleRegions[1].count;
+  std::array<uint8_t, 8 * kTimbreBytes> fresh_{};  // a mark each byte of the temporary areas
+  std::array<unsigned, 8> freshCount_{};
+  std::vector<CompletedTimbre> completed_;
   bool anyWritten_ = false;
   // The record written last: its linear address, kept bytes, first byte and
   // number in the arrays, and whether it is of the set-up.

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 bool SyxOutcome::AnySkipped() const {
+  if (skippedNotMade) return true;
   for (const SyxNote& note : notes)
     if (note.skipped) return true;
   return false;

@@ -22,6 +22,10 @@ struct SyxOutcome {
   std::vector<uint8_t> file;  // what to write; empty when nothing usable was found
   std::vector<SyxNote> notes;
   std::string summary;  // what the file holds, in a few words
+  // Notes past those made into text in `notes` (the report shows a hundred),
+  // counted, and whether any of them says something was skipped.
+  size_t notesNotMade = 0;
+  bool skippedNotMade = false;
 
   bool AnySkipped() const;
 };

@@ -25,8 +25,9 @@ const std::string kQuit = "key Esc\nwait 300\nkey Q\nkey Y\n";
 std::string DiskWithLibrary(const Session& s) {
   s.UseShippedDisk();
   const std::string library = s.File("library.db").string();
-  const std::string command = std::string(TIMBRIST_BINARY_DIR) + "/timbrist-syx library add --library '" +
-                              library + "' '" + s.Disk().string() + "' >/dev/null";
+  const std::string command = std::string(TIMBRIST_BINARY_DIR) +
+                              "/timbrist-syx library add --library '" + library + "' '" +
+                              s.Disk().string() + "' >/dev/null";
   EXPECT_EQ(std::system(command.c_str()), 0) << command;
   return library;
 }
@@ -53,6 +54,13 @@ std::vector<std::string> SentTo(const Outcome& run, const std::string& address) 
   for (const std::string& line : run.Lines("midi-out"))
     if (line.rfind(head, 0) == 0) out.push_back(line.substr(head.size()));
   return out;
+}
+
+// Whether one of the list's rows holds `text`.
+bool PageSays(const Screen& page, const std::string& text) {
+  for (int row = 4; row <= 18; ++row)
+    if (page.TextAt(39, row, 37).find(text) != std::string::npos) return true;
+  return false;
 }
 
 bool SameBytes(const session::fs::path& a, const session::fs::path& b) {
@@ -93,7 +101,8 @@ TEST(LibraryPageSession, TheListFollowsTheSearchAndEscGivesThePageBack) {
     EXPECT_EQ(end.TextAt(col, 3, 37), "Find: _                      64 found") << c.adapter;
     EXPECT_NE(end.TextAt(col, 18, 10), "          ") << c.adapter;
     EXPECT_NE(end.TextAt(col, 5, 10), "Acid Bass ") << c.adapter;
-    EXPECT_FALSE(SameBytes(s.File("pad.png"), s.File("moved.png"))) << c.adapter << ": no cursor move";
+    EXPECT_FALSE(SameBytes(s.File("pad.png"), s.File("moved.png")))
+        << c.adapter << ": no cursor move";
     EXPECT_TRUE(SameBytes(s.File("before.png"), s.File("after.png")))
         << c.adapter << ": the timbres page is not given back as it was";
   }
@@ -105,19 +114,20 @@ TEST(LibraryPageSession, TheListFollowsTheSearchAndEscGivesThePageBack) {
 TEST(LibraryPageSession, AnAuditionedTimbreIsCopiedInsertedAndSaved) {
   Session s;
   const std::string library = DiskWithLibrary(s);
-  const Outcome run = s.Run(kToTimbres +
-                                "key A\nwait 2000\nkey Alt+L\nwait 300\ntype pad\nwait 300\n"
-                                "key Down\nwait 300\nkey Alt+4\nwait 300\nkey Alt+4\nwait 300\n"
-                                "key Enter\nwait 1000\nscreenshot copied\n"
-                                "key Right\nwait 200\nkey Ins\nwait 200\nkey Ins\nwait 500\n"
-                                "key S\nwait 300\nkey S\nwait 300\ntype FOUND\nkey Enter\nwait 3000\n" +
-                                kQuit,
-                            {"--module", "sim", "--library", library, "--module-state",
-                             s.File("module.txt").string()});
+  const Outcome run = s.Run(
+      kToTimbres +
+          "key A\nwait 2000\nkey Alt+L\nwait 300\ntype pad\nwait 300\n"
+          "key Down\nwait 300\nkey Alt+4\nwait 300\nkey Alt+4\nwait 300\n"
+          "key Enter\nwait 1000\nscreenshot copied\n"
+          "key Right\nwait 200\nkey Ins\nwait 200\nkey Ins\nwait 500\n"
+          "key S\nwait 300\nkey S\nwait 300\ntype FOUND\nkey Enter\nwait 3000\n" +
+          kQuit,
+      {"--module", "sim", "--library", library, "--module-state", s.File("module.txt").string()});
   ASSERT_EQ(run.code, 0) << run.Text();
   const std::string glass = StarterTimbreHex(29), choir = StarterTimbreHex(28);
-  // "p" finds Bright Piano first, "pa" and "pad" Choir Pad; Down comes to
-  // Glass Pad. Each is sent once as the cursor comes to it, then the copy.
+  // The page opens on Accordion, "p" finds BrightPno first, "pa" and "pad"
+  // Choir Pad; Down comes to Glass Pad. Each is sent once as the cursor comes
+  // to it, then the copy.
   std::vector<std::string> part1 = SentTo(run, "04 00 00");
   ASSERT_GE(part1.size(), 4u) << run.Text();
   EXPECT_EQ(part1[2].rfind(choir, 0), 0u) << part1[2];
@@ -157,11 +167,11 @@ TEST(LibraryPageSession, AClickSelectsARow) {
 TEST(LibraryPageSession, WithoutALibraryThePageSaysHowToMakeOne) {
   struct Case {
     const char* what;
-    bool file;  // a file that is not a library
-    const char* first;
+    bool file;        // a file that is not a library
+    const char* why;  // in one of the page's lines
   };
-  for (const Case c : {Case{"no library", false, "No sound library file is set.        "},
-                       Case{"a text file", true, "The sound library cannot be read:    "}}) {
+  for (const Case c : {Case{"no library", false, "no library file (start with --library"},
+                       Case{"a text file", true, "is not a library"}}) {
     Session s;
     s.UseShippedDisk();
     std::vector<std::string> options = {"--module", "sim"};
@@ -176,7 +186,9 @@ TEST(LibraryPageSession, WithoutALibraryThePageSaysHowToMakeOne) {
                               options);
     ASSERT_EQ(run.code, 0) << c.what << "\n" << run.Text();
     const Screen page(s.File("page.png"));
-    EXPECT_EQ(page.TextAt(39, 4, 37), c.first) << c.what;
+    EXPECT_EQ(page.TextAt(39, 4, 27), "No sound library to search:") << c.what;
+    EXPECT_TRUE(PageSays(page, c.why)) << c.what;
+    EXPECT_TRUE(PageSays(page, "  timbrist-syx library add FOLDER")) << c.what;
     EXPECT_EQ(page.MessageLine(), "LIBRARY: <Esc>") << c.what;
     EXPECT_EQ(run.Lines("beep").size(), 2u) << c.what << ": Enter beeps (one beep sounds twice)";
     EXPECT_TRUE(SameBytes(s.File("before.png"), s.File("after.png"))) << c.what;

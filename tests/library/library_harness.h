@@ -76,8 +76,8 @@ inline Bytes BankFile(const std::vector<TimbreBytes>& timbres) {
   return file;
 }
 
-inline FoundTimbre InSlot(const TimbreBytes& t, uint64_t slot) {
-  return FoundTimbre{t, PlaceKind::kSlot, slot};
+inline TimbreAt InSlot(const TimbreBytes& t, uint64_t slot) {
+  return TimbreAt{t, PlaceKind::kSlot, slot};
 }
 
 }  // namespace librarytest

@@ -20,7 +20,7 @@ FileFacts Facts(const std::string& path, uint64_t size, int64_t mtime = 1) {
 }
 
 // Adds `timbres` as the contents of `path` (the contents stand for the file).
-void Add(Library& library, const std::string& path, const std::vector<FoundTimbre>& timbres,
+void Add(Library& library, const std::string& path, const std::vector<TimbreAt>& timbres,
          const std::string& contents, AddResult* result = nullptr, int64_t mtime = 1) {
   std::string error;
   AddResult r;
@@ -69,8 +69,7 @@ TEST(Library, KeepsEachTimbreOnceWithEveryPlace) {
   Add(library, "/music/one.BNK", {InSlot(piano, 1), InSlot(strings, 2), InSlot(piano, 9)}, "one",
       &a);
   Add(library, "/music/two.syx",
-      {FoundTimbre{otherStrings, PlaceKind::kOffset, 4660},
-       FoundTimbre{piano, PlaceKind::kOffset, 0}},
+      {TimbreAt{otherStrings, PlaceKind::kOffset, 4660}, TimbreAt{piano, PlaceKind::kOffset, 0}},
       "two", &b);
   EXPECT_EQ(a.newTimbres, 2);
   EXPECT_EQ(a.knownTimbres, 0) << "a timbre twice in one file is one timbre";
@@ -165,7 +164,7 @@ TEST(Library, RowsByRangeInAStableOrder) {
   Library library;
   std::string error;
   ASSERT_TRUE(library.Open(scratch.Path("lib.db"), Library::Mode::kWrite, error)) << error;
-  std::vector<FoundTimbre> found;
+  std::vector<TimbreAt> found;
   for (unsigned i = 0; i < 50; ++i) found.push_back(InSlot(Timbre("Same", i), i + 1));
   Add(library, "/m/same.BNK", found, "x");
   int64_t matches = 0;
@@ -270,7 +269,7 @@ TEST(Library, ReportsADamagedFileAndLeavesIt) {
     std::string error;
     ASSERT_TRUE(library.Open(file, Library::Mode::kWrite, error)) << error;
     for (unsigned f = 0; f < 40; ++f) {
-      std::vector<FoundTimbre> found;
+      std::vector<TimbreAt> found;
       for (unsigned s = 0; s < 64; ++s) found.push_back(InSlot(Timbre("T", f * 64 + s), s + 1));
       Add(library, "/m/" + std::to_string(f) + ".BNK", found, std::to_string(f));
     }

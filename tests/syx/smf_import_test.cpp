@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "syx/syx_cli.h"
+#include "tests/syx/midi_file_builder.h"
 #include "tests/syx/syx_harness.h"
 
 namespace {
@@ -17,67 +18,7 @@ namespace fs = std::filesystem;
 using syxtest::Bytes;
 using syxtest::Dt1Message;
 using syxtest::operator+=;
-
-// A variable-length quantity, as delta times and event lengths are written.
-Bytes Quantity(uint32_t value) {
-  Bytes out{uint8_t(value & 0x7F)};
-  while (value >>= 7) out.insert(out.begin(), uint8_t(0x80 | (value & 0x7F)));
-  return out;
-}
-
-Bytes Be(uint32_t value, int bytes) {
-  Bytes out;
-  for (int i = bytes - 1; i >= 0; --i) out.push_back(uint8_t(value >> (8 * i)));
-  return out;
-}
-
-Bytes Chunk(const char* id, const Bytes& body, uint32_t length) {
-  Bytes out(id, id + 4);
-  out += Be(length, 4);
-  out += body;
-  return out;
-}
-Bytes Chunk(const char* id, const Bytes& body) {
-  return Chunk(id, body, uint32_t(body.size()));
-}
-
-// One track's events, each after its delta time.
-struct Track {
-  Bytes bytes;
-  Track& At(uint32_t delta, const Bytes& event) {
-    bytes += Quantity(delta);
-    bytes += event;
-    return *this;
-  }
-  // An F0 event of the message's bytes after its F0, or an F7 event of these bytes.
-  Track& Exclusive(uint32_t delta, const Bytes& message) {
-    Bytes event{0xF0};
-    event += Quantity(uint32_t(message.size() - 1));
-    event.insert(event.end(), message.begin() + 1, message.end());
-    return At(delta, event);
-  }
-  Track& Escape(uint32_t delta, const Bytes& bytesAsTheyStand) {
-    Bytes event{0xF7};
-    event += Quantity(uint32_t(bytesAsTheyStand.size()));
-    event += bytesAsTheyStand;
-    return At(delta, event);
-  }
-  Track& End() { return At(0, {0xFF, 0x2F, 0x00}); }
-  Bytes Chunked() const { return Chunk("MTrk", bytes); }
-};
-
-Bytes Header(int format, int tracks) {
-  Bytes body = Be(uint32_t(format), 2);
-  body += Be(uint32_t(tracks), 2);
-  body += Be(480, 2);  // ticks per quarter note
-  return Chunk("MThd", body);
-}
-
-Bytes MidiFile(int format, const std::vector<Track>& tracks) {
-  Bytes out = Header(format, int(tracks.size()));
-  for (const Track& t : tracks) out += t.Chunked();
-  return out;
-}
+using namespace syxtest::smf;
 
 class SmfImport : public ::testing::Test {
  protected:

@@ -1,0 +1,65 @@
+// The notes gathered while a file is read. A file of another instrument's
+// messages gives one for each of thousands of messages, of which the report
+// shows the first hundred: a note about a message is kept as the few numbers
+// that tell it and made into text only when it is shown.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "syx/syx_notes.h"
+#include "syx/syx_stream.h"
+
+class NoteList {
+ public:
+  // A note told in words now.
+  void Add(size_t offset, std::string text, bool skipped = true);
+  // A message that is no data set for the module; skipped.
+  void AddProblem(const SyxProblem& problem) {
+    entries_.push_back({problem.offset, Next(), problem, kProblemText, true});
+  }
+  // Notes that go before all the list holds where offsets are equal.
+  void Prepend(const std::vector<SyxNote>& notes);
+
+  size_t size() const { return entries_.size(); }
+  bool empty() const { return entries_.empty(); }
+
+  // Every offset replaced by what `map` makes of it (kWholeFile stays), for
+  // offsets counted in another stream than the file's. `map` is called in
+  // the order of the offsets, lowest first.
+  template <class Map>
+  void MapOffsets(Map map);
+
+  // The notes in the order of their offsets (those about no place in
+  // particular last), the first `most` made into text in `out`; the rest only
+  // counted.
+  void Finish(size_t most, SyxOutcome& out);
+
+ private:
+  static constexpr size_t kProblemText = SIZE_MAX;
+  struct Entry {
+    size_t offset;
+    int64_t order;       // among notes of the same offset
+    SyxProblem problem;  // when text is kProblemText
+    size_t text;         // an index in texts_
+    bool skipped;
+  };
+  int64_t Next() const { return static_cast<int64_t>(entries_.size()); }
+  // By offset, then order; the orders numbered afresh.
+  void SortByOffset();
+
+  std::vector<Entry> entries_;
+  std::vector<std::string> texts_;
+};
+
+// What a message that is no data set for the module was, in words.
+std::string ProblemText(const SyxProblem& p);
+
+template <class Map>
+void NoteList::MapOffsets(Map map) {
+  SortByOffset();
+  for (Entry& e : entries_)
+    if (e.offset != kWholeFile) e.offset = map(e.offset);
+}
