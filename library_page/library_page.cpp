@@ -76,24 +76,9 @@ void InvertCursorRow() {
   InvertWindowArea();
 }
 
-// The list's rows from FirstShown, fetched anew.
-void ShowList() {
-  LibraryPageState& s = libraryPageState;
-  libraryPageState.Shown = FetchLibraryRows(s.FirstShown, kLibraryRows);
-  for (int16_t i = 0; i < kLibraryRows; ++i) {
-    const int16_t row = static_cast<int16_t>(kLibraryFirstRow + i);
-    DefineRowWindow(kCursorWindow, row);
-    SelectWindow(kCursorWindow);
-    FillWindow(0);
-    if (static_cast<size_t>(i) < libraryPageState.Shown.size()) {
-      PutText(kTextColumn, row, 0, RowText(libraryPageState.Shown[i]));
-    }
-  }
-}
-
-// What the page shows when there is nothing to search: the library's own
-// word on it, and how to fill it.
-void ShowNoLibrary(const std::vector<std::string>& lines) {
+// Lines in the list's rows, each row cleared first; rows without a line stay
+// clear.
+void ShowLines(const std::vector<std::string>& lines) {
   for (int16_t i = 0; i < kLibraryRows; ++i) {
     const int16_t row = static_cast<int16_t>(kLibraryFirstRow + i);
     DefineRowWindow(kCursorWindow, row);
@@ -101,6 +86,13 @@ void ShowNoLibrary(const std::vector<std::string>& lines) {
     FillWindow(0);
     if (static_cast<size_t>(i) < lines.size()) PutText(kTextColumn, row, 0, lines[i]);
   }
+}
+
+// The list's rows from FirstShown, fetched anew.
+void ShowList() {
+  LibraryPageState& s = libraryPageState;
+  s.Shown = FetchLibraryRows(s.FirstShown, kLibraryRows);
+  DrawLibraryList();
 }
 
 const LibraryRow* RowUnderCursor() {
@@ -126,16 +118,6 @@ void SelectCursorRow(bool audition) {
 
 void DeselectCursorRow() {
   if (RowUnderCursor()) InvertCursorRow();
-}
-
-// The list follows the search line: counted and drawn from its first match.
-void Research() {
-  LibraryPageState& s = libraryPageState;
-  s.MatchCount = CountLibraryMatches(s.SearchText);
-  s.FirstShown = 0;
-  s.CursorRow = 0;
-  ShowSearchLine();
-  ShowList();
 }
 
 // Moves the cursor to match `target` (clamped), scrolling as needed.
@@ -208,6 +190,21 @@ void ExtendedKey(uint8_t code) {
 
 }  // namespace
 
+void FindInLibrary() {
+  LibraryPageState& s = libraryPageState;
+  s.MatchCount = CountLibraryMatches(s.SearchText);
+  s.FirstShown = 0;
+  s.CursorRow = 0;
+  ShowList();
+}
+
+void DrawLibraryList() {
+  ShowSearchLine();
+  std::vector<std::string> lines;
+  for (const LibraryRow& row : libraryPageState.Shown) lines.push_back(RowText(row));
+  ShowLines(lines);
+}
+
 LibraryChoice RunLibraryPage(bool audition, uint16_t slotNumber, TimbreSlot& chosen) {
   LibraryPageState& s = libraryPageState;
   s.AuditionedId.clear();
@@ -217,11 +214,10 @@ LibraryChoice RunLibraryPage(bool audition, uint16_t slotNumber, TimbreSlot& cho
   OpenFrame(kListWindow, 0);
   const std::vector<std::string> absent = OpenLibraryView();
   if (!absent.empty()) {
-    ShowNoLibrary(absent);
+    ShowLines(absent);
   } else {
     s.MatchCount = CountLibraryMatches(s.SearchText);
     if (CursorMatch() >= s.MatchCount) s.FirstShown = 0, s.CursorRow = 0;
-    ShowSearchLine();
     ShowList();
   }
   const char* prompt = absent.empty() ? kLibraryPrompt : kNoLibraryPrompt;
@@ -267,14 +263,14 @@ LibraryChoice RunLibraryPage(bool audition, uint16_t slotNumber, TimbreSlot& cho
     if (key == keys::kBackspace) {
       if (!s.SearchText.empty()) {
         s.SearchText.pop_back();
-        Research();
+        FindInLibrary();
       }
       continue;
     }
     if (key != 0) {
       if (Printable(key)) {
         s.SearchText.push_back(static_cast<char>(key));
-        Research();
+        FindInLibrary();
       } else {
         Beep();
       }

@@ -36,6 +36,13 @@ inline constexpr int16_t kLibraryFirstRow = 4;
 inline constexpr int16_t kLibraryLastRow = 18;
 inline constexpr int16_t kLibraryRows = kLibraryLastRow - kLibraryFirstRow + 1;
 
+// The list follows the search line: the matches of SearchText counted, and
+// the search line and the rows from the first match drawn.
+void FindInLibrary();
+// The search line and the rows on display drawn again as they are, without
+// asking the library.
+void DrawLibraryList();
+
 // How the page was left.
 enum class LibraryChoice { Left, Chosen };
 
