@@ -33,7 +33,7 @@ const char* const kSchema =
     "  bytes BLOB NOT NULL,"
     "  sort_key TEXT NOT NULL,"
     "  search TEXT NOT NULL);"
-    "CREATE INDEX timbres_order ON timbres (sort_key, hash, search);"
+    "CREATE INDEX timbres_order ON timbres (sort_key, hash);"
     // Every file a timbre was found in, as it was when it was read.
     "CREATE TABLE files ("
     "  id INTEGER PRIMARY KEY,"
@@ -204,7 +204,8 @@ bool Library::Open(const std::string& path, Mode mode, std::string& error) {
     return false;
   }
   if (mode == Mode::kWrite &&
-      (!Exec("PRAGMA journal_mode = WAL", error) || !Exec("PRAGMA synchronous = NORMAL", error))) {
+      (!Exec("PRAGMA journal_mode = WAL", error) || !Exec("PRAGMA synchronous = NORMAL", error) ||
+       !Exec("PRAGMA wal_autocheckpoint = 4000", error))) {
     Close();
     return false;
   }
@@ -221,9 +222,13 @@ bool Library::Open(const std::string& path, Mode mode, std::string& error) {
 bool Library::CreateSchema(std::string& error) {
   // The tables and the two marks in one transaction, in the main file itself
   // (WAL comes after): a file that has the marks has the tables.
-  const std::string sql =
-      "BEGIN; PRAGMA application_id = " + std::to_string(kLibraryApplicationId) +
-      "; PRAGMA user_version = " + std::to_string(kLibraryVersion) + "; " + kSchema + " COMMIT;";
+  // Small pages: each file's transaction writes the pages it changed to the
+  // WAL whole, about eight of them, so pages of 1 KB write a quarter of what
+  // pages of 4 KB would.
+  const std::string sql = "PRAGMA page_size = 1024; BEGIN; PRAGMA application_id = " +
+                          std::to_string(kLibraryApplicationId) +
+                          "; PRAGMA user_version = " + std::to_string(kLibraryVersion) + "; " +
+                          kSchema + " COMMIT;";
   if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK) return true;
   return Fail(error, "cannot be made");
 }
@@ -255,7 +260,7 @@ bool Library::Prepare() {
          s.timbreByHash.Prepare(db_, "SELECT id, search FROM timbres WHERE hash = ?1") &&
          s.insertTimbre.Prepare(db_,
                                 "INSERT INTO timbres (hash, name, bytes, sort_key, search)"
-                                " VALUES (?1, ?2, ?3, ?4, ?5)") &&
+                                " VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT (hash) DO NOTHING") &&
          s.insertPlace.Prepare(
              db_, "INSERT INTO places (timbre, file, kind, at) VALUES (?1, ?2, ?3, ?4)") &&
          s.updateSearch.Prepare(

@@ -57,6 +57,18 @@ TEST(Sha256, KnownDigests) {
             "248d6a61");
 }
 
+TEST(Sha256, TheProcessorsInstructionsAgreeWithPlainCode) {
+  Bytes bytes;
+  uint32_t x = 1;
+  for (size_t n = 0; n < 300; ++n) {
+    EXPECT_EQ(Sha256(bytes), Sha256Portable(bytes)) << n << " bytes";
+    x = x * 1103515245u + 12345u;
+    bytes.push_back(static_cast<uint8_t>(x >> 16));
+  }
+  bytes.resize(16384, 0x7F);
+  EXPECT_EQ(Sha256(bytes), Sha256Portable(bytes));
+}
+
 TEST(Library, KeepsEachTimbreOnceWithEveryPlace) {
   Scratch scratch;
   Library library;
