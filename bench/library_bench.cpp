@@ -33,12 +33,22 @@ constexpr int kLibraryTimbres = 100000;
 const char* const kWords[] = {"Piano", "Strings", "Brass", "Organ", "Bass", "Choir",  "Harp",
                               "Flute", "Bell",    "Synth", "Pad",   "Lead", "Guitar", "Drum"};
 
-fs::path Scratch() {
-  static const fs::path dir = [] {
+// The benchmarks' files, removed when the run ends.
+struct ScratchFolder {
+  fs::path dir;
+  ScratchFolder() {
     std::string templ = (fs::temp_directory_path() / "timbrist-library-bench-XXXXXX").string();
-    return fs::path(::mkdtemp(templ.data()));
-  }();
-  return dir;
+    dir = ::mkdtemp(templ.data());
+  }
+  ~ScratchFolder() {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+};
+
+const fs::path& Scratch() {
+  static const ScratchFolder folder;
+  return folder.dir;
 }
 
 // Timbre n: a name of a word and a number, its other bytes varied.
