@@ -86,6 +86,7 @@ TEST_F(LibraryCli, AddsEveryKindWithALinePerFileAndTheTotal) {
   const Bytes song = syxtest::smf::MidiFile(0, {track});
   scratch.Write("music/song.mid", song);
   scratch.Write("music/song.RMI", syxtest::smf::Rmid(song));
+  scratch.Write("music/other.MIDI", song);
   scratch.Write("music/readme.txt", {'h', 'i'});
 
   ASSERT_EQ(Run({"add", Path("music")}), kSyxAllUsed) << err.str();
@@ -93,22 +94,39 @@ TEST_F(LibraryCli, AddsEveryKindWithALinePerFileAndTheTotal) {
   EXPECT_EQ(OutLines(), (std::vector<std::string>{
                             Kept("music/banks/A.BNK") + ": 2 timbres, 2 new",
                             Kept("music/dump.SYX") + ": 2 timbres, 1 new",
+                            Kept("music/other.MIDI") + ": 2 timbres, 2 new",
                             Kept("music/set.mts") + ": 1 timbre, 1 new",
-                            Kept("music/song.RMI") + ": 2 timbres, 2 new",
+                            Kept("music/song.RMI") + ": 2 timbres, 0 new",
                             Kept("music/song.mid") + ": 2 timbres, 0 new",
-                            "5 files read, 6 timbres new, 3 known, 0 files skipped",
+                            "6 files read, 6 timbres new, 5 known, 0 files skipped",
                         }));
 
   ASSERT_EQ(Run({"search", "harp"}), kSyxAllUsed) << err.str();
   EXPECT_EQ(out.str(), "Harp        " + DigestHex(Sha256(t1), 8) + "      2  " +
                            Kept("music/banks/A.BNK") + ", slot 1\n");
-  // The song's timbres by the messages that completed them, in the RMID
-  // file first.
+  // The song's timbres by the messages that completed them, in the file
+  // read first.
   ASSERT_EQ(Run({"search", "choir"}), kSyxAllUsed);
-  EXPECT_NE(out.str().find("      2  " + Kept("music/song.RMI") + ", byte "), std::string::npos)
+  EXPECT_NE(out.str().find("      3  " + Kept("music/other.MIDI") + ", byte "), std::string::npos)
       << out.str();
   ASSERT_EQ(Run({"search", "dump"}), kSyxAllUsed);
   EXPECT_EQ(OutLines().size(), 2u) << "found by the file's name:\n" << out.str();
+}
+
+TEST_F(LibraryCli, OnATerminalAProgressLineShowsFilesDoneOfFilesFound) {
+  for (const char* name : {"m/a.BNK", "m/b.BNK", "m/c.BNK"})
+    scratch.Write(name, librarytest::BankFile({Timbre(name, 1)}));
+  ASSERT_EQ(LibraryMain({"library", "--library", Library(), "add", Path("m")}, out, err, true),
+            kSyxAllUsed);
+  // Each shown over the last, and wiped before any other line.
+  EXPECT_EQ(err.str(),
+            "\r0 of 3 files\r\033[K\r1 of 3 files\r\033[K\r2 of 3 files\r\033[K");
+  EXPECT_EQ(OutLines().back(), "3 files read, 3 timbres new, 0 known, 0 files skipped");
+  out.str("");
+  err.str("");
+  ASSERT_EQ(LibraryMain({"library", "--library", Library(), "add", Path("m")}, out, err, false),
+            kSyxAllUsed);
+  EXPECT_EQ(err.str(), "") << "no progress line where no terminal is";
 }
 
 TEST_F(LibraryCli, AnUnchangedFileIsNotReadAgainAChangedOneIs) {
