@@ -119,8 +119,7 @@ TEST_F(LibraryCli, OnATerminalAProgressLineShowsFilesDoneOfFilesFound) {
   ASSERT_EQ(LibraryMain({"library", "--library", Library(), "add", Path("m")}, out, err, true),
             kSyxAllUsed);
   // Each shown over the last, and wiped before any other line.
-  EXPECT_EQ(err.str(),
-            "\r0 of 3 files\r\033[K\r1 of 3 files\r\033[K\r2 of 3 files\r\033[K");
+  EXPECT_EQ(err.str(), "\r0 of 3 files\r\033[K\r1 of 3 files\r\033[K\r2 of 3 files\r\033[K");
   EXPECT_EQ(OutLines().back(), "3 files read, 3 timbres new, 0 known, 0 files skipped");
   out.str("");
   err.str("");
