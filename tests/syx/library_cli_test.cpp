@@ -230,6 +230,13 @@ TEST_F(LibraryCli, SearchJsonBankInfoAndRemove) {
                            Kept("m/one.BNK") + ", slot 1\"}\n]\n");
   ASSERT_EQ(Run({"search", "--json", "tab"}), kSyxAllUsed);
   EXPECT_NE(out.str().find("\"name\": \"Tab\\u0009Name\""), std::string::npos) << out.str();
+  // A file name of UTF-8 as it is, a byte that is no UTF-8 as U+FFFD.
+  scratch.Write("m/Kl\xc3\xa4nge\xff.BNK", librarytest::BankFile({Timbre("Umlaut", 99)}));
+  ASSERT_EQ(Run({"add", Path("m")}), kSyxAllUsed) << err.str();
+  ASSERT_EQ(Run({"search", "--json", "umlaut"}), kSyxAllUsed);
+  EXPECT_NE(out.str().find("/m/Kl\xc3\xa4nge\\ufffd.BNK, slot 1\""), std::string::npos)
+      << out.str();
+  ASSERT_EQ(Run({"remove", Path("m/Kl\xc3\xa4nge\xff.BNK")}), kSyxAllUsed) << err.str();
   ASSERT_EQ(Run({"search", "tab"}), kSyxAllUsed);
   EXPECT_EQ(out.str().substr(0, 12), "Tab?Name    ");
 
