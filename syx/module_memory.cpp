@@ -11,7 +11,7 @@ namespace {
 constexpr size_t kNoWriter = SIZE_MAX;
 constexpr uint32_t kAddressSpace = 1u << 21;  // three 7-bit address bytes
 
-uint32_t Linear(MtAddress a) {
+constexpr uint32_t Linear(MtAddress a) {
   return (uint32_t{a.area} << 14) | a.offset;
 }
 
@@ -28,31 +28,51 @@ struct Layout {
   size_t bytes = 0, records = 0;
 };
 
-const Layout& TheLayout() {
-  static const Layout layout = [] {
-    Layout l;
-    for (size_t r = 0; r < std::size(kModuleRegions); ++r) {
-      const ModuleRegion& region = kModuleRegions[r];
-      Placement& p = l.at[r];
-      p.start = Linear(MemoryAddress(region.item, region.first, 0));
-      p.step = region.count > 1 ? Linear(MemoryAddress(region.item, region.first + 1, 0)) - p.start
-                                : region.bytes;
-      p.extent = p.step * region.count;
-      p.byteBase = l.bytes;
-      p.recordBase = l.records;
-      l.bytes += size_t{region.bytes} * region.count;
-      l.records += region.count;
-    }
-    return l;
-  }();
-  return layout;
+constexpr Layout MakeLayout() {
+  Layout l;
+  for (size_t r = 0; r < std::size(kModuleRegions); ++r) {
+    const ModuleRegion& region = kModuleRegions[r];
+    Placement& p = l.at[r];
+    p.start = Linear(MemoryAddress(region.item, region.first, 0));
+    p.step = region.count > 1 ? Linear(MemoryAddress(region.item, region.first + 1, 0)) - p.start
+                              : region.bytes;
+    p.extent = p.step * region.count;
+    p.byteBase = l.bytes;
+    p.recordBase = l.records;
+    l.bytes += size_t{region.bytes} * region.count;
+    l.records += region.count;
+  }
+  return l;
 }
+
+// Worked out by the compiler.
+constexpr Layout kLayout = MakeLayout();
+
+const Layout& TheLayout() {
+  return kLayout;
+}
+
+// The first region of each area (the high address byte), or -1: no region
+// runs from one area into the next.
+struct AreaRegions {
+  int8_t first[128];
+};
+constexpr AreaRegions MakeAreaRegions() {
+  AreaRegions a{};
+  for (int8_t& f : a.first) f = -1;
+  for (size_t r = std::size(kModuleRegions); r-- > 0;)
+    a.first[kLayout.at[r].start >> 14] = static_cast<int8_t>(r);
+  return a;
+}
+constexpr AreaRegions kAreaRegions = MakeAreaRegions();
 
 // The region holding a linear address, or -1.
 int RegionAt(const Layout& l, uint32_t address) {
-  for (size_t r = 0; r < std::size(kModuleRegions); ++r)
-    if (address >= l.at[r].start && address - l.at[r].start < l.at[r].extent)
-      return static_cast<int>(r);
+  const uint32_t area = address >> 14;
+  for (int r = kAreaRegions.first[area];
+       r >= 0 && r < static_cast<int>(std::size(kModuleRegions)) && l.at[r].start >> 14 == area;
+       ++r)
+    if (address >= l.at[r].start && address - l.at[r].start < l.at[r].extent) return r;
   return -1;
 }
 
@@ -85,10 +105,8 @@ void ModuleMemory::KeepTemporary(size_t first, size_t record, size_t n, size_t w
   const size_t part = record - kTemporaryRecord;
   const size_t recordByte = TheLayout().at[2].byteBase + part * kTimbreBytes;
   uint8_t* fresh = fresh_.data() + (first - recordByte) + part * kTimbreBytes;
-  for (size_t i = 0; i < n; ++i) {
-    freshCount_[part] += !fresh[i];
-    fresh[i] = 1;
-  }
+  freshCount_[part] += static_cast<unsigned>(n - syxscan::SumOfBytes(fresh, n));  // marks 0 and 1
+  std::fill_n(fresh, n, uint8_t{1});
   if (freshCount_[part] < kTimbreBytes) return;
   CompletedTimbre& t = completed_.emplace_back();
   t.part = static_cast<unsigned>(part + 1);

@@ -67,7 +67,10 @@ TEST(SyxImport, PerParameterAndWholeTimbresGiveTheSameBank) {
         std::pair{"blocks of 128", blocks}}) {
     const SyxOutcome got = Import(stream, SyxFileKind::Bank);
     EXPECT_EQ(got.file, expected.file) << name;
-    EXPECT_TRUE(got.notes.empty()) << name << "\n" << NotesText(got);
+    EXPECT_TRUE(SkippedAt(got).empty()) << name << "\n" << NotesText(got);
+    // The messages per parameter, under varied device IDs, are told so.
+    EXPECT_EQ(got.notes.size(), std::string(name) == "per parameter" ? 1u : 0u) << name << "\n"
+                                                                                << NotesText(got);
   }
 }
 
@@ -153,12 +156,13 @@ TEST(SyxImport, WhatCannotBeUsedIsReportedWhereItCameFrom) {
     const char* name;
     Bytes before;  // the bad part, sent before a whole timbre for slot 2
     SyxFileKind into;
-    bool slot2Used;  // false: a reset undoes it
+    bool slot2Used;       // false: a reset undoes it
+    bool skipped = true;  // false: told, and nothing of the file is lost
   };
   const Case cases[] = {
       {"an area the module does not have", Dt1Message(0x06, 0, {1, 2, 3}), SyxFileKind::Bank, true},
       {"past the end of the system area", Dt1Message(0x10, 23, {1}), SyxFileKind::System, true},
-      {"the display", Dt1Message(0x20, 0, {'H', 'i'}), SyxFileKind::Bank, true},
+      {"the display", Dt1Message(0x20, 0, {'H', 'i'}), SyxFileKind::Bank, true, false},
       {"in the gap behind memory timbre 1", Dt1Message(0x08, 246, {1}), SyxFileKind::Bank, true},
       {"half of memory timbre 3", Dt1Message(0x08, 512, Bytes(t.begin(), t.begin() + 123)),
        SyxFileKind::Bank, true},
@@ -169,7 +173,11 @@ TEST(SyxImport, WhatCannotBeUsedIsReportedWhereItCameFrom) {
     stream += slot2;
     const SyxOutcome got = Import(stream, c.into);
     ASSERT_FALSE(got.file.empty()) << c.name;
-    EXPECT_EQ(SkippedAt(got), std::vector<size_t>{0}) << c.name << "\n" << NotesText(got);
+    EXPECT_EQ(SkippedAt(got), c.skipped ? std::vector<size_t>{0} : std::vector<size_t>{})
+        << c.name << "\n"
+        << NotesText(got);
+    ASSERT_FALSE(got.notes.empty()) << c.name;
+    EXPECT_EQ(got.notes[0].offset, 0u) << c.name;
     const size_t slot2At = c.into == SyxFileKind::Bank ? 256 : 1536 + 8;
     EXPECT_EQ(Bytes(got.file.begin() + slot2At, got.file.begin() + slot2At + 246), t) << c.name;
   }
