@@ -177,10 +177,15 @@ void BM_LibraryReAddOverReadRatio(benchmark::State& state) {
 }
 BENCHMARK(BM_LibraryReAddOverReadRatio)->Iterations(5)->Unit(benchmark::kMillisecond);
 
+const std::string& BigLibraryFile() {
+  static const std::string file = (Scratch() / "big.db").string();
+  return file;
+}
+
 // A library of 100 000 timbres in files of 64, made once.
 Library& BigLibrary() {
   static Library library = [] {
-    const std::string file = (Scratch() / "big.db").string();
+    const std::string& file = BigLibraryFile();
     RemoveLibrary(file);
     Library writer;
     std::string error;
@@ -261,5 +266,21 @@ void BM_LibrarySearchKeyOverScreenCopyRatio(benchmark::State& state) {
       std::chrono::duration<double, std::milli>(searching).count() / double(keys);
 }
 BENCHMARK(BM_LibrarySearchKeyOverScreenCopyRatio)->Unit(benchmark::kMillisecond);
+
+// Opening the library of 100 000 timbres for browsing (SQLite's quick check
+// of the file included) and its first search, which reads every name: what
+// the page costs once, and what a search costs again after another process
+// has added to the library.
+void BM_LibraryOpenAndFirstSearch(benchmark::State& state) {
+  BigLibrary();
+  std::vector<LibraryRow> rows;
+  for (auto _ : state) {
+    Library library;
+    std::string error;
+    if (!library.Open(BigLibraryFile(), Library::Mode::kBrowse, error)) std::abort();
+    benchmark::DoNotOptimize(Key(library, "", rows));
+  }
+}
+BENCHMARK(BM_LibraryOpenAndFirstSearch)->Unit(benchmark::kMillisecond);
 
 }  // namespace
