@@ -286,4 +286,26 @@ TEST_F(LibraryCli, AFileThatIsNoLibraryIsRefusedAndLeftAsItIs) {
   EXPECT_FALSE(fs::exists(Library()));
 }
 
+TEST_F(LibraryCli, ADamagedLibraryIsReportedAndLeftAsItIs) {
+  for (unsigned b = 0; b < 30; ++b) {
+    std::vector<TimbreBytes> timbres;
+    for (unsigned s = 0; s < 64; ++s)
+      timbres.push_back(Timbre("T" + std::to_string(b), b * 64 + s));
+    scratch.Write("m/" + std::to_string(b) + ".BNK", librarytest::BankFile(timbres));
+  }
+  ASSERT_EQ(Run({"add", Path("m")}), kSyxAllUsed) << err.str();
+  Bytes bytes = scratch.Read("lib.db");
+  ASSERT_GT(bytes.size(), 200u * 1024);
+  // A stretch in the middle overwritten, as a failing disk would.
+  std::fill(bytes.begin() + 100 * 1024, bytes.begin() + 104 * 1024, 0xA5);
+  scratch.Write("lib.db", bytes);
+  scratch.Write("new.BNK", librarytest::BankFile({Timbre("New", 1)}));
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"info"}, {"add", Path("new.BNK")}, {"search"}}) {
+    EXPECT_EQ(Run(args), kSyxNothingUsable) << args[0];
+    EXPECT_NE(err.str().find("is damaged (SQLite's check: "), std::string::npos) << err.str();
+    EXPECT_EQ(scratch.Read("lib.db"), bytes) << args[0];
+  }
+}
+
 }  // namespace
