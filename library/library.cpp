@@ -228,13 +228,9 @@ bool Library::Open(const std::string& path, Mode mode, std::string& error) {
 bool Library::CreateSchema(std::string& error) {
   // The tables and the two marks in one transaction, in the main file itself
   // (WAL comes after): a file that has the marks has the tables.
-  // Small pages: each file's transaction writes the pages it changed to the
-  // WAL whole, about eight of them, so pages of 1 KB write a quarter of what
-  // pages of 4 KB would.
-  const std::string sql = "PRAGMA page_size = 1024; BEGIN; PRAGMA application_id = " +
-                          std::to_string(kLibraryApplicationId) +
-                          "; PRAGMA user_version = " + std::to_string(kLibraryVersion) + "; " +
-                          kSchema + " COMMIT;";
+  const std::string sql =
+      "BEGIN; PRAGMA application_id = " + std::to_string(kLibraryApplicationId) +
+      "; PRAGMA user_version = " + std::to_string(kLibraryVersion) + "; " + kSchema + " COMMIT;";
   if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK) return true;
   return Fail(error, "cannot be made");
 }
