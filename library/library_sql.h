@@ -43,7 +43,6 @@ class Statement {
     sqlite3_clear_bindings(stmt_);
     return InUse(stmt_);
   }
-  sqlite3_stmt* get() const { return stmt_; }
 
  private:
   sqlite3_stmt* stmt_ = nullptr;
