@@ -141,8 +141,16 @@ Bytes GameMusic() {
 // The file of 64 timbres, a message per timbre (0) or per parameter (1), or
 // the game music (2).
 const std::string& SyxFile(int shape) {
-  static std::string paths[3];
-  std::string& path = paths[shape];
+  // Removed when the run ends.
+  static struct Files {
+    std::string paths[3];
+    ~Files() {
+      std::error_code ignored;
+      for (const std::string& p : paths)
+        if (!p.empty()) std::filesystem::remove(p, ignored);
+    }
+  } files;
+  std::string& path = files.paths[shape];
   if (!path.empty()) return path;
   Bytes stream;
   if (shape == 2) stream = GameMusic();

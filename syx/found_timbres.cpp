@@ -30,10 +30,10 @@ bool FindTimbres(const std::string& path, const uint8_t* bytes, size_t size, Fou
   for (unsigned part = 1; part <= 8; ++part)
     NoteIncomplete(memory, ImageArea::TimbreTemporary, part, player->notes);
   const std::vector<CompletedTimbre> held = HeldTimbres(memory);
+  const std::vector<bool> first = FirstOfTheirBytes(held);
   for (size_t i = 0; i < held.size(); ++i) {
+    if (!first[i]) continue;
     const CompletedTimbre& c = held[i];
-    const auto same = [&](const CompletedTimbre& d) { return d.bytes == c.bytes; };
-    if (std::any_of(held.begin(), held.begin() + static_cast<ptrdiff_t>(i), same)) continue;
     FoundTimbre& t = found.timbres.emplace_back();
     t.bytes = c.bytes;
     t.place = TimbrePlace::TemporaryArea;

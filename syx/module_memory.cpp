@@ -17,8 +17,11 @@ constexpr uint32_t Linear(MtAddress a) {
 
 // Where a region lies in the address space and in the byte arrays.
 struct Placement {
-  uint32_t start = 0;   // linear address of its first byte
-  uint32_t step = 0;    // address steps from one record to the next
+  uint32_t start = 0;  // linear address of its first byte
+  uint32_t step = 0;   // address steps from one record to the next
+  // 2^32 / step, rounded up: (rel * inverse) >> 32 is rel / step for every
+  // address of the space (rel * step < 2^32), by a multiplication.
+  uint64_t inverse = 0;
   uint32_t extent = 0;  // address steps of the whole region, the last record's gap included
   size_t byteBase = 0, recordBase = 0;
 };
@@ -37,6 +40,7 @@ constexpr Layout MakeLayout() {
     p.step = region.count > 1 ? Linear(MemoryAddress(region.item, region.first + 1, 0)) - p.start
                               : region.bytes;
     p.extent = p.step * region.count;
+    p.inverse = ((uint64_t{1} << 32) + p.step - 1) / p.step;
     p.byteBase = l.bytes;
     p.recordBase = l.records;
     l.bytes += size_t{region.bytes} * region.count;
@@ -47,6 +51,11 @@ constexpr Layout MakeLayout() {
 
 // Worked out by the compiler.
 constexpr Layout kLayout = MakeLayout();
+static_assert([] {
+  for (const Placement& p : kLayout.at)
+    if (uint64_t{kAddressSpace} * p.step >= uint64_t{1} << 32) return false;
+  return true;
+}());
 
 const Layout& TheLayout() {
   return kLayout;
@@ -143,7 +152,7 @@ ModuleMemory::Written ModuleMemory::WriteAnywhere(uint32_t at, const uint8_t* da
         region.item != ImageArea::TimbreTemporary && region.item != ImageArea::MemoryTimbre;
     w.setUp = w.setUp || setUp;
     const uint32_t rel = at - p.start;
-    uint32_t record = rel / p.step, index = rel % p.step;
+    uint32_t record = static_cast<uint32_t>((rel * p.inverse) >> 32), index = rel - record * p.step;
     // Through the region's records, up to its end or the message's.
     for (; i < count && record < region.count; ++record, index = 0) {
       if (index < region.bytes) {

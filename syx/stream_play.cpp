@@ -2,6 +2,8 @@
 #include "syx/stream_play.h"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_set>
 
 namespace {
 
@@ -56,7 +58,7 @@ void StreamPlayer::Finish() {
   if (displayMessages_)
     notes.Add(firstDisplay_,
               std::to_string(displayMessages_) +
-                  " message(s) to the module's display (20 00 00), the first showing \"" +
+                  " message(s) to the module's display (area 20), the first showing \"" +
                   firstDisplayText_ + "\": shown on the module, kept in no file",
               false);
   std::string ids;
@@ -89,6 +91,17 @@ std::vector<CompletedTimbre> HeldTimbres(const ModuleMemory& memory) {
     return a.writer < b.writer;
   });
   return all;
+}
+
+std::vector<bool> FirstOfTheirBytes(const std::vector<CompletedTimbre>& held) {
+  // A song may load thousands: a set, not a comparison with each before.
+  std::unordered_set<std::string_view> seen;
+  std::vector<bool> first(held.size());
+  for (size_t i = 0; i < held.size(); ++i) {
+    const auto* bytes = reinterpret_cast<const char*>(held[i].bytes.data());
+    first[i] = seen.insert(std::string_view(bytes, held[i].bytes.size())).second;
+  }
+  return first;
 }
 
 std::string TimbreRecordName(ImageArea item, unsigned number) {

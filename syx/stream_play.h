@@ -59,6 +59,8 @@ class StreamPlayer final : public SyxSink {
 // area holds at the end when it was changed since. The same timbre may be
 // among them more than once.
 std::vector<CompletedTimbre> HeldTimbres(const ModuleMemory& memory);
+// For each of them, whether no timbre before it had its bytes.
+std::vector<bool> FirstOfTheirBytes(const std::vector<CompletedTimbre>& held);
 
 // "memory timbre 3", "the timbre of part 2"
 std::string TimbreRecordName(ImageArea item, unsigned number);

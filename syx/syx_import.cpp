@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <memory>
+#include <span>
+#include <string>
+#include <unordered_map>
 
 #include "files/file_layouts.h"
 #include "syx/input_stream.h"
@@ -24,16 +27,34 @@ std::string Ordinal(unsigned n) {
   return std::to_string(n) + suffix;
 }
 
-// The slot of bank 2 whose timbre is these bytes, or 0.
-unsigned SlotHolding(const std::array<uint8_t, kTimbreBytes>& bytes) {
-  for (unsigned s = 1; s <= kSlotsPerBank; ++s)
-    if (SlotInUse(2, static_cast<uint8_t>(s))) {
-      std::array<uint8_t, kTimbreBytes> slot;
-      CopyToBytes(StoreSlot(2, static_cast<uint8_t>(s)).timbre, slot);
-      if (slot == bytes) return s;
+// The timbres of bank 2's slots in use, by their bytes.
+class SlotsByBytes {
+ public:
+  SlotsByBytes() {
+    for (unsigned s = 1; s <= kSlotsPerBank; ++s) {
+      if (!SlotInUse(2, static_cast<uint8_t>(s))) continue;
+      std::string bytes(kTimbreBytes, '\0');
+      CopyToBytes(
+          StoreSlot(2, static_cast<uint8_t>(s)).timbre,
+          std::span<uint8_t, kTimbreBytes>(reinterpret_cast<uint8_t*>(bytes.data()), kTimbreBytes));
+      slots_.emplace(std::move(bytes), s);
     }
-  return 0;
-}
+  }
+  // The slot holding these bytes, or 0.
+  unsigned Find(const std::array<uint8_t, kTimbreBytes>& bytes) const {
+    const auto it = slots_.find(Key(bytes));
+    return it == slots_.end() ? 0 : it->second;
+  }
+  void Placed(const std::array<uint8_t, kTimbreBytes>& bytes, unsigned slot) {
+    slots_.emplace(Key(bytes), slot);
+  }
+
+ private:
+  static std::string Key(const std::array<uint8_t, kTimbreBytes>& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+  }
+  std::unordered_map<std::string, unsigned> slots_;
+};
 
 // Timbre memory by its own slots; then the first timbre each part's
 // temporary area held, in part order, to the slot of the part's number or
@@ -79,23 +100,28 @@ unsigned PlaceTimbres(Player& in, unsigned firstSlot) {
       last = std::max(last, slot);
       ++placed;
     }
-    if (whole) done[i] = true;
+    if (whole) {
+      done[i] = true;
+      // Bytes written after a reset that undid the timbre, too few for one.
+      NoteIncomplete(memory, ImageArea::TimbreTemporary, part, in.notes);
+    }
   }
 
   // The further timbres: a timbre held before (in any part) is not placed
   // again, one that a slot holds already is told.
+  const std::vector<bool> first = FirstOfTheirBytes(held);
+  SlotsByBytes inSlots;
   unsigned heldBy[9] = {};  // distinct timbres each part held so far
   for (size_t i = 0; i < held.size(); ++i) {
-    const auto equal = [&](const CompletedTimbre& t) { return t.bytes == held[i].bytes; };
     if (done[i]) {
       ++heldBy[held[i].part];
       continue;
     }
-    if (std::any_of(held.begin(), held.begin() + static_cast<ptrdiff_t>(i), equal)) continue;
+    if (!first[i]) continue;
     const unsigned nth = ++heldBy[held[i].part];
     const std::string what =
         "the " + Ordinal(nth) + " timbre of part " + std::to_string(held[i].part);
-    if (const unsigned same = SlotHolding(held[i].bytes)) {
+    if (const unsigned same = inSlots.Find(held[i].bytes)) {
       in.notes.Add(held[i].writer, what + " is the one in slot " + std::to_string(same), false);
       continue;
     }
@@ -109,6 +135,7 @@ unsigned PlaceTimbres(Player& in, unsigned firstSlot) {
       continue;
     }
     FillSlotAsModuleSends(static_cast<uint8_t>(slot), held[i].bytes.data());
+    inSlots.Placed(held[i].bytes, slot);
     in.notes.Add(held[i].writer, what + " goes to slot " + std::to_string(slot), false);
     last = slot;
     ++placed;

@@ -180,13 +180,13 @@ TEST_F(GameMusic, DisplayTextAndDeviceIdsAreToldWithoutAFault) {
       {"two display messages",
        {hello, timbre, Dt1Message(0x20, 0, {'B', 'Y', 'E'})},
        {{0,
-         "2 message(s) to the module's display (20 00 00), the first showing \" HELLO\": shown "
+         "2 message(s) to the module's display (area 20), the first showing \" HELLO\": shown "
          "on the module, kept in no file"}}},
       {"device IDs 10h and 11h",
        {timbre, again, Dt1Message(0x08, 256, Timbre(2, random), 0x11),
         Dt1Message(0x10, 0, {40}, 0x10)},
        {{1,
-         "1 message(s) to the module's display (20 00 00), the first showing \"BYE\": shown on "
+         "1 message(s) to the module's display (area 20), the first showing \"BYE\": shown on "
          "the module, kept in no file"},
         {SIZE_MAX,
          "data sets for 2 device IDs, messages each: 10h (2), 11h (2); all were read as for one "

@@ -123,6 +123,30 @@ TEST(SyxImport, PartTimbresGoToSlots) {
   }
 }
 
+// More timbres loaded into a temporary area than the bank has slots: the
+// first 64 fill it, each of the rest is told as left out; a timbre loaded
+// again is placed once, with no note.
+TEST(SyxImport, TemporaryTimbresPastAFullBankAreToldLeftOut) {
+  std::mt19937 random(12);
+  Bytes stream;
+  std::vector<size_t> at;
+  std::vector<Bytes> timbres;
+  for (unsigned n = 0; n < 70; ++n) {
+    timbres.push_back(Timbre(n, random));
+    at.push_back(stream.size());
+    stream += Dt1Message(0x04, 0, timbres.back());
+    if (n == 3) stream += Dt1Message(0x04, 0, timbres[1]);  // again
+  }
+  const SyxOutcome got = Import(stream, SyxFileKind::Bank);
+  ASSERT_EQ(got.file.size(), kBankFileBytes);
+  for (unsigned s = 1; s <= 64; ++s) EXPECT_EQ(BankTimbre(got.file, s), timbres[s - 1]) << s;
+  std::vector<size_t> leftOut(at.begin() + 64, at.end());
+  EXPECT_EQ(SkippedAt(got), leftOut) << NotesText(got);
+  EXPECT_EQ(got.notes.size(), 70u) << NotesText(got);
+  EXPECT_EQ(got.notes.back().text, "the 70th timbre of part 1 finds no free slot; left out");
+  EXPECT_EQ(got.summary, "64 timbres");
+}
+
 // One message through all eight parts' timbre temporary areas, and one
 // through the part set-ups into the rhythm setup (03 00 00, 400 bytes).
 TEST(SyxImport, MessagesRunAcrossRecordsAndBlocks) {
