@@ -190,6 +190,10 @@ TEST(Library, RowsByRangeInAStableOrder) {
   for (size_t i = 1; i < all.size(); ++i) EXPECT_LT(all[i - 1].id, all[i].id) << "ties by hash";
   ASSERT_TRUE(library.Rows(50, 10, part, error));
   EXPECT_TRUE(part.empty());
+  ASSERT_TRUE(library.Rows(49, INT64_MAX, part, error));
+  EXPECT_EQ(part.size(), 1u);
+  ASSERT_TRUE(library.Rows(-5, 2, part, error));
+  EXPECT_EQ(part.size(), 2u);
 }
 
 TEST(Library, ABrowserSeesWhatAnotherConnectionAdds) {
