@@ -250,7 +250,8 @@ bool Library::Prepare() {
   st_ = std::make_unique<Statements>();
   Statements& s = *st_;
   return s.fileByPath.Prepare(db_, "SELECT id, size, mtime, hash FROM files WHERE path = ?1") &&
-         s.filePlaces.Prepare(db_, "SELECT count(*) FROM places WHERE file = ?1") &&
+         s.fileTimbreCount.Prepare(db_,
+                                   "SELECT count(DISTINCT timbre) FROM places WHERE file = ?1") &&
          s.insertFile.Prepare(db_,
                               "INSERT INTO files (path, name_lower, size, mtime, hash)"
                               " VALUES (?1, ?2, ?3, ?4, ?5)") &&

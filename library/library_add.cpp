@@ -45,7 +45,7 @@ bool Library::SameFacts(const FileFacts& file, bool& same, int64_t& timbres, std
   same = static_cast<uint64_t>(sqlite3_column_int64(s, 1)) == file.size &&
          sqlite3_column_int64(s, 2) == file.mtimeNs;
   if (!same) return true;
-  auto count = st_->filePlaces.Use();
+  auto count = st_->fileTimbreCount.Use();
   sqlite3_bind_int64(count, 1, id);
   if (sqlite3_step(count) != SQLITE_ROW) return Fail(error, "cannot be read");
   timbres = sqlite3_column_int64(count, 0);
@@ -83,7 +83,7 @@ bool Library::AddFile(const FileFacts& file, std::span<const uint8_t> contents,
     BindBlob(u, 4, fileHash);
     if (!Done(u)) return fail("cannot be written");
     if (sameContents) {
-      auto count = st_->filePlaces.Use();
+      auto count = st_->fileTimbreCount.Use();
       sqlite3_bind_int64(count, 1, fileId);
       if (sqlite3_step(count) != SQLITE_ROW) return fail("cannot be read");
       result.unchanged = true;

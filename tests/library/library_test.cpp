@@ -85,6 +85,11 @@ TEST(Library, KeepsEachTimbreOnceWithEveryPlace) {
       "two", &b);
   EXPECT_EQ(a.newTimbres, 2);
   EXPECT_EQ(a.knownTimbres, 0) << "a timbre twice in one file is one timbre";
+  bool same = false;
+  int64_t inFile = 0;
+  ASSERT_TRUE(library.SameFacts(Facts("/music/one.BNK", 3), same, inFile, error));
+  EXPECT_TRUE(same);
+  EXPECT_EQ(inFile, 2) << "the file's timbres, not its places";
   EXPECT_EQ(b.newTimbres, 1);
   EXPECT_EQ(b.knownTimbres, 1);
   LibraryCounts counts;
