@@ -71,6 +71,8 @@ class TrackReader {
     size_t p = pos_;
     uint64_t tick = tick_;
     uint8_t running = running_, cancelled = cancelled_;
+    Event* const events = events_;
+    size_t count = eventCount_;
     bool more = true;
     while (p < end && !resumed_) {
       const size_t eventAt = p;
@@ -109,8 +111,8 @@ class TrackReader {
           ++l;
           if (length > end - l) goto careful;
           if (status != kMeta)
-            events_[eventCount_++] = {tick + delta, static_cast<uint32_t>(q),
-                                      static_cast<uint32_t>(l), length, status == kExclusiveEscape};
+            events[count++] = {tick + delta, static_cast<uint32_t>(q), static_cast<uint32_t>(l),
+                               length, status == kExclusiveEscape};
           if (running) cancelled = running;
           running = 0;
           p = l + length;
@@ -133,6 +135,7 @@ class TrackReader {
     tick_ = tick;
     running_ = running;
     cancelled_ = cancelled;
+    eventCount_ = count;
     return more;
   }
 

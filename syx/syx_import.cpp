@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -110,8 +111,8 @@ unsigned PlaceTimbres(Player& in, unsigned firstSlot) {
   // The further timbres: a timbre held before (in any part) is not placed
   // again, one that a slot holds already is told.
   const std::vector<bool> first = FirstOfTheirBytes(held);
-  SlotsByBytes inSlots;
-  unsigned heldBy[9] = {};  // distinct timbres each part held so far
+  std::optional<SlotsByBytes> inSlots;  // made when a further timbre first needs it
+  unsigned heldBy[9] = {};              // distinct timbres each part held so far
   for (size_t i = 0; i < held.size(); ++i) {
     if (done[i]) {
       ++heldBy[held[i].part];
@@ -121,7 +122,8 @@ unsigned PlaceTimbres(Player& in, unsigned firstSlot) {
     const unsigned nth = ++heldBy[held[i].part];
     const std::string what =
         "the " + Ordinal(nth) + " timbre of part " + std::to_string(held[i].part);
-    if (const unsigned same = inSlots.Find(held[i].bytes)) {
+    if (!inSlots) inSlots.emplace();
+    if (const unsigned same = inSlots->Find(held[i].bytes)) {
       in.notes.Add(held[i].writer, what + " is the one in slot " + std::to_string(same), false);
       continue;
     }
@@ -135,7 +137,7 @@ unsigned PlaceTimbres(Player& in, unsigned firstSlot) {
       continue;
     }
     FillSlotAsModuleSends(static_cast<uint8_t>(slot), held[i].bytes.data());
-    inSlots.Placed(held[i].bytes, slot);
+    inSlots->Placed(held[i].bytes, slot);
     in.notes.Add(held[i].writer, what + " goes to slot " + std::to_string(slot), false);
     last = slot;
     ++placed;
