@@ -111,7 +111,7 @@ class Library {
   // ---- Filling --------------------------------------------------------------
 
   // Whether the library holds the file with this size and time (then it need
-  // not be read again); `timbres` says how many places it gave.
+  // not be read again); `timbres` says how many distinct timbres it gave.
   bool SameFacts(const FileFacts& file, bool& same, int64_t& timbres, std::string& error);
 
   // The file and the timbres found in it, in one transaction: a file the

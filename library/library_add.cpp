@@ -45,7 +45,7 @@ bool Library::SameFacts(const FileFacts& file, bool& same, int64_t& timbres, std
   same = static_cast<uint64_t>(sqlite3_column_int64(s, 1)) == file.size &&
          sqlite3_column_int64(s, 2) == file.mtimeNs;
   if (!same) return true;
-  auto count = st_->filePlaces.Use();
+  auto count = st_->fileTimbreCount.Use();
   sqlite3_bind_int64(count, 1, id);
   if (sqlite3_step(count) != SQLITE_ROW) return Fail(error, "cannot be read");
   timbres = sqlite3_column_int64(count, 0);
@@ -83,7 +83,7 @@ bool Library::AddFile(const FileFacts& file, std::span<const uint8_t> contents,
     BindBlob(u, 4, fileHash);
     if (!Done(u)) return fail("cannot be written");
     if (sameContents) {
-      auto count = st_->filePlaces.Use();
+      auto count = st_->fileTimbreCount.Use();
       sqlite3_bind_int64(count, 1, fileId);
       if (sqlite3_step(count) != SQLITE_ROW) return fail("cannot be read");
       result.unchanged = true;
@@ -115,42 +115,29 @@ bool Library::AddFile(const FileFacts& file, std::span<const uint8_t> contents,
   std::set<int64_t> seen;  // a timbre found twice in the file counts once
   for (const TimbreAt& found : timbres) {
     const Sha256Digest hash = Sha256(found.bytes);
-    auto q = st_->timbreByHash.Use();
-    BindBlob(q, 1, hash);
-    step = sqlite3_step(q);
+    const std::string name(found.bytes.begin(), found.bytes.begin() + 10);
+    const std::string sortKey = LowerAscii(name);
+    // A new timbre goes in at once; one the library has already is looked up.
+    auto i = st_->insertTimbre.Use();
+    BindBlob(i, 1, hash);
+    BindText(i, 2, name);
+    BindBlob(i, 3, found.bytes);
+    BindText(i, 4, sortKey);
+    BindText(i, 5, sortKey + '\x1f' + fileName);
+    if (!Done(i)) return fail("cannot be written");
     int64_t timbreId = 0;
-    if (step == SQLITE_ROW) {
-      timbreId = sqlite3_column_int64(q, 0);
-      const bool named = HoldsFileName(ColumnText(q, 1), fileName);
-      if (seen.insert(timbreId).second) ++result.knownTimbres;
-      if (!named) {
-        // Its searched text gets this file's name once the place is in.
-        auto p = st_->insertPlace.Use();
-        sqlite3_bind_int64(p, 1, timbreId);
-        sqlite3_bind_int64(p, 2, fileId);
-        sqlite3_bind_int(p, 3, static_cast<int>(found.kind));
-        sqlite3_bind_int64(p, 4, static_cast<int64_t>(found.at));
-        if (!Done(p)) return fail("cannot be written");
-        auto u = st_->updateSearch.Use();
-        sqlite3_bind_int64(u, 1, timbreId);
-        if (!Done(u)) return fail("cannot be written");
-        continue;
-      }
-    } else if (step == SQLITE_DONE) {
-      const std::string name(found.bytes.begin(), found.bytes.begin() + 10);
-      const std::string sortKey = LowerAscii(name);
-      auto i = st_->insertTimbre.Use();
-      BindBlob(i, 1, hash);
-      BindText(i, 2, name);
-      BindBlob(i, 3, found.bytes);
-      BindText(i, 4, sortKey);
-      BindText(i, 5, sortKey + '\x1f' + fileName);
-      if (!Done(i)) return fail("cannot be written");
+    bool nameFile = false;  // its searched text gets this file's name
+    if (sqlite3_changes(db_) == 1) {
       timbreId = sqlite3_last_insert_rowid(db_);
       seen.insert(timbreId);
       ++result.newTimbres;
     } else {
-      return fail("cannot be read");
+      auto q = st_->timbreByHash.Use();
+      BindBlob(q, 1, hash);
+      if (sqlite3_step(q) != SQLITE_ROW) return fail("cannot be read");
+      timbreId = sqlite3_column_int64(q, 0);
+      nameFile = !HoldsFileName(ColumnText(q, 1), fileName);
+      if (seen.insert(timbreId).second) ++result.knownTimbres;
     }
     auto p = st_->insertPlace.Use();
     sqlite3_bind_int64(p, 1, timbreId);
@@ -158,6 +145,11 @@ bool Library::AddFile(const FileFacts& file, std::span<const uint8_t> contents,
     sqlite3_bind_int(p, 3, static_cast<int>(found.kind));
     sqlite3_bind_int64(p, 4, static_cast<int64_t>(found.at));
     if (!Done(p)) return fail("cannot be written");
+    if (nameFile) {
+      auto u = st_->updateSearch.Use();
+      sqlite3_bind_int64(u, 1, timbreId);
+      if (!Done(u)) return fail("cannot be written");
+    }
   }
   // What the file's old contents held and its new ones do not: timbres left
   // without a place go, the others no longer name the file unless they are

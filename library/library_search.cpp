@@ -73,8 +73,9 @@ bool Library::Rows(int64_t first, int64_t count, std::vector<LibraryRow>& rows,
                    std::string& error) {
   rows.clear();
   if (first < 0) first = 0;
-  const int64_t end =
-      std::min<int64_t>(first + std::max<int64_t>(count, 0), static_cast<int64_t>(matches_.size()));
+  // Rows past the last match are none; a count of any size is taken.
+  const int64_t size = static_cast<int64_t>(matches_.size());
+  const int64_t end = first + std::clamp<int64_t>(count, 0, std::max<int64_t>(size - first, 0));
   for (int64_t i = first; i < end; ++i) {
     auto s = st_->row.Use();
     sqlite3_bind_int64(s, 1, matches_[i]);

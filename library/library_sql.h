@@ -43,7 +43,6 @@ class Statement {
     sqlite3_clear_bindings(stmt_);
     return InUse(stmt_);
   }
-  sqlite3_stmt* get() const { return stmt_; }
 
  private:
   sqlite3_stmt* stmt_ = nullptr;
@@ -68,22 +67,22 @@ inline std::span<const uint8_t> ColumnBlob(sqlite3_stmt* s, int i) {
 
 // Every statement the library runs more than once.
 struct Library::Statements {
-  Statement fileByPath;    // id, size, mtime, hash of a path
-  Statement filePlaces;    // how many places a file gave
-  Statement insertFile;    // path, name, size, mtime, hash
-  Statement updateFile;    // size, mtime, hash of file id
-  Statement fileTimbres;   // the distinct timbres of a file
-  Statement deletePlaces;  // every place of a file
-  Statement deleteFile;    // a file, by id
-  Statement timbreByHash;  // id and searched text of a timbre
-  Statement insertTimbre;  // hash, name, bytes, sort key, searched text
-  Statement insertPlace;   // timbre, file, kind, at
-  Statement updateSearch;  // a timbre's searched text made anew from its files
-  Statement deleteOrphan;  // a timbre, when no place is left
-  Statement filesUnder;    // the ids of a path and of the files under it
-  Statement dataVersion;   // PRAGMA data_version
-  Statement searchIndex;   // row id and searched text of every timbre, in list order
-  Statement row;           // what a list shows of one timbre
+  Statement fileByPath;       // id, size, mtime, hash of a path
+  Statement fileTimbreCount;  // how many distinct timbres a file gave
+  Statement insertFile;       // path, name, size, mtime, hash
+  Statement updateFile;       // size, mtime, hash of file id
+  Statement fileTimbres;      // the distinct timbres of a file
+  Statement deletePlaces;     // every place of a file
+  Statement deleteFile;       // a file, by id
+  Statement timbreByHash;     // id and searched text of a timbre
+  Statement insertTimbre;     // hash, name, bytes, sort key, searched text
+  Statement insertPlace;      // timbre, file, kind, at
+  Statement updateSearch;     // a timbre's searched text made anew from its files
+  Statement deleteOrphan;     // a timbre, when no place is left
+  Statement filesUnder;       // the ids of a path and of the files under it
+  Statement dataVersion;      // PRAGMA data_version
+  Statement searchIndex;      // row id and searched text of every timbre, in list order
+  Statement row;              // what a list shows of one timbre
   Statement begin, commit, rollback;
 };
 

@@ -1,5 +1,10 @@
 // The program's own sound library: the file the PC names (--library, or the
 // user's own), opened for browsing when the library page first needs it.
+//
+// A page browses it so: OpenProgramLibrary() once (false: show
+// libraryState.Problem); on every key libraryState.Shelf.Search(text,
+// matches) and Shelf.Rows(top, rowsShown, rows) for the rows on the screen;
+// a row's bytes are the timbre to audition or copy.
 #pragma once
 
 #include <string>

@@ -2,6 +2,8 @@
 // end of the padding.
 #include "library/sha256.h"
 
+#include <immintrin.h>
+
 #include <cstring>
 
 namespace {
@@ -20,7 +22,8 @@ constexpr uint32_t Rotr(uint32_t x, int n) {
   return (x >> n) | (x << (32 - n));
 }
 
-void Compress(uint32_t h[8], const uint8_t* block) {
+// One block in plain C++.
+void CompressPortable(uint32_t h[8], const uint8_t* block) {
   uint32_t w[64];
   for (int i = 0; i < 16; ++i)
     w[i] = uint32_t(block[4 * i]) << 24 | uint32_t(block[4 * i + 1]) << 16 |
@@ -54,9 +57,49 @@ void Compress(uint32_t h[8], const uint8_t* block) {
   h[7] += k;
 }
 
-}  // namespace
+// One block with the processor's SHA extensions: two rounds an instruction on
+// the state as the pairs ABEF and CDGH, the message schedule four words at a
+// time (W[t] from W[t-16], W[t-15], W[t-7] and W[t-2]).
+__attribute__((target("sha,sse4.1,ssse3"))) void CompressShaNi(uint32_t h[8],
+                                                               const uint8_t* block) {
+  const __m128i byteOrder = _mm_set_epi64x(0x0c0d0e0f08090a0bULL, 0x0405060700010203ULL);
+  __m128i dcba = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&h[0]));
+  __m128i hgfe = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&h[4]));
+  const __m128i cdab = _mm_shuffle_epi32(dcba, 0xB1);
+  const __m128i efgh = _mm_shuffle_epi32(hgfe, 0x1B);
+  __m128i abef = _mm_alignr_epi8(cdab, efgh, 8);
+  __m128i cdgh = _mm_blend_epi16(efgh, cdab, 0xF0);
+  const __m128i abefBefore = abef, cdghBefore = cdgh;
+  __m128i w[4];
+  for (int i = 0; i < 4; ++i)
+    w[i] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i)),
+                            byteOrder);
+  for (int i = 0; i < 16; ++i) {
+    __m128i wk =
+        _mm_add_epi32(w[i % 4], _mm_loadu_si128(reinterpret_cast<const __m128i*>(&kRound[4 * i])));
+    cdgh = _mm_sha256rnds2_epu32(cdgh, abef, wk);
+    wk = _mm_shuffle_epi32(wk, 0x0E);
+    abef = _mm_sha256rnds2_epu32(abef, cdgh, wk);
+    if (i < 12) {
+      // Words 4(i+4)..4(i+4)+3 in the place of words 4i..4i+3.
+      __m128i next = _mm_sha256msg1_epu32(w[i % 4], w[(i + 1) % 4]);
+      next = _mm_add_epi32(next, _mm_alignr_epi8(w[(i + 3) % 4], w[(i + 2) % 4], 4));
+      w[i % 4] = _mm_sha256msg2_epu32(next, w[(i + 3) % 4]);
+    }
+  }
+  abef = _mm_add_epi32(abef, abefBefore);
+  cdgh = _mm_add_epi32(cdgh, cdghBefore);
+  const __m128i feba = _mm_shuffle_epi32(abef, 0x1B);
+  const __m128i dchg = _mm_shuffle_epi32(cdgh, 0xB1);
+  dcba = _mm_blend_epi16(feba, dchg, 0xF0);
+  hgfe = _mm_alignr_epi8(dchg, feba, 8);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(&h[0]), dcba);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(&h[4]), hgfe);
+}
 
-Sha256Digest Sha256(std::span<const uint8_t> bytes) {
+using CompressFunction = void (*)(uint32_t h[8], const uint8_t* block);
+
+Sha256Digest Digest(std::span<const uint8_t> bytes, CompressFunction Compress) {
   uint32_t h[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
                    0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
   size_t whole = bytes.size() / 64 * 64;
@@ -74,6 +117,19 @@ Sha256Digest Sha256(std::span<const uint8_t> bytes) {
   for (int i = 0; i < 8; ++i)
     for (int j = 0; j < 4; ++j) digest[4 * i + j] = static_cast<uint8_t>(h[i] >> (24 - 8 * j));
   return digest;
+}
+
+}  // namespace
+
+Sha256Digest Sha256(std::span<const uint8_t> bytes) {
+  static const CompressFunction compress =
+      __builtin_cpu_supports("sha") && __builtin_cpu_supports("sse4.1") ? CompressShaNi
+                                                                        : CompressPortable;
+  return Digest(bytes, compress);
+}
+
+Sha256Digest Sha256Portable(std::span<const uint8_t> bytes) {
+  return Digest(bytes, CompressPortable);
 }
 
 std::string DigestHex(const Sha256Digest& digest, size_t digits) {

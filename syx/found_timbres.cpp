@@ -15,7 +15,7 @@ bool FindTimbres(const std::string& path, const uint8_t* bytes, size_t size, Fou
   found = FoundTimbres{};
   InputStream in;
   if (!OpenInputStream(path, bytes, size, in, error)) return false;
-  const auto player = PlayStream(in.bytes, in.size, false);
+  const auto player = PlayStream(in, false);
   const ModuleMemory& memory = player->memory;
 
   for (unsigned slot = 1; slot <= kSlotsPerBank; ++slot) {
@@ -29,7 +29,11 @@ bool FindTimbres(const std::string& path, const uint8_t* bytes, size_t size, Fou
   }
   for (unsigned part = 1; part <= 8; ++part)
     NoteIncomplete(memory, ImageArea::TimbreTemporary, part, player->notes);
-  for (const CompletedTimbre& c : DistinctTemporaryTimbres(memory)) {
+  const std::vector<CompletedTimbre> held = HeldTimbres(memory);
+  const std::vector<bool> first = FirstOfTheirBytes(held);
+  for (size_t i = 0; i < held.size(); ++i) {
+    if (!first[i]) continue;
+    const CompletedTimbre& c = held[i];
     FoundTimbre& t = found.timbres.emplace_back();
     t.bytes = c.bytes;
     t.place = TimbrePlace::TemporaryArea;

@@ -77,7 +77,10 @@ size_t InputStream::FileOffset(size_t streamOffset) const {
 }
 
 void InputStream::IntoFileOffsets(NoteList& notes) const {
-  if (midi) notes.MapOffsets([this](size_t at) { return FileOffset(at); });
+  if (midi) {
+    SmfExclusiveStream::Walker walk(smf, smfSize);
+    notes.MapOffsets([&](size_t at) { return smfAt + walk(at); });
+  }
   notes.Prepend(layout);
 }
 
@@ -87,15 +90,17 @@ bool ReadsAsMidiFile(const std::string& path, const uint8_t* bytes, size_t size)
          (IsRiff(bytes, size) && size >= kRiffHeader && Is(bytes + 8, "RMID"));
 }
 
+InputStream SyxInputStream(const uint8_t* bytes, size_t size) {
+  InputStream in;
+  in.bytes = bytes;
+  in.size = in.fileSize = size;
+  return in;
+}
+
 bool OpenInputStream(const std::string& path, const uint8_t* bytes, size_t size, InputStream& in,
                      std::string& error) {
-  in = InputStream{};
-  in.fileSize = size;
-  if (!ReadsAsMidiFile(path, bytes, size)) {
-    in.bytes = bytes;
-    in.size = size;
-    return true;
-  }
+  in = SyxInputStream(bytes, size);
+  if (!ReadsAsMidiFile(path, bytes, size)) return true;
   in.midi = true;
   size_t length = size;
   if (IsRiff(bytes, size) && !UnwrapRmid(bytes, size, in.smfAt, length, in.layout, error))
@@ -110,7 +115,5 @@ bool OpenInputStream(const std::string& path, const uint8_t* bytes, size_t size,
   if (!in.smf.events)
     in.layout.push_back({kWholeFile, "no exclusive events in its " + std::to_string(in.smf.tracks) +
                                          " track(s): nothing for the module"});
-  in.bytes = in.smf.bytes.data();
-  in.size = in.smf.bytes.size();
   return true;
 }

@@ -13,7 +13,7 @@
 #include "syx/smf_reader.h"
 
 struct InputStream {
-  const uint8_t* bytes = nullptr;  // the stream of messages
+  const uint8_t* bytes = nullptr;  // the file's
   size_t size = 0;
   bool midi = false;
   SmfExclusiveStream smf;  // when midi
@@ -27,7 +27,19 @@ struct InputStream {
   // Notes at stream offsets, taken to file offsets, with the layout's notes
   // before them.
   void IntoFileOffsets(NoteList& notes) const;
+
+  // The stream of messages scanned into the sink, at stream offsets.
+  template <class Sink>
+  void Scan(Sink& sink) const {
+    if (midi)
+      ScanSmfExclusive(bytes + smfAt, smf, sink);
+    else
+      ScanSyxInto(bytes, size, sink);
+  }
 };
+
+// A .syx stream as it stands.
+InputStream SyxInputStream(const uint8_t* bytes, size_t size);
 
 // Whether the file is to be read as a MIDI file: by its name or its first
 // bytes.

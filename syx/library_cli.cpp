@@ -49,14 +49,29 @@ std::string TrimmedName(const std::string& name) {
   return end == std::string::npos ? "" : name.substr(0, end + 1);
 }
 
-// A JSON string: quotes, backslashes and control characters escaped; bytes
-// of 80h and above (a name holds none the program would load, a path may be
-// UTF-8) pass as they are.
+// The length of the UTF-8 sequence at text[i], or 0 when none begins there.
+size_t Utf8Length(const std::string& text, size_t i) {
+  const unsigned char lead = static_cast<unsigned char>(text[i]);
+  const size_t n = lead >= 0xF5 ? 0 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+  if (n == 0 || i + n > text.size()) return 0;
+  for (size_t k = 1; k < n; ++k)
+    if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return 0;
+  return n;
+}
+
+// A JSON string: quotes, backslashes and control characters escaped. A path
+// is the file system's bytes: UTF-8 passes as it is, a byte that begins no
+// UTF-8 character becomes U+FFFD, so the output stays JSON.
 std::string JsonString(const std::string& text) {
   std::string json = "\"";
-  for (const char c : text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
     const unsigned char u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
+    if (u >= 0x80) {
+      const size_t n = Utf8Length(text, i);
+      json += n ? text.substr(i, n) : "\\ufffd";
+      i += n ? n - 1 : 0;
+    } else if (c == '"' || c == '\\') {
       json += '\\';
       json += c;
     } else if (u < 0x20 || u == 0x7F) {

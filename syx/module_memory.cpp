@@ -11,14 +11,17 @@ namespace {
 constexpr size_t kNoWriter = SIZE_MAX;
 constexpr uint32_t kAddressSpace = 1u << 21;  // three 7-bit address bytes
 
-uint32_t Linear(MtAddress a) {
+constexpr uint32_t Linear(MtAddress a) {
   return (uint32_t{a.area} << 14) | a.offset;
 }
 
 // Where a region lies in the address space and in the byte arrays.
 struct Placement {
-  uint32_t start = 0;   // linear address of its first byte
-  uint32_t step = 0;    // address steps from one record to the next
+  uint32_t start = 0;  // linear address of its first byte
+  uint32_t step = 0;   // address steps from one record to the next
+  // 2^32 / step, rounded up: (rel * inverse) >> 32 is rel / step for every
+  // address of the space (rel * step < 2^32), by a multiplication.
+  uint64_t inverse = 0;
   uint32_t extent = 0;  // address steps of the whole region, the last record's gap included
   size_t byteBase = 0, recordBase = 0;
 };
@@ -28,31 +31,57 @@ struct Layout {
   size_t bytes = 0, records = 0;
 };
 
-const Layout& TheLayout() {
-  static const Layout layout = [] {
-    Layout l;
-    for (size_t r = 0; r < std::size(kModuleRegions); ++r) {
-      const ModuleRegion& region = kModuleRegions[r];
-      Placement& p = l.at[r];
-      p.start = Linear(MemoryAddress(region.item, region.first, 0));
-      p.step = region.count > 1 ? Linear(MemoryAddress(region.item, region.first + 1, 0)) - p.start
-                                : region.bytes;
-      p.extent = p.step * region.count;
-      p.byteBase = l.bytes;
-      p.recordBase = l.records;
-      l.bytes += size_t{region.bytes} * region.count;
-      l.records += region.count;
-    }
-    return l;
-  }();
-  return layout;
+constexpr Layout MakeLayout() {
+  Layout l;
+  for (size_t r = 0; r < std::size(kModuleRegions); ++r) {
+    const ModuleRegion& region = kModuleRegions[r];
+    Placement& p = l.at[r];
+    p.start = Linear(MemoryAddress(region.item, region.first, 0));
+    p.step = region.count > 1 ? Linear(MemoryAddress(region.item, region.first + 1, 0)) - p.start
+                              : region.bytes;
+    p.extent = p.step * region.count;
+    p.inverse = ((uint64_t{1} << 32) + p.step - 1) / p.step;
+    p.byteBase = l.bytes;
+    p.recordBase = l.records;
+    l.bytes += size_t{region.bytes} * region.count;
+    l.records += region.count;
+  }
+  return l;
 }
+
+// Worked out by the compiler.
+constexpr Layout kLayout = MakeLayout();
+static_assert([] {
+  for (const Placement& p : kLayout.at)
+    if (uint64_t{kAddressSpace} * p.step >= uint64_t{1} << 32) return false;
+  return true;
+}());
+
+const Layout& TheLayout() {
+  return kLayout;
+}
+
+// The first region of each area (the high address byte), or -1: no region
+// runs from one area into the next.
+struct AreaRegions {
+  int8_t first[128];
+};
+constexpr AreaRegions MakeAreaRegions() {
+  AreaRegions a{};
+  for (int8_t& f : a.first) f = -1;
+  for (size_t r = std::size(kModuleRegions); r-- > 0;)
+    a.first[kLayout.at[r].start >> 14] = static_cast<int8_t>(r);
+  return a;
+}
+constexpr AreaRegions kAreaRegions = MakeAreaRegions();
 
 // The region holding a linear address, or -1.
 int RegionAt(const Layout& l, uint32_t address) {
-  for (size_t r = 0; r < std::size(kModuleRegions); ++r)
-    if (address >= l.at[r].start && address - l.at[r].start < l.at[r].extent)
-      return static_cast<int>(r);
+  const uint32_t area = address >> 14;
+  for (int r = kAreaRegions.first[area];
+       r >= 0 && r < static_cast<int>(std::size(kModuleRegions)) && l.at[r].start >> 14 == area;
+       ++r)
+    if (address >= l.at[r].start && address - l.at[r].start < l.at[r].extent) return r;
   return -1;
 }
 
@@ -85,10 +114,8 @@ void ModuleMemory::KeepTemporary(size_t first, size_t record, size_t n, size_t w
   const size_t part = record - kTemporaryRecord;
   const size_t recordByte = TheLayout().at[2].byteBase + part * kTimbreBytes;
   uint8_t* fresh = fresh_.data() + (first - recordByte) + part * kTimbreBytes;
-  for (size_t i = 0; i < n; ++i) {
-    freshCount_[part] += !fresh[i];
-    fresh[i] = 1;
-  }
+  freshCount_[part] += static_cast<unsigned>(n - syxscan::SumOfBytes(fresh, n));  // marks 0 and 1
+  std::fill_n(fresh, n, uint8_t{1});
   if (freshCount_[part] < kTimbreBytes) return;
   CompletedTimbre& t = completed_.emplace_back();
   t.part = static_cast<unsigned>(part + 1);
@@ -125,7 +152,7 @@ ModuleMemory::Written ModuleMemory::WriteAnywhere(uint32_t at, const uint8_t* da
         region.item != ImageArea::TimbreTemporary && region.item != ImageArea::MemoryTimbre;
     w.setUp = w.setUp || setUp;
     const uint32_t rel = at - p.start;
-    uint32_t record = rel / p.step, index = rel % p.step;
+    uint32_t record = static_cast<uint32_t>((rel * p.inverse) >> 32), index = rel - record * p.step;
     // Through the region's records, up to its end or the message's.
     for (; i < count && record < region.count; ++record, index = 0) {
       if (index < region.bytes) {

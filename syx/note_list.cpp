@@ -38,31 +38,36 @@ std::string ProblemText(const SyxProblem& p) {
 }
 
 void NoteList::Add(size_t offset, std::string text, bool skipped) {
-  entries_.push_back({offset, Next(), {}, texts_.size(), skipped});
+  entries_.push_back({offset, 0, Next(), static_cast<uint32_t>(texts_.size()), {}, 0, 0, skipped});
   texts_.push_back(std::move(text));
 }
 
 void NoteList::Prepend(const std::vector<SyxNote>& notes) {
-  int64_t first = 0;
+  int32_t first = 0;
   for (const Entry& e : entries_) first = std::min(first, e.order);
-  first -= static_cast<int64_t>(notes.size());
+  first -= static_cast<int32_t>(notes.size());
   for (const SyxNote& n : notes) {
-    entries_.push_back({n.offset, first++, {}, texts_.size(), n.skipped});
+    entries_.push_back(
+        {n.offset, 0, first++, static_cast<uint32_t>(texts_.size()), {}, 0, 0, n.skipped});
     texts_.push_back(n.text);
   }
 }
 
 void NoteList::SortByOffset() {
-  if (!std::is_sorted(entries_.begin(), entries_.end(), Before<Entry>))
-    std::sort(entries_.begin(), entries_.end(), Before<Entry>);
-  for (size_t i = 0; i < entries_.size(); ++i) entries_[i].order = static_cast<int64_t>(i);
+  // The notes of the messages come in order; the few about the whole
+  // stream, added last, are sorted and merged in.
+  const auto sorted = std::is_sorted_until(entries_.begin(), entries_.end(), Before<Entry>);
+  if (sorted != entries_.end()) {
+    std::sort(sorted, entries_.end(), Before<Entry>);
+    std::inplace_merge(entries_.begin(), sorted, entries_.end(), Before<Entry>);
+  }
+  for (size_t i = 0; i < entries_.size(); ++i) entries_[i].order = static_cast<int32_t>(i);
 }
 
 void NoteList::Finish(size_t most, SyxOutcome& out) {
   const size_t made = std::min(most, entries_.size());
   if (made == entries_.size()) {
-    if (!std::is_sorted(entries_.begin(), entries_.end(), Before<Entry>))
-      std::sort(entries_.begin(), entries_.end(), Before<Entry>);
+    SortByOffset();
   } else {
     std::partial_sort(entries_.begin(), entries_.begin() + static_cast<ptrdiff_t>(made),
                       entries_.end(), Before<Entry>);
@@ -71,9 +76,12 @@ void NoteList::Finish(size_t most, SyxOutcome& out) {
   out.notes.reserve(made);
   for (size_t i = 0; i < made; ++i) {
     Entry& e = entries_[i];
-    out.notes.push_back(
-        {e.offset, e.text == kProblemText ? ProblemText(e.problem) : std::move(texts_[e.text]),
-         e.skipped});
+    std::string text;
+    if (e.text != kProblemText)
+      text = std::move(texts_[e.text]);
+    else
+      text = ProblemText({e.offset, e.fault, e.length, e.found, e.expected});
+    out.notes.push_back({e.offset, std::move(text), e.skipped});
   }
   out.notesNotMade = entries_.size() - made;
   out.skippedNotMade = std::any_of(entries_.begin() + static_cast<ptrdiff_t>(made), entries_.end(),

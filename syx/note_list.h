@@ -17,8 +17,9 @@ class NoteList {
   // A note told in words now.
   void Add(size_t offset, std::string text, bool skipped = true);
   // A message that is no data set for the module; skipped.
-  void AddProblem(const SyxProblem& problem) {
-    entries_.push_back({problem.offset, Next(), problem, kProblemText, true});
+  void AddProblem(const SyxProblem& p) {
+    entries_.push_back(
+        {p.offset, p.length, Next(), kProblemText, p.fault, p.found, p.expected, true});
   }
   // Notes that go before all the list holds where offsets are equal.
   void Prepend(const std::vector<SyxNote>& notes);
@@ -38,15 +39,18 @@ class NoteList {
   void Finish(size_t most, SyxOutcome& out);
 
  private:
-  static constexpr size_t kProblemText = SIZE_MAX;
+  static constexpr uint32_t kProblemText = UINT32_MAX;
+  // 32 bytes: a file of thousands of foreign messages keeps as many.
   struct Entry {
     size_t offset;
-    int64_t order;       // among notes of the same offset
-    SyxProblem problem;  // when text is kProblemText
-    size_t text;         // an index in texts_
+    size_t length;  // of a problem's stretch
+    int32_t order;  // among notes of the same offset
+    uint32_t text;  // an index in texts_, or kProblemText: the problem's fields tell it
+    SyxFault fault;
+    uint8_t found, expected;
     bool skipped;
   };
-  int64_t Next() const { return static_cast<int64_t>(entries_.size()); }
+  int32_t Next() const { return static_cast<int32_t>(entries_.size()); }
   // By offset, then order; the orders numbered afresh.
   void SortByOffset();
 

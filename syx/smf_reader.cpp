@@ -2,6 +2,8 @@
 #include "syx/smf_reader.h"
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -32,83 +34,192 @@ size_t ChannelDataBytes(uint8_t status) {
   return kind == 0xC0 || kind == 0xD0 ? 1 : 2;
 }
 
+// An exclusive event as its track gives it. Trivial, so that room for as
+// many as the file can hold is never touched but where events are written.
 struct Event {
-  uint64_t tick = 0;
-  int track = 0;
-  size_t order = 0;     // within its track
-  bool escape = false;  // an F7 event: its bytes as they stand
-  size_t statusAt = 0;
-  size_t dataAt = 0, count = 0;
+  uint64_t tick;
+  uint32_t statusAt, dataAt, count;
+  bool escape;
 };
 
 class TrackReader {
  public:
-  TrackReader(const uint8_t* file, size_t begin, size_t end, int track, std::vector<Event>& events,
-              std::vector<SyxNote>& notes)
-      : file_(file), pos_(begin), end_(end), track_(track), events_(events), notes_(notes) {}
+  TrackReader(const uint8_t* file, size_t begin, size_t end, int track, Event* events,
+              size_t& eventCount, std::vector<SyxNote>& notes)
+      : file_(file),
+        begin_(begin),
+        pos_(begin),
+        end_(end),
+        track_(track),
+        events_(events),
+        eventCount_(eventCount),
+        notes_(notes) {}
 
+  // Adds the track's exclusive events.
   void Read() {
-    while (pos_ < end_) {
-      const size_t eventAt = pos_;
-      uint32_t delta = 0;
-      if (!Quantity(delta, eventAt, "delta time")) return;
-      tick_ += delta;
-      if (pos_ >= end_) return Stop(eventAt, "an event cut off by the track's end");
-      const uint8_t status = file_[pos_];
-      if (status == kMeta) {
-        const size_t metaAt = pos_++;
-        if (pos_ >= end_) return Stop(metaAt, "a meta event cut off by the track's end");
-        const uint8_t type = file_[pos_++];
-        uint32_t length = 0;
-        if (!Quantity(length, metaAt, "meta event's length")) return;
-        if (length > end_ - pos_)
-          return Stop(metaAt, "meta event " + HexByte(type) + " of " + std::to_string(length) +
-                                  " bytes runs past the track's end (" +
-                                  std::to_string(end_ - pos_) + " there)");
-        pos_ += length;
-        Cancel();
-        if (type == kEndOfTrack) return;  // what follows in the chunk is no event
-      } else if (status == kExclusiveStart || status == kExclusiveEscape) {
-        const size_t statusAt = pos_++;
-        uint32_t length = 0;
-        if (!Quantity(length, statusAt, "exclusive event's length")) return;
-        if (length > end_ - pos_)
-          return Stop(statusAt, "exclusive event " + HexByte(status) + " of " +
-                                    std::to_string(length) + " bytes runs past the track's end (" +
-                                    std::to_string(end_ - pos_) + " there)");
-        events_.push_back(
-            {tick_, track_, order_++, status == kExclusiveEscape, statusAt, pos_, length});
-        pos_ += length;
-        Cancel();
-      } else if (status >= 0x80 && status < 0xF0) {
-        running_ = status;
-        ++pos_;
-        if (!ChannelData(eventAt)) return;
-      } else if (status < 0x80) {
-        if (!running_ && cancelled_) {
-          // Some writers keep running status across exclusive and meta events,
-          // which the file format cancels; the status before them is meant.
-          notes_.push_back({pos_,
-                            "a data byte after an exclusive or meta event, read with the running "
-                            "status " +
-                                HexByte(cancelled_) + " from before it",
-                            false});
-          running_ = cancelled_;
-        }
-        if (!running_)
-          return Stop(pos_, "data byte " + HexByte(status) +
-                                " with no running status in effect, where an event's status "
-                                "belongs");
-        if (!ChannelData(eventAt)) return;
-      } else {
-        return Stop(pos_, "status byte " + HexByte(status) + " begins no event of a MIDI file");
-      }
+    while (pos_ < end_ && Fast() && OneEvent()) {
     }
   }
 
  private:
-  // A variable-length quantity at pos_; false (the track given up) when it
-  // runs past the track or over four bytes.
+  // The events of the common kinds, well formed, read with the reader's
+  // state in locals; returns at the first event that needs more care (its
+  // pos_ there), false when the track ended.
+  bool Fast() {
+    const uint8_t* const f = file_;
+    const size_t end = end_;
+    size_t p = pos_;
+    uint64_t tick = tick_;
+    uint8_t running = running_, cancelled = cancelled_;
+    Event* const events = events_;
+    size_t count = eventCount_;
+    bool more = true;
+    while (p < end && !resumed_) {
+      const size_t eventAt = p;
+      // The delta time.
+      uint32_t delta = 0;
+      size_t q = p;
+      for (int i = 0;; ++i, ++q) {
+        if (q >= end || i == kLongestQuantity) goto careful;
+        delta = delta << 7 | (f[q] & 0x7F);
+        if (!(f[q] & 0x80)) break;
+      }
+      ++q;
+      if (q >= end) goto careful;
+      {
+        const uint8_t status = f[q];
+        if (status < 0xF0) {
+          size_t d = q;
+          if (status & 0x80) {
+            running = status;
+            ++d;
+          } else if (!running) {
+            goto careful;
+          }
+          const size_t n = ChannelDataBytes(running);
+          if (end - d < n || (f[d] & 0x80) || (n == 2 && (f[d + 1] & 0x80))) goto careful;
+          p = d + n;
+        } else if (status == kMeta || status == kExclusiveStart || status == kExclusiveEscape) {
+          size_t l = q + 1 + (status == kMeta);
+          if (l > end || (status == kMeta && f[q + 1] & 0x80)) goto careful;
+          uint32_t length = 0;
+          for (int i = 0;; ++i, ++l) {
+            if (l >= end || i == kLongestQuantity) goto careful;
+            length = length << 7 | (f[l] & 0x7F);
+            if (!(f[l] & 0x80)) break;
+          }
+          ++l;
+          if (length > end - l) goto careful;
+          if (status != kMeta)
+            events[count++] = {tick + delta, static_cast<uint32_t>(q), static_cast<uint32_t>(l),
+                               length, status == kExclusiveEscape};
+          if (running) cancelled = running;
+          running = 0;
+          p = l + length;
+          if (status == kMeta && f[q + 1] == kEndOfTrack) {
+            more = false;  // what follows in the chunk is no event
+            tick += delta;
+            break;
+          }
+        } else {
+          goto careful;
+        }
+      }
+      tick += delta;
+      continue;
+    careful:
+      p = eventAt;
+      break;
+    }
+    pos_ = p;
+    tick_ = tick;
+    running_ = running;
+    cancelled_ = cancelled;
+    eventCount_ = count;
+    return more;
+  }
+
+  // One event read with every check, at pos_; false when the track ends.
+  bool OneEvent() {
+    if (pos_ >= end_) return false;
+    const size_t eventAt = pos_;
+    if (resumed_) {
+      resumed_ = false;  // at a status byte found after a fault
+    } else {
+      uint32_t delta = 0;
+      if (!Quantity(delta, eventAt, "delta time")) return resumed_;
+      tick_ += delta;
+    }
+    if (pos_ >= end_) return Stop(eventAt, "an event cut off by the track's end"), false;
+    const uint8_t status = file_[pos_];
+    if (status < 0x80 && running_) return ChannelData(eventAt) || resumed_;
+    if (!AnEvent(eventAt, status)) return resumed_;
+    return !ended_;
+  }
+
+ private:
+  // The event whose status byte stands at pos_; false when a fault ended
+  // the track or reading goes on elsewhere (resumed_).
+  bool AnEvent(size_t eventAt, uint8_t status) {
+    if (status == kMeta) {
+      const size_t metaAt = pos_++;
+      if (pos_ >= end_) return Stop(metaAt, "a meta event cut off by the track's end"), false;
+      const uint8_t type = file_[pos_++];
+      uint32_t length = 0;
+      if (!Quantity(length, metaAt, "meta event's length")) return false;
+      if (length > end_ - pos_)
+        return Fault(metaAt, eventAt, pos_, false,
+                     "meta event " + HexByte(type) + " of " + std::to_string(length) +
+                         " bytes runs past the track's end (" + std::to_string(end_ - pos_) +
+                         " there)");
+      pos_ += length;
+      Cancel();
+      ended_ = type == kEndOfTrack;  // what follows in the chunk is no event
+      return true;
+    }
+    if (status == kExclusiveStart || status == kExclusiveEscape) {
+      const size_t statusAt = pos_++;
+      uint32_t length = 0;
+      if (!Quantity(length, statusAt, "exclusive event's length")) return false;
+      if (length > end_ - pos_)
+        return Fault(statusAt, eventAt, pos_, false,
+                     "exclusive event " + HexByte(status) + " of " + std::to_string(length) +
+                         " bytes runs past the track's end (" + std::to_string(end_ - pos_) +
+                         " there)");
+      const bool escape = status == kExclusiveEscape;
+      events_[eventCount_++] = {tick_, static_cast<uint32_t>(statusAt), static_cast<uint32_t>(pos_),
+                                length, escape};
+      pos_ += length;
+      Cancel();
+      return true;
+    }
+    if (status >= 0x80 && status < 0xF0) {
+      running_ = status;
+      ++pos_;
+      return ChannelData(eventAt);
+    }
+    if (status < 0x80) {
+      if (cancelled_) {
+        // Some writers keep running status across exclusive and meta events,
+        // which the file format cancels; the status before them is meant.
+        notes_.push_back({pos_,
+                          "a data byte after an exclusive or meta event, read with the running "
+                          "status " +
+                              HexByte(cancelled_) + " from before it",
+                          false});
+        running_ = cancelled_;
+        return ChannelData(eventAt);
+      }
+      return Fault(pos_, eventAt, pos_ + 1, false,
+                   "data byte " + HexByte(status) +
+                       " with no running status in effect, where an event's status belongs");
+    }
+    return Fault(pos_, eventAt, pos_ + 1, false,
+                 "status byte " + HexByte(status) + " begins no event of a MIDI file");
+  }
+
+  // A variable-length quantity at pos_; false when it runs past the track
+  // or over four bytes (the track given up, or resumed_).
   bool Quantity(uint32_t& value, size_t eventAt, const char* what) {
     value = 0;
     for (int i = 0; i < kLongestQuantity; ++i) {
@@ -120,21 +231,21 @@ class TrackReader {
       value = value << 7 | (byte & 0x7F);
       if (!(byte & 0x80)) return true;
     }
-    Stop(eventAt, std::string("a ") + what + " longer than four bytes");
-    return false;
+    return Fault(eventAt, eventAt, pos_, false,
+                 std::string("a ") + what + " longer than four bytes");
   }
 
   bool ChannelData(size_t eventAt) {
-    for (size_t i = ChannelDataBytes(running_); i > 0; --i) {
-      if (pos_ >= end_) {
-        Stop(eventAt, "a channel event cut off by the track's end");
-        return false;
-      }
-      if (file_[pos_] & 0x80) {
-        Stop(pos_, "status byte " + HexByte(file_[pos_]) + " inside a channel event's data");
-        return false;
-      }
-      ++pos_;
+    const size_t n = ChannelDataBytes(running_);
+    if (end_ - pos_ >= n && !(file_[pos_] & 0x80) && (n == 1 || !(file_[pos_ + 1] & 0x80))) {
+      pos_ += n;
+      return true;
+    }
+    for (size_t i = n; i > 0; --i, ++pos_) {
+      if (pos_ >= end_) return Stop(eventAt, "a channel event cut off by the track's end"), false;
+      if (file_[pos_] & 0x80)
+        return Fault(pos_, eventAt, pos_, true,
+                     "status byte " + HexByte(file_[pos_]) + " inside a channel event's data");
     }
     return true;
   }
@@ -145,26 +256,88 @@ class TrackReader {
     running_ = 0;
   }
 
+  // A fault at `at` in the event that begins at `eventAt`: reading goes on
+  // at the next event that can only be one, from `from` on (`here`: a status
+  // byte at `from` itself is one, in the place of data). Returns false; when
+  // an event was found, resumed_ is set and pos_ stands at it.
+  bool Fault(size_t at, size_t eventAt, size_t from, bool here, const std::string& why) {
+    for (size_t i = std::max(from, begin_ + 1); i < end_; ++i) {
+      if (file_[i] < 0x80 || !((i == from && here) || file_[i - 1] < 0x80) || !ReadsWhole(i))
+        continue;
+      notes_.push_back({at, "track " + std::to_string(track_) + ": " + why + "; " +
+                                std::to_string(i - eventAt) +
+                                " bytes passed over, read on from the next event (status byte " +
+                                HexByte(file_[i]) + ")"});
+      pos_ = i;
+      resumed_ = true;
+      running_ = 0;
+      return false;
+    }
+    Stop(at, why);
+    return false;
+  }
+
+  // Whether the event whose status byte is at `i` reads whole in the track.
+  bool ReadsWhole(size_t i) const {
+    const uint8_t status = file_[i];
+    size_t p = i + 1;
+    if (status < 0xF0) {
+      for (size_t n = ChannelDataBytes(status); n > 0; --n, ++p)
+        if (p >= end_ || file_[p] & 0x80) return false;
+      return true;
+    }
+    if (status == kMeta) {
+      if (p >= end_ || file_[p] & 0x80) return false;
+      ++p;
+    } else if (status != kExclusiveStart && status != kExclusiveEscape) {
+      return false;
+    }
+    uint32_t length = 0;
+    for (int k = 0;; ++k, ++p) {
+      if (k == kLongestQuantity || p >= end_) return false;
+      length = length << 7 | (file_[p] & 0x7F);
+      if (!(file_[p] & 0x80)) break;
+    }
+    return length <= end_ - (p + 1);
+  }
+
   void Stop(size_t at, const std::string& why) {
     notes_.push_back({at, "track " + std::to_string(track_) + ": " + why +
                               "; the rest of the track is passed over"});
   }
 
   const uint8_t* file_;
-  size_t pos_, end_;
+  size_t begin_, pos_, end_;
   int track_;
-  std::vector<Event>& events_;
+  Event* events_;
+  size_t& eventCount_;
   std::vector<SyxNote>& notes_;
   uint64_t tick_ = 0;
-  size_t order_ = 0;
   uint8_t running_ = 0, cancelled_ = 0;
+  bool resumed_ = false, ended_ = false;
 };
 
 }  // namespace
 
 size_t SmfExclusiveStream::FileOffset(size_t streamOffset, size_t fileSize) const {
   if (streamOffset == kWholeFile) return kWholeFile;
-  return streamOffset < fileOffset.size() ? fileOffset[streamOffset] : fileSize;
+  if (streamOffset >= size) return fileSize;
+  const auto next =
+      std::upper_bound(pieces.begin(), pieces.end(), streamOffset,
+                       [](size_t offset, const Piece& piece) { return offset < piece.stream; });
+  const Piece& p = *(next - 1);
+  if (!p.escape && streamOffset == p.stream) return p.statusAt;
+  return p.dataAt + (streamOffset - p.stream - !p.escape);
+}
+
+size_t SmfExclusiveStream::Walker::operator()(size_t streamOffset) {
+  if (streamOffset == kWholeFile) return kWholeFile;
+  if (streamOffset >= s_.size) return fileSize_;
+  while (piece_ + 1 < s_.pieces.size() && s_.pieces[piece_ + 1].stream <= streamOffset) ++piece_;
+  const Piece& p = s_.pieces[piece_];
+  if (streamOffset < p.stream) return s_.FileOffset(streamOffset, fileSize_);  // out of order
+  if (!p.escape && streamOffset == p.stream) return p.statusAt;
+  return p.dataAt + (streamOffset - p.stream - !p.escape);
 }
 
 bool IsStandardMidiFile(const uint8_t* bytes, size_t size) {
@@ -190,7 +363,13 @@ bool ReadSmfExclusive(const uint8_t* bytes, size_t size, SmfExclusiveStream& out
                    " (format 0 and 1 are read: one song in one or more tracks)",
            false;
 
-  std::vector<Event> events;
+  if (size > UINT32_MAX) return error = "larger than 4 GiB: no MIDI file to read", false;
+  // An exclusive event takes three bytes at the least (delta time, status,
+  // length): room for as many as the file can hold, of which only the pages
+  // the events fill are ever touched.
+  const auto events = std::make_unique_for_overwrite<Event[]>(size / 3 + 1);
+  size_t eventCount = 0;
+  std::vector<size_t> trackStart;  // where each track's events begin in `events`
   size_t at = kChunkHeader + headerLength;
   while (at < size) {
     if (size - at < kChunkHeader) {
@@ -209,7 +388,8 @@ bool ReadSmfExclusive(const uint8_t* bytes, size_t size, SmfExclusiveStream& out
                                " there); read as far as it goes"});
     }
     if (ChunkIs(bytes + at, "MTrk")) {
-      TrackReader(bytes, body, end, ++out.tracks, events, notes).Read();
+      trackStart.push_back(eventCount);
+      TrackReader(bytes, body, end, ++out.tracks, events.get(), eventCount, notes).Read();
     }  // chunks of other kinds are passed over, as the file format says
     at = end;
   }
@@ -219,22 +399,30 @@ bool ReadSmfExclusive(const uint8_t* bytes, size_t size, SmfExclusiveStream& out
                          std::to_string(out.tracks),
                      out.tracks < declared});
 
-  // The tracks' events in time order; at the same time, the earlier track first.
-  std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
-    if (a.tick != b.tick) return a.tick < b.tick;
-    if (a.track != b.track) return a.track < b.track;
-    return a.order < b.order;
-  });
-  for (const Event& e : events) {
-    if (!e.escape) {
-      out.bytes.push_back(kExclusiveStart);
-      out.fileOffset.push_back(e.statusAt);
-    }
-    for (size_t i = 0; i < e.count; ++i) {
-      out.bytes.push_back(bytes[e.dataAt + i]);
-      out.fileOffset.push_back(e.dataAt + i);
-    }
+  // The tracks' events in time order; at the same time, the earlier track
+  // first. Each track's are in order already: the tracks that have any are
+  // merged, taking the earliest of their next events each time. Each event's
+  // time becomes its place in the stream.
+  trackStart.push_back(eventCount);
+  struct Run {
+    size_t next, end;
+  };
+  std::vector<Run> runs;
+  for (size_t t = 0; t + 1 < trackStart.size(); ++t)
+    if (trackStart[t] < trackStart[t + 1]) runs.push_back({trackStart[t], trackStart[t + 1]});
+  out.pieces.reserve(eventCount);
+  size_t stream = 0;
+  for (size_t i = 0; i < eventCount; ++i) {
+    size_t earliest = 0;
+    for (size_t r = 1; r < runs.size(); ++r)
+      if (events[runs[r].next].tick < events[runs[earliest].next].tick) earliest = r;
+    Run& run = runs[earliest];
+    const Event& e = events[run.next];
+    out.pieces.push_back({stream, e.statusAt, e.dataAt, e.count, e.escape});
+    stream += e.count + !e.escape;
+    if (++run.next == run.end) runs.erase(runs.begin() + static_cast<ptrdiff_t>(earliest));
   }
-  out.events = events.size();
+  out.size = stream;
+  out.events = eventCount;
   return true;
 }

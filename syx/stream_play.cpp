@@ -2,6 +2,8 @@
 #include "syx/stream_play.h"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_set>
 
 namespace {
 
@@ -56,7 +58,7 @@ void StreamPlayer::Finish() {
   if (displayMessages_)
     notes.Add(firstDisplay_,
               std::to_string(displayMessages_) +
-                  " message(s) to the module's display (20 00 00), the first showing \"" +
+                  " message(s) to the module's display (area 20), the first showing \"" +
                   firstDisplayText_ + "\": shown on the module, kept in no file",
               false);
   std::string ids;
@@ -73,7 +75,7 @@ void StreamPlayer::Finish() {
               false);
 }
 
-std::vector<CompletedTimbre> DistinctTemporaryTimbres(const ModuleMemory& memory) {
+std::vector<CompletedTimbre> HeldTimbres(const ModuleMemory& memory) {
   std::vector<CompletedTimbre> all = memory.Completed();
   for (unsigned part = 1; part <= 8; ++part) {
     if (!memory.FreshTemporaryBytes(part) ||
@@ -88,16 +90,21 @@ std::vector<CompletedTimbre> DistinctTemporaryTimbres(const ModuleMemory& memory
   std::stable_sort(all.begin(), all.end(), [](const CompletedTimbre& a, const CompletedTimbre& b) {
     return a.writer < b.writer;
   });
-  std::vector<CompletedTimbre> distinct;
-  for (const CompletedTimbre& t : all) {
-    const bool known = std::any_of(distinct.begin(), distinct.end(),
-                                   [&](const CompletedTimbre& d) { return d.bytes == t.bytes; });
-    if (!known) distinct.push_back(t);
-  }
-  return distinct;
+  return all;
 }
 
-std::string TimbreName(ImageArea item, unsigned number) {
+std::vector<bool> FirstOfTheirBytes(const std::vector<CompletedTimbre>& held) {
+  // A song may load thousands: a set, not a comparison with each before.
+  std::unordered_set<std::string_view> seen;
+  std::vector<bool> first(held.size());
+  for (size_t i = 0; i < held.size(); ++i) {
+    const auto* bytes = reinterpret_cast<const char*>(held[i].bytes.data());
+    first[i] = seen.insert(std::string_view(bytes, held[i].bytes.size())).second;
+  }
+  return first;
+}
+
+std::string TimbreRecordName(ImageArea item, unsigned number) {
   return (item == ImageArea::MemoryTimbre ? "memory timbre " : "the timbre of part ") +
          std::to_string(number);
 }
@@ -106,15 +113,15 @@ bool NoteIncomplete(const ModuleMemory& memory, ImageArea item, unsigned number,
   const unsigned written = memory.WrittenBytes(item, number);
   if (!written || written >= kTimbreBytes) return false;
   notes.Add(memory.FirstWriter(item, number),
-            TimbreName(item, number) + " is incomplete (" + std::to_string(written) + " of its " +
-                std::to_string(kTimbreBytes) + " bytes); left out",
+            TimbreRecordName(item, number) + " is incomplete (" + std::to_string(written) +
+                " of its " + std::to_string(kTimbreBytes) + " bytes); left out",
             true);
   return true;
 }
 
-std::unique_ptr<StreamPlayer> PlayStream(const uint8_t* bytes, size_t size, bool bank) {
+std::unique_ptr<StreamPlayer> PlayStream(const InputStream& in, bool bank) {
   auto player = std::make_unique<StreamPlayer>(bank);
-  ScanSyxInto(bytes, size, *player);
+  in.Scan(*player);
   player->Finish();
   return player;
 }

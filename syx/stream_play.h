@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "syx/input_stream.h"
 #include "syx/module_memory.h"
 #include "syx/note_list.h"
 #include "syx/syx_stream.h"
@@ -53,17 +54,20 @@ class StreamPlayer final : public SyxSink {
   std::array<size_t, 128> perDevice_{};
 };
 
-// The distinct timbres the parts' temporary areas held whole, each at its
-// first place, in the order of the messages that completed them: those the
-// memory kept aside, and the one an area holds at the end when it was
-// changed since.
-std::vector<CompletedTimbre> DistinctTemporaryTimbres(const ModuleMemory& memory);
+// The timbres the parts' temporary areas held whole, in the order of the
+// messages that completed them: those the memory kept aside, and the one an
+// area holds at the end when it was changed since. The same timbre may be
+// among them more than once.
+std::vector<CompletedTimbre> HeldTimbres(const ModuleMemory& memory);
+// For each of them, whether no timbre before it had its bytes.
+std::vector<bool> FirstOfTheirBytes(const std::vector<CompletedTimbre>& held);
 
 // "memory timbre 3", "the timbre of part 2"
-std::string TimbreName(ImageArea item, unsigned number);
+std::string TimbreRecordName(ImageArea item, unsigned number);
 // The note on a record the stream left incomplete; false when it is whole or
 // untouched.
 bool NoteIncomplete(const ModuleMemory& memory, ImageArea item, unsigned number, NoteList& notes);
 
-// The stream played whole. The module's memory is some 40 KB: on the heap.
-std::unique_ptr<StreamPlayer> PlayStream(const uint8_t* bytes, size_t size, bool bank);
+// The input's stream played whole. The module's memory is some 40 KB: on
+// the heap.
+std::unique_ptr<StreamPlayer> PlayStream(const InputStream& in, bool bank);

@@ -15,7 +15,6 @@
 #include <ostream>
 
 #include "syx/library_cli.h"
-#include "syx/smf_reader.h"
 #include "syx/syx_export.h"
 #include "syx/syx_import.h"
 
@@ -24,7 +23,7 @@ namespace {
 // Far beyond any set of MT-32 messages (every byte of the module one message
 // each is about 210 KB), small enough to hold in memory.
 constexpr std::uintmax_t kLargestInput = 16u << 20;
-constexpr size_t kMostNotesShown = 100;
+constexpr size_t kMostNotesShown = kSyxNotesShown;
 
 const char* const kUsage =
     "usage: timbrist-syx import IN.syx|IN.mid OUT.BNK|OUT.MTS [--slot N]\n"
@@ -37,16 +36,20 @@ const char* const kHelp =
     "\n"
     "import  reads every data set (DT1) for an MT-32, of any device ID, one parameter\n"
     "        or whole blocks to a message. Timbre memory fills the bank's slots by\n"
-    "        address; a timbre sent to a part's timbre temporary area goes to the slot\n"
-    "        of the part's number. An .MTS holds the built-in set-up with everything\n"
-    "        the file sets over it, and the timbres.\n"
-    "        --slot N  the parts' timbres to slots N, N+1, ... (1..64), in part order\n"
+    "        address; the first timbre sent to a part's timbre temporary area goes to\n"
+    "        the slot of the part's number, each further one (a song loads timbre\n"
+    "        after timbre) to the next free slot. An .MTS holds the built-in set-up\n"
+    "        with everything the file sets over it, and the timbres.\n"
+    "        --slot N  the parts' first timbres to slots N, N+1, ... (1..64), in part\n"
+    "                  order\n"
     "        A Standard MIDI File (.mid, format 0 or 1) is read for its exclusive\n"
     "        events, all tracks merged in time order; the rest of it is passed over.\n"
+    "        A RIFF MIDI file (.rmi, RMID) is read for the MIDI file it holds.\n"
     "export  writes the slots in use of a .BNK as timbre memory messages, or an .MTS\n"
     "        as Timbrist sends a set-up to the module (without the program changes).\n"
     "\n"
-    "What cannot be used is reported with its byte offset in the input and skipped.\n"
+    "What cannot be used is reported with its byte offset in the input and skipped;\n"
+    "text for the module's display and messages for several device IDs are told.\n"
     "Exit code: 0 everything was used, 1 something was skipped, 2 nothing usable was\n"
     "found or a file could not be read or written; then no output is written. An\n"
     "existing output file is replaced only once the new one is complete; an output\n"
@@ -202,38 +205,11 @@ std::string Place(size_t offset) {
   return "byte " + std::to_string(offset) + " (" + hex + "): ";
 }
 
-// A Standard MIDI File by its name or its first bytes.
-bool ReadsAsMidiFile(const std::string& path, const std::vector<uint8_t>& input) {
-  return HasExtension(path, ".mid") || HasExtension(path, ".midi") || HasExtension(path, ".smf") ||
-         IsStandardMidiFile(input.data(), input.size());
-}
-
-// The exclusive events of a MIDI file imported as a .syx stream is, the
-// notes tied to offsets in the file; false when it is no MIDI file to read.
-bool ImportMidiFile(const std::vector<uint8_t>& input, const SyxImportOptions& options,
-                    SyxOutcome& result, std::string& error) {
-  SmfExclusiveStream stream;
-  std::vector<SyxNote> layout;
-  if (!ReadSmfExclusive(input.data(), input.size(), stream, layout, error)) return false;
-  result = ImportSyx(stream.bytes.data(), stream.bytes.size(), options);
-  for (SyxNote& note : result.notes) note.offset = stream.FileOffset(note.offset, input.size());
-  if (!stream.events)
-    layout.push_back({kWholeFile, "no exclusive events in its " + std::to_string(stream.tracks) +
-                                      " track(s): nothing for the module"});
-  result.notes.insert(result.notes.begin(), layout.begin(), layout.end());
-  // In the order of the file, notes about the whole file last.
-  std::stable_sort(result.notes.begin(), result.notes.end(),
-                   [](const SyxNote& a, const SyxNote& b) { return a.offset < b.offset; });
-  return true;
-}
-
 }  // namespace
 
 bool ImportInput(const std::string& path, const std::vector<uint8_t>& input,
                  const SyxImportOptions& options, SyxOutcome& result, std::string& error) {
-  if (ReadsAsMidiFile(path, input)) return ImportMidiFile(input, options, result, error);
-  result = ImportSyx(input.data(), input.size(), options);
-  return true;
+  return ImportFile(path, input.data(), input.size(), options, result, error);
 }
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
@@ -263,15 +239,15 @@ int SyxMain(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   SyxOutcome result;
   if (!c.import) {
     result = ExportSyx(input.data(), input.size(), c.kind);
-  } else if (!ImportInput(c.in, input, {c.kind, c.slot}, result, error)) {
+  } else if (!ImportInput(c.in, input, {c.kind, c.slot, kMostNotesShown}, result, error)) {
     return Fail(err, c.in + ": " + error);
   }
   // A file of another instrument's messages would give a line for each.
   const size_t shown = std::min(result.notes.size(), kMostNotesShown);
   for (size_t i = 0; i < shown; ++i)
     err << c.in << ": " << Place(result.notes[i].offset) << result.notes[i].text << "\n";
-  if (shown < result.notes.size())
-    err << c.in << ": and " << result.notes.size() - shown << " more like these\n";
+  if (const size_t more = result.notes.size() - shown + result.notesNotMade)
+    err << c.in << ": and " << more << " more like these\n";
   if (result.file.empty())
     return Fail(err, "nothing usable in " + c.in + "; " + c.out + " not written");
   if (!WriteWhole(c.out, result.file, error)) return Fail(err, c.out + ": " + error);

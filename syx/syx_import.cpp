@@ -3,157 +3,150 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <unordered_map>
 
 #include "files/file_layouts.h"
-#include "syx/module_memory.h"
-#include "syx/syx_stream.h"
+#include "syx/input_stream.h"
+#include "syx/stream_play.h"
 #include "syx/tool_image.h"
 
 namespace {
 
-constexpr uint8_t kAreaDisplay = 0x20;  // the module's display: text shown on its screen
+using Player = StreamPlayer;
 
-std::string ProblemText(const SyxProblem& p) {
-  const std::string length = std::to_string(p.length) + " bytes";
-  switch (p.fault) {
-    case SyxFault::StrayBytes:
-      return length + " outside any exclusive message; skipped";
-    case SyxFault::Truncated:
-      return "an exclusive message cut off before its F7 (" + length + "); skipped";
-    case SyxFault::OtherMaker:
-      return "a message for another maker (ID " + HexByte(p.found) + ", Roland's is 41h); skipped";
-    case SyxFault::OtherModel:
-      return "a Roland message for another model (model ID " + HexByte(p.found) +
-             ", the MT-32's is 16h); skipped";
-    case SyxFault::Request:
-      return "a request for data (RQ1), which carries none; skipped";
-    case SyxFault::OtherCommand:
-      return "Roland command " + HexByte(p.found) + ", not a data set (DT1, 12h); skipped";
-    case SyxFault::TooShort:
-      return "a message of " + length + ", too short for a data set; skipped";
-    case SyxFault::Checksum:
-      return "checksum " + HexByte(p.found) + " where " + HexByte(p.expected) +
-             " belongs: the message is damaged; skipped";
-  }
-  return "";
+// "2nd", "3rd": which of a part's timbres.
+std::string Ordinal(unsigned n) {
+  const unsigned tens = n % 100, ones = n % 10;
+  const char* suffix = tens >= 11 && tens <= 13 ? "th"
+                       : ones == 1              ? "st"
+                       : ones == 2              ? "nd"
+                       : ones == 3              ? "rd"
+                                                : "th";
+  return std::to_string(n) + suffix;
 }
 
-class Importer final : public SyxSink {
+// The timbres of bank 2's slots in use, by their bytes.
+class SlotsByBytes {
  public:
-  explicit Importer(SyxFileKind into) : into_(into) {}
-
-  // Most messages of a file write only records of the kind the file keeps:
-  // those take no note and no count.
-  [[gnu::always_inline]] void DataSet(const SyxDataSet& m) override {
-    if (m.address[0] != kAreaReset) {
-      const ModuleMemory::Written w = memory.Write(m.address, m.data, m.count, m.offset);
-      if (w.stored && !w.outside && !(w.setUp && into_ == SyxFileKind::Bank)) return;
-      return Written(m, w);
+  SlotsByBytes() {
+    for (unsigned s = 1; s <= kSlotsPerBank; ++s) {
+      if (!SlotInUse(2, static_cast<uint8_t>(s))) continue;
+      std::string bytes(kTimbreBytes, '\0');
+      CopyToBytes(
+          StoreSlot(2, static_cast<uint8_t>(s)).timbre,
+          std::span<uint8_t, kTimbreBytes>(reinterpret_cast<uint8_t*>(bytes.data()), kTimbreBytes));
+      slots_.emplace(std::move(bytes), s);
     }
-    Reset(m);
   }
-
-  // By value, so that the data set of the common path needs no place in
-  // memory.
-  [[gnu::noinline]] void Reset(SyxDataSet m) {
-    if (memory.AnyWritten())
-      Note(m.offset, "a reset of all parameters: what came before it is undone", false);
-    memory.Clear();
+  // The slot holding these bytes, or 0.
+  unsigned Find(const std::array<uint8_t, kTimbreBytes>& bytes) const {
+    const auto it = slots_.find(Key(bytes));
+    return it == slots_.end() ? 0 : it->second;
   }
-
-  // The notes and counts of a data set the memory has taken.
-  [[gnu::noinline]] void Written(SyxDataSet m, ModuleMemory::Written w) {
-    auto where = [&] { return AddressText(m.address[0], m.address[1], m.address[2]); };
-    if (!w.stored) {
-      Note(m.offset,
-           "address " + where() +
-               (m.address[0] == kAreaDisplay ? " is the module's display, which no file keeps"
-                                             : " is outside the module's areas") +
-               "; skipped");
-      return;
-    }
-    if (w.outside)
-      Note(m.offset, std::to_string(w.outside) + " of its " + std::to_string(m.count) +
-                         " data bytes from " + where() +
-                         " on lie outside the module's areas; those skipped");
-    if (into_ == SyxFileKind::Bank && w.setUp && !setUpMessages_++) firstSetUp_ = m.offset;
+  void Placed(const std::array<uint8_t, kTimbreBytes>& bytes, unsigned slot) {
+    slots_.emplace(Key(bytes), slot);
   }
-
-  void Problem(const SyxProblem& p) override { Note(p.offset, ProblemText(p), true); }
-
-  void Note(size_t offset, std::string text, bool skipped = true) {
-    notes.push_back({offset, std::move(text), skipped});
-  }
-
-  // The one note about the set-up data a bank file cannot hold.
-  void NoteSetUpWithoutPlace() {
-    if (setUpMessages_)
-      Note(firstSetUp_,
-           "a .BNK holds timbres only: " + std::to_string(setUpMessages_) +
-               " data set(s) for the set-up (part set-ups, rhythm keys, patch memory, system "
-               "area), the first "
-               "here; skipped",
-           true);
-  }
-
-  ModuleMemory memory;
-  std::vector<SyxNote> notes;
 
  private:
-  SyxFileKind into_;
-  size_t setUpMessages_ = 0, firstSetUp_ = 0;
+  static std::string Key(const std::array<uint8_t, kTimbreBytes>& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+  }
+  std::unordered_map<std::string, unsigned> slots_;
 };
 
-std::string TimbreName(ImageArea item, unsigned number) {
-  return (item == ImageArea::MemoryTimbre ? "memory timbre " : "the timbre of part ") +
-         std::to_string(number);
-}
-
-// A complete timbre of the model as a bank-2 slot; false (with a note) when
-// the stream left it incomplete.
-bool TakeTimbre(Importer& in, ImageArea item, unsigned number, uint8_t slot) {
-  const unsigned written = in.memory.WrittenBytes(item, number);
-  if (written < kTimbreBytes) {
-    in.Note(in.memory.FirstWriter(item, number),
-            TimbreName(item, number) + " is incomplete (" + std::to_string(written) + " of its " +
-                std::to_string(kTimbreBytes) + " bytes); left out",
-            true);
-    return false;
-  }
-  FillSlotAsModuleSends(slot, in.memory.Record(item, number));
-  return true;
-}
-
-// Timbre memory by its own slots, then the parts' timbres; returns how many.
-unsigned PlaceTimbres(Importer& in, unsigned firstSlot) {
+// Timbre memory by its own slots; then the first timbre each part's
+// temporary area held, in part order, to the slot of the part's number or
+// from `firstSlot` on; then every further timbre the temporary areas held,
+// in the file's order, to the free slots after those. Returns how many.
+unsigned PlaceTimbres(Player& in, unsigned firstSlot) {
+  ModuleMemory& memory = in.memory;
   unsigned placed = 0;
-  for (unsigned s = 1; s <= kSlotsPerBank; ++s)
-    if (in.memory.WrittenBytes(ImageArea::MemoryTimbre, s))
-      placed += TakeTimbre(in, ImageArea::MemoryTimbre, s, static_cast<uint8_t>(s));
-  unsigned next = firstSlot;
+  for (unsigned s = 1; s <= kSlotsPerBank; ++s) {
+    if (!memory.WrittenBytes(ImageArea::MemoryTimbre, s) ||
+        NoteIncomplete(memory, ImageArea::MemoryTimbre, s, in.notes))
+      continue;
+    FillSlotAsModuleSends(static_cast<uint8_t>(s), memory.Record(ImageArea::MemoryTimbre, s));
+    ++placed;
+  }
+
+  const std::vector<CompletedTimbre> held = HeldTimbres(memory);
+  std::vector<bool> done(held.size());
+  unsigned next = firstSlot, last = firstSlot ? firstSlot - 1 : 0;
   for (unsigned part = 1; part <= 8; ++part) {
-    if (!in.memory.WrittenBytes(ImageArea::TimbreTemporary, part)) continue;
+    size_t i = 0;
+    while (i < held.size() && held[i].part != part) ++i;
+    const bool whole = i < held.size();
+    if (!whole && !memory.WrittenBytes(ImageArea::TimbreTemporary, part)) continue;
     const unsigned slot = firstSlot ? next++ : part;
-    const size_t at = in.memory.FirstWriter(ImageArea::TimbreTemporary, part);
-    const std::string what = TimbreName(ImageArea::TimbreTemporary, part);
+    const size_t first = memory.FirstWriter(ImageArea::TimbreTemporary, part);
+    const size_t at = whole ? std::min(first, held[i].writer) : first;
+    const std::string what = TimbreRecordName(ImageArea::TimbreTemporary, part);
     if (slot > kSlotsPerBank) {
-      in.Note(at, what + " would go to slot " + std::to_string(slot) + ", past slot 64; left out",
-              true);
+      in.notes.Add(at,
+                   what + " would go to slot " + std::to_string(slot) + ", past slot 64; left out",
+                   true);
     } else if (SlotInUse(2, static_cast<uint8_t>(slot))) {
-      in.Note(at,
-              what + " would go to slot " + std::to_string(slot) +
-                  ", which holds a memory timbre; left out (--slot N puts it elsewhere)",
-              true);
-    } else if (TakeTimbre(in, ImageArea::TimbreTemporary, part, static_cast<uint8_t>(slot))) {
-      in.Note(at, what + " goes to slot " + std::to_string(slot), false);
+      in.notes.Add(at,
+                   what + " would go to slot " + std::to_string(slot) +
+                       ", which holds a memory timbre; left out (--slot N puts it elsewhere)",
+                   true);
+    } else if (!whole) {
+      NoteIncomplete(memory, ImageArea::TimbreTemporary, part, in.notes);
+    } else {
+      FillSlotAsModuleSends(static_cast<uint8_t>(slot), held[i].bytes.data());
+      in.notes.Add(at, what + " goes to slot " + std::to_string(slot), false);
+      last = std::max(last, slot);
       ++placed;
     }
+    if (whole) {
+      done[i] = true;
+      // Bytes written after a reset that undid the timbre, too few for one.
+      NoteIncomplete(memory, ImageArea::TimbreTemporary, part, in.notes);
+    }
+  }
+
+  // The further timbres: a timbre held before (in any part) is not placed
+  // again, one that a slot holds already is told.
+  const std::vector<bool> first = FirstOfTheirBytes(held);
+  std::optional<SlotsByBytes> inSlots;  // made when a further timbre first needs it
+  unsigned heldBy[9] = {};              // distinct timbres each part held so far
+  for (size_t i = 0; i < held.size(); ++i) {
+    if (done[i]) {
+      ++heldBy[held[i].part];
+      continue;
+    }
+    if (!first[i]) continue;
+    const unsigned nth = ++heldBy[held[i].part];
+    const std::string what =
+        "the " + Ordinal(nth) + " timbre of part " + std::to_string(held[i].part);
+    if (!inSlots) inSlots.emplace();
+    if (const unsigned same = inSlots->Find(held[i].bytes)) {
+      in.notes.Add(held[i].writer, what + " is the one in slot " + std::to_string(same), false);
+      continue;
+    }
+    unsigned slot = 0;
+    for (unsigned k = 1; k <= kSlotsPerBank && !slot; ++k) {
+      const unsigned s = (last + k - 1) % kSlotsPerBank + 1;
+      if (!SlotInUse(2, static_cast<uint8_t>(s))) slot = s;
+    }
+    if (!slot) {
+      in.notes.Add(held[i].writer, what + " finds no free slot; left out", true);
+      continue;
+    }
+    FillSlotAsModuleSends(static_cast<uint8_t>(slot), held[i].bytes.data());
+    inSlots->Placed(held[i].bytes, slot);
+    in.notes.Add(held[i].writer, what + " goes to slot " + std::to_string(slot), false);
+    last = slot;
+    ++placed;
   }
   return placed;
 }
 
 // The set-up bytes the stream wrote, over the built-in set-up; true when any.
-bool PlaceSetUp(const Importer& in) {
+bool PlaceSetUp(const Player& in) {
   bool any = false;
   for (const ModuleRegion& r : kModuleRegions) {
     if (r.item == ImageArea::TimbreTemporary || r.item == ImageArea::MemoryTimbre) continue;
@@ -172,7 +165,7 @@ bool PlaceSetUp(const Importer& in) {
 // one whose patch the part holds (what selecting it copied into the part);
 // when none is, the part keeps the built-in program, and sending the set-up
 // will give the part that program's patch.
-void ChoosePartPrograms(Importer& in) {
+void ChoosePartPrograms(Player& in) {
   SystemImage& image = modelState.image;
   constexpr int kPatchSetUpBytes =
       7;  // group, number, key shift, fine tune, bender, assign mode, reverb
@@ -187,24 +180,22 @@ void ChoosePartPrograms(Importer& in) {
     if (chosen >= 0) {
       image.partProgram[part - 1] = static_cast<uint8_t>(chosen);
     } else {
-      in.Note(in.memory.FirstWriter(ImageArea::PartSetup, part),
-              "part " + std::to_string(part) +
-                  " holds a patch that is in no program of the patch memory: it " +
-                  "keeps program " + std::to_string(image.partProgram[part - 1] + 1) +
-                  ", whose patch the module takes when the set-up is sent",
-              false);
+      in.notes.Add(in.memory.FirstWriter(ImageArea::PartSetup, part),
+                   "part " + std::to_string(part) +
+                       " holds a patch that is in no program of the patch memory: it " +
+                       "keeps program " + std::to_string(image.partProgram[part - 1] + 1) +
+                       ", whose patch the module takes when the set-up is sent",
+                   false);
     }
   }
 }
 
-}  // namespace
-
-SyxOutcome ImportSyx(const uint8_t* bytes, size_t size, const SyxImportOptions& options) {
-  // The module's memory is some 40 KB: on the heap, not the stack.
-  const auto importer = std::make_unique<Importer>(options.into);
-  Importer& in = *importer;
-  ScanSyxInto(bytes, size, in);
-  if (options.into == SyxFileKind::Bank) in.NoteSetUpWithoutPlace();
+// The stream played, its timbres and set-up laid out in a file; the notes
+// at offsets of the file.
+SyxOutcome Import(const InputStream& file, const SyxImportOptions& options) {
+  const bool bank = options.into == SyxFileKind::Bank;
+  const auto player = PlayStream(file, bank);
+  Player& in = *player;
 
   // The module as it starts: the built-in set-up, no timbre in memory.
   StartToolImageAsModuleStarts();
@@ -212,7 +203,7 @@ SyxOutcome ImportSyx(const uint8_t* bytes, size_t size, const SyxImportOptions& 
 
   SyxOutcome out;
   const std::string count = std::to_string(timbres) + (timbres == 1 ? " timbre" : " timbres");
-  if (options.into == SyxFileKind::Bank) {
+  if (bank) {
     if (timbres) out.file = BankFileBytes(StoreBank(2));
     out.summary = count;
   } else {
@@ -221,9 +212,22 @@ SyxOutcome ImportSyx(const uint8_t* bytes, size_t size, const SyxImportOptions& 
     if (setUp || timbres) out.file = SystemFileBytes(modelState.image, StoreBank(2));
     out.summary = (setUp ? "the set-up and " : "the built-in set-up and ") + count;
   }
+  file.IntoFileOffsets(in.notes);
   // In the file's order; notes about no place in particular last.
-  std::stable_sort(in.notes.begin(), in.notes.end(),
-                   [](const SyxNote& a, const SyxNote& b) { return a.offset < b.offset; });
-  out.notes = std::move(in.notes);
+  in.notes.Finish(options.notesMade, out);
   return out;
+}
+
+}  // namespace
+
+SyxOutcome ImportSyx(const uint8_t* bytes, size_t size, const SyxImportOptions& options) {
+  return Import(SyxInputStream(bytes, size), options);
+}
+
+bool ImportFile(const std::string& path, const uint8_t* bytes, size_t size,
+                const SyxImportOptions& options, SyxOutcome& result, std::string& error) {
+  InputStream in;
+  if (!OpenInputStream(path, bytes, size, in, error)) return false;
+  result = Import(in, options);
+  return true;
 }

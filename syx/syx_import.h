@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "syx/syx_notes.h"
 
@@ -14,7 +15,12 @@ struct SyxImportOptions {
   // part's number; 1..64: the first such timbre goes to this slot, the next
   // to the one after it, in part order.
   unsigned slot = 0;
+  // The notes made into text (in the file's order); the rest are counted.
+  size_t notesMade = SIZE_MAX;
 };
+
+// The notes the command's report shows.
+inline constexpr size_t kSyxNotesShown = 100;
 
 // .BNK: timbre memory fills the slots by address, the parts' timbres the slots
 // above; set-up data has no place and is skipped. .MTS: the built-in set-up
@@ -22,3 +28,10 @@ struct SyxImportOptions {
 // whose patch the part holds, and the timbres as for a .BNK. `file` is empty
 // when nothing of the stream reached the file.
 SyxOutcome ImportSyx(const uint8_t* bytes, size_t size, const SyxImportOptions& options);
+
+// A whole input file: a .syx stream, or the exclusive events of a MIDI file
+// or of a RIFF MIDI file (by its name or its first bytes), the notes at
+// offsets of the file. False, with `error` saying why, for a MIDI file that
+// cannot be read at all.
+bool ImportFile(const std::string& path, const uint8_t* bytes, size_t size,
+                const SyxImportOptions& options, SyxOutcome& result, std::string& error);

@@ -60,6 +60,35 @@ void ScanSyx(const uint8_t* bytes, size_t size, SyxSink& sink);
 template <class Sink>
 void ScanSyxInto(const uint8_t* bytes, size_t size, Sink& sink);
 
+// The scan of a stream that comes in pieces (the exclusive events of a MIDI
+// file): each piece read as the part of the whole stream it is, offsets
+// counted in the whole stream.
+template <class Sink>
+class SyxScanner {
+ public:
+  explicit SyxScanner(Sink& sink) : sink_(sink) {}
+
+  // The next bytes of the stream, the first at stream offset `base`.
+  void Feed(const uint8_t* bytes, size_t size, size_t base);
+  // Whether no message is begun: a whole message may be handed on as it
+  // stands.
+  bool Idle() const { return !inMessage_; }
+  // A whole message, from its F0 to its F7 with no status byte between, at
+  // stream offset `offset`, when Idle(): what Feed would make of its bytes.
+  // m[0] stands for the F0 and is not read, so that a MIDI file's event is
+  // handed on where it lies, its data after its length.
+  void Whole(const uint8_t* m, size_t n, size_t offset);
+  // The stream ends at `size`.
+  void End(size_t size);
+
+ private:
+  Sink& sink_;
+  std::vector<uint8_t> message_;  // a message interrupted by real-time bytes or cut in pieces
+  bool inMessage_ = false;
+  size_t start_ = 0;  // of the message being gathered
+  size_t strayStart_ = 0, strayCount_ = 0;
+};
+
 // ---- The scan ------------------------------------------------------------------
 
 namespace syxscan {
@@ -96,37 +125,38 @@ inline bool TakeDataSet(const uint8_t* m, size_t n, SyxDataSet& set) {
 
 }  // namespace syxscan
 
-template <class Sink>
-void ScanSyxInto(const uint8_t* bytes, size_t size, Sink& sink) {
-  using namespace syxscan;
-  std::vector<uint8_t> message;  // a message interrupted by real-time bytes, gathered
-  bool inMessage = false;
-  size_t start = 0;  // of the message being gathered
-  size_t strayStart = 0, strayCount = 0;
+namespace syxscan {
 
-  // One whole message, F0 to F7, from `start`; `length` is its stretch of
-  // the file.
-  auto sort = [&](const uint8_t* m, size_t n, size_t length) __attribute__((always_inline)) {
-    SyxDataSet set;
-    if (TakeDataSet(m, n, set)) {
-      set.offset = start;
-      set.length = length;
-      sink.DataSet(set);
-    } else {
-      SyxProblem problem;
-      ClassifyOther(m, n, problem);
-      problem.offset = start;
-      problem.length = length;
-      sink.Problem(problem);
-    }
-  };
+// One whole message, F0 to F7, at stream offset `start`; `length` is its
+// stretch of the file.
+template <class Sink>
+[[gnu::always_inline]] inline void Sort(Sink& sink, const uint8_t* m, size_t n, size_t start,
+                                        size_t length) {
+  SyxDataSet set;
+  if (TakeDataSet(m, n, set)) {
+    set.offset = start;
+    set.length = length;
+    sink.DataSet(set);
+  } else {
+    SyxProblem problem;
+    ClassifyOther(m, n, problem);
+    problem.offset = start;
+    problem.length = length;
+    sink.Problem(problem);
+  }
+}
+
+}  // namespace syxscan
+
+template <class Sink>
+void SyxScanner<Sink>::Feed(const uint8_t* bytes, size_t size, size_t base) {
+  using namespace syxscan;
+  // The state in locals, which the compiler keeps in registers.
+  bool inMessage = inMessage_;
+  size_t start = start_, strayStart = strayStart_, strayCount = strayCount_;
   auto endStray = [&] {
-    if (strayCount) sink.Problem({strayStart, SyxFault::StrayBytes, strayCount});
+    if (strayCount) sink_.Problem({strayStart, SyxFault::StrayBytes, strayCount});
     strayCount = 0;
-  };
-  auto cutOff = [&](size_t at) {
-    sink.Problem({start, SyxFault::Truncated, at - start});
-    inMessage = false;
   };
 
   for (size_t at = 0; at < size; ++at) {
@@ -136,8 +166,7 @@ void ScanSyxInto(const uint8_t* bytes, size_t size, Sink& sink) {
       endStray();
       const size_t end = NextStatus(bytes, at + 1, size);
       if (end < size && bytes[end] == kExclusiveEnd) {
-        start = at;
-        sort(bytes + at, end + 1 - at, end + 1 - at);
+        Sort(sink_, bytes + at, end + 1 - at, base + at, end + 1 - at);
         at = end;
         continue;
       }
@@ -145,8 +174,7 @@ void ScanSyxInto(const uint8_t* bytes, size_t size, Sink& sink) {
     if (inMessage) {
       // A message with real-time bytes in it is gathered, without them.
       const size_t run = NextStatus(bytes, at, size);
-      if (message.empty()) message.assign(bytes + start, bytes + at);
-      message.insert(message.end(), bytes + at, bytes + run);
+      message_.insert(message_.end(), bytes + at, bytes + run);
       if (run == size) break;
       at = run;
     }
@@ -154,23 +182,49 @@ void ScanSyxInto(const uint8_t* bytes, size_t size, Sink& sink) {
     if (inMessage) {
       if (byte >= kFirstRealTime) continue;  // a clock or sensing byte between two of the message's
       if (byte == kExclusiveEnd) {
-        message.push_back(byte);
-        sort(message.data(), message.size(), at + 1 - start);
+        message_.push_back(byte);
+        Sort(sink_, message_.data(), message_.size(), start, base + at + 1 - start);
         inMessage = false;
         continue;
       }
-      cutOff(at);  // the byte begins something new, below
+      // Cut off: the byte begins something new, below.
+      sink_.Problem({start, SyxFault::Truncated, base + at - start});
+      inMessage = false;
     }
     if (byte == kExclusiveStart) {
       endStray();
       inMessage = true;
-      start = at;
-      message.clear();
+      start = base + at;
+      message_.assign(1, byte);
     } else {
-      if (!strayCount) strayStart = at;
+      if (!strayCount) strayStart = base + at;
       ++strayCount;
     }
   }
-  if (inMessage) cutOff(size);
-  endStray();
+  inMessage_ = inMessage;
+  start_ = start;
+  strayStart_ = strayStart;
+  strayCount_ = strayCount;
+}
+
+template <class Sink>
+void SyxScanner<Sink>::Whole(const uint8_t* m, size_t n, size_t offset) {
+  if (strayCount_) sink_.Problem({strayStart_, SyxFault::StrayBytes, strayCount_});
+  strayCount_ = 0;
+  syxscan::Sort(sink_, m, n, offset, n);
+}
+
+template <class Sink>
+void SyxScanner<Sink>::End(size_t size) {
+  if (inMessage_) sink_.Problem({start_, SyxFault::Truncated, size - start_});
+  inMessage_ = false;
+  if (strayCount_) sink_.Problem({strayStart_, SyxFault::StrayBytes, strayCount_});
+  strayCount_ = 0;
+}
+
+template <class Sink>
+void ScanSyxInto(const uint8_t* bytes, size_t size, Sink& sink) {
+  SyxScanner<Sink> scanner(sink);
+  scanner.Feed(bytes, size, 0);
+  scanner.End(size);
 }

@@ -57,6 +57,18 @@ TEST(Sha256, KnownDigests) {
             "248d6a61");
 }
 
+TEST(Sha256, TheProcessorsInstructionsAgreeWithPlainCode) {
+  Bytes bytes;
+  uint32_t x = 1;
+  for (size_t n = 0; n < 300; ++n) {
+    EXPECT_EQ(Sha256(bytes), Sha256Portable(bytes)) << n << " bytes";
+    x = x * 1103515245u + 12345u;
+    bytes.push_back(static_cast<uint8_t>(x >> 16));
+  }
+  bytes.resize(16384, 0x7F);
+  EXPECT_EQ(Sha256(bytes), Sha256Portable(bytes));
+}
+
 TEST(Library, KeepsEachTimbreOnceWithEveryPlace) {
   Scratch scratch;
   Library library;
@@ -73,6 +85,11 @@ TEST(Library, KeepsEachTimbreOnceWithEveryPlace) {
       "two", &b);
   EXPECT_EQ(a.newTimbres, 2);
   EXPECT_EQ(a.knownTimbres, 0) << "a timbre twice in one file is one timbre";
+  bool same = false;
+  int64_t inFile = 0;
+  ASSERT_TRUE(library.SameFacts(Facts("/music/one.BNK", 3), same, inFile, error));
+  EXPECT_TRUE(same);
+  EXPECT_EQ(inFile, 2) << "the file's timbres, not its places";
   EXPECT_EQ(b.newTimbres, 1);
   EXPECT_EQ(b.knownTimbres, 1);
   LibraryCounts counts;
@@ -178,6 +195,10 @@ TEST(Library, RowsByRangeInAStableOrder) {
   for (size_t i = 1; i < all.size(); ++i) EXPECT_LT(all[i - 1].id, all[i].id) << "ties by hash";
   ASSERT_TRUE(library.Rows(50, 10, part, error));
   EXPECT_TRUE(part.empty());
+  ASSERT_TRUE(library.Rows(49, INT64_MAX, part, error));
+  EXPECT_EQ(part.size(), 1u);
+  ASSERT_TRUE(library.Rows(-5, 2, part, error));
+  EXPECT_EQ(part.size(), 2u);
 }
 
 TEST(Library, ABrowserSeesWhatAnotherConnectionAdds) {

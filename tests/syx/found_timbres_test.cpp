@@ -209,4 +209,34 @@ TEST(FoundTimbres, UnreadableFilesAreRefused) {
   EXPECT_TRUE(found.AnySkipped());
 }
 
+// MIDI and RIFF MIDI files cut short or with bytes changed at random: read
+// without a crash or a hang, every note's offset inside the file, every
+// timbre's place one the file has.
+TEST(FoundTimbres, DamagedMidiFilesAreReadWithoutACrash) {
+  std::mt19937 random(77);
+  Track one, two;
+  for (unsigned n = 0; n < 6; ++n) {
+    one.At(3, {0x90, uint8_t(60 + n), 0x40}).At(2, {0x3C, 0x00});
+    one.Exclusive(1, Dt1Message(n % 2 ? 0x04 : 0x08, n * 256 % 1968, Timbre(n, random)));
+    two.At(1, {0xFF, 0x01, 0x02, 'h', 'i'}).Exclusive(2, Dt1Message(0x20, 0, {'A'}));
+  }
+  const Bytes good = MidiFile(1, {one.End(), two.End()});
+  for (int round = 0; round < 300; ++round) {
+    Bytes file(good.begin(), good.begin() + std::ptrdiff_t(random() % (good.size() + 1)));
+    for (int n = int(random() % 6); n > 0 && !file.empty(); --n)
+      file[random() % file.size()] = uint8_t(random());
+    if (round % 3 == 0) file = Rmid(file);
+    FoundTimbres found;
+    std::string error;
+    if (!FindTimbres("song.mid", file.data(), file.size(), found, error)) continue;
+    for (const SyxNote& n : found.notes)
+      EXPECT_TRUE(n.offset < file.size() || n.offset == kWholeFile) << n.text;
+    for (const FoundTimbre& t : found.timbres) {
+      EXPECT_LT(t.offset, file.size());
+      EXPECT_TRUE(t.place == TimbrePlace::MemorySlot ? t.slot >= 1 && t.slot <= 64
+                                                     : t.part >= 1 && t.part <= 8);
+    }
+  }
+}
+
 }  // namespace

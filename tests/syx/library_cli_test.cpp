@@ -86,6 +86,7 @@ TEST_F(LibraryCli, AddsEveryKindWithALinePerFileAndTheTotal) {
   const Bytes song = syxtest::smf::MidiFile(0, {track});
   scratch.Write("music/song.mid", song);
   scratch.Write("music/song.RMI", syxtest::smf::Rmid(song));
+  scratch.Write("music/other.MIDI", song);
   scratch.Write("music/readme.txt", {'h', 'i'});
 
   ASSERT_EQ(Run({"add", Path("music")}), kSyxAllUsed) << err.str();
@@ -93,22 +94,38 @@ TEST_F(LibraryCli, AddsEveryKindWithALinePerFileAndTheTotal) {
   EXPECT_EQ(OutLines(), (std::vector<std::string>{
                             Kept("music/banks/A.BNK") + ": 2 timbres, 2 new",
                             Kept("music/dump.SYX") + ": 2 timbres, 1 new",
+                            Kept("music/other.MIDI") + ": 2 timbres, 2 new",
                             Kept("music/set.mts") + ": 1 timbre, 1 new",
-                            Kept("music/song.RMI") + ": 2 timbres, 2 new",
+                            Kept("music/song.RMI") + ": 2 timbres, 0 new",
                             Kept("music/song.mid") + ": 2 timbres, 0 new",
-                            "5 files read, 6 timbres new, 3 known, 0 files skipped",
+                            "6 files read, 6 timbres new, 5 known, 0 files skipped",
                         }));
 
   ASSERT_EQ(Run({"search", "harp"}), kSyxAllUsed) << err.str();
   EXPECT_EQ(out.str(), "Harp        " + DigestHex(Sha256(t1), 8) + "      2  " +
                            Kept("music/banks/A.BNK") + ", slot 1\n");
-  // The song's timbres by the messages that completed them, in the RMID
-  // file first.
+  // The song's timbres by the messages that completed them, in the file
+  // read first.
   ASSERT_EQ(Run({"search", "choir"}), kSyxAllUsed);
-  EXPECT_NE(out.str().find("      2  " + Kept("music/song.RMI") + ", byte "), std::string::npos)
+  EXPECT_NE(out.str().find("      3  " + Kept("music/other.MIDI") + ", byte "), std::string::npos)
       << out.str();
   ASSERT_EQ(Run({"search", "dump"}), kSyxAllUsed);
   EXPECT_EQ(OutLines().size(), 2u) << "found by the file's name:\n" << out.str();
+}
+
+TEST_F(LibraryCli, OnATerminalAProgressLineShowsFilesDoneOfFilesFound) {
+  for (const char* name : {"m/a.BNK", "m/b.BNK", "m/c.BNK"})
+    scratch.Write(name, librarytest::BankFile({Timbre(name, 1)}));
+  ASSERT_EQ(LibraryMain({"library", "--library", Library(), "add", Path("m")}, out, err, true),
+            kSyxAllUsed);
+  // Each shown over the last, and wiped before any other line.
+  EXPECT_EQ(err.str(), "\r0 of 3 files\r\033[K\r1 of 3 files\r\033[K\r2 of 3 files\r\033[K");
+  EXPECT_EQ(OutLines().back(), "3 files read, 3 timbres new, 0 known, 0 files skipped");
+  out.str("");
+  err.str("");
+  ASSERT_EQ(LibraryMain({"library", "--library", Library(), "add", Path("m")}, out, err, false),
+            kSyxAllUsed);
+  EXPECT_EQ(err.str(), "") << "no progress line where no terminal is";
 }
 
 TEST_F(LibraryCli, AnUnchangedFileIsNotReadAgainAChangedOneIs) {
@@ -213,6 +230,13 @@ TEST_F(LibraryCli, SearchJsonBankInfoAndRemove) {
                            Kept("m/one.BNK") + ", slot 1\"}\n]\n");
   ASSERT_EQ(Run({"search", "--json", "tab"}), kSyxAllUsed);
   EXPECT_NE(out.str().find("\"name\": \"Tab\\u0009Name\""), std::string::npos) << out.str();
+  // A file name of UTF-8 as it is, a byte that is no UTF-8 as U+FFFD.
+  scratch.Write("m/Kl\xc3\xa4nge\xff.BNK", librarytest::BankFile({Timbre("Umlaut", 99)}));
+  ASSERT_EQ(Run({"add", Path("m")}), kSyxAllUsed) << err.str();
+  ASSERT_EQ(Run({"search", "--json", "umlaut"}), kSyxAllUsed);
+  EXPECT_NE(out.str().find("/m/Kl\xc3\xa4nge\\ufffd.BNK, slot 1\""), std::string::npos)
+      << out.str();
+  ASSERT_EQ(Run({"remove", Path("m/Kl\xc3\xa4nge\xff.BNK")}), kSyxAllUsed) << err.str();
   ASSERT_EQ(Run({"search", "tab"}), kSyxAllUsed);
   EXPECT_EQ(out.str().substr(0, 12), "Tab?Name    ");
 
@@ -260,6 +284,28 @@ TEST_F(LibraryCli, AFileThatIsNoLibraryIsRefusedAndLeftAsItIs) {
   EXPECT_EQ(Run({"search"}), kSyxNothingUsable);
   EXPECT_NE(err.str().find("no library at " + Library() + " yet"), std::string::npos) << err.str();
   EXPECT_FALSE(fs::exists(Library()));
+}
+
+TEST_F(LibraryCli, ADamagedLibraryIsReportedAndLeftAsItIs) {
+  for (unsigned b = 0; b < 30; ++b) {
+    std::vector<TimbreBytes> timbres;
+    for (unsigned s = 0; s < 64; ++s)
+      timbres.push_back(Timbre("T" + std::to_string(b), b * 64 + s));
+    scratch.Write("m/" + std::to_string(b) + ".BNK", librarytest::BankFile(timbres));
+  }
+  ASSERT_EQ(Run({"add", Path("m")}), kSyxAllUsed) << err.str();
+  Bytes bytes = scratch.Read("lib.db");
+  ASSERT_GT(bytes.size(), 200u * 1024);
+  // A stretch in the middle overwritten, as a failing disk would.
+  std::fill(bytes.begin() + 100 * 1024, bytes.begin() + 104 * 1024, 0xA5);
+  scratch.Write("lib.db", bytes);
+  scratch.Write("new.BNK", librarytest::BankFile({Timbre("New", 1)}));
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"info"}, {"add", Path("new.BNK")}, {"search"}}) {
+    EXPECT_EQ(Run(args), kSyxNothingUsable) << args[0];
+    EXPECT_NE(err.str().find("is damaged (SQLite's check: "), std::string::npos) << err.str();
+    EXPECT_EQ(scratch.Read("lib.db"), bytes) << args[0];
+  }
 }
 
 }  // namespace

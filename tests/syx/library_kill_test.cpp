@@ -17,7 +17,7 @@ namespace {
 using librarytest::Scratch;
 using librarytest::Timbre;
 
-constexpr int kBanks = 300;
+constexpr int kBanks = 600;
 constexpr int kLinesBeforeKill = 40;
 
 // One number an SQL query gives.
@@ -49,9 +49,11 @@ TEST(LibraryKilled, ARunKilledInTheMiddleLeavesEveryFileWholeOrOut) {
   const std::string program = std::string(TIMBRIST_BINARY_DIR) + "/timbrist-syx";
   int pipe[2];
   ASSERT_EQ(::pipe(pipe), 0);
-  // A small pipe: the adder cannot run far ahead of the lines read, so the
-  // kill lands in the middle of the run however fast the machine is.
-  ::fcntl(pipe[1], F_SETPIPE_SZ, 4096);
+  // A pipe of a few hundred lines: the adder runs on freely while the lines
+  // are read (so the kill finds it in the middle of a file's transaction,
+  // where it spends most of its time), but cannot get far enough ahead to
+  // finish the run however slow the reading is.
+  ::fcntl(pipe[1], F_SETPIPE_SZ, 16384);
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::dup2(pipe[1], 1);

@@ -165,7 +165,8 @@ TEST_F(SmfImport, AMessagesFaultIsToldAtItsOffsetInTheFile) {
 }
 
 // Faults of the file's layout: each told with the offset where it lies, the
-// rest of its track (or file) passed over, what came before it used.
+// rest of its track (or file) passed over unless an event follows that can
+// only be one, what came before it used.
 TEST_F(SmfImport, LayoutFaultsAreToldWithTheirOffsets) {
   const Messages m;
   // A note on (whose running status one case continues), then the slot 1 timbre.
@@ -212,7 +213,9 @@ TEST_F(SmfImport, LayoutFaultsAreToldWithTheirOffsets) {
          f += t.Chunked();
          return f;
        }(),
-       kSyxNothingUsable, 14 + 8 + 1, "data byte 3Ch with no running status in effect"},
+       kSyxSomethingSkipped, 14 + 8 + 1,
+       "data byte 3Ch with no running status in effect, where an event's status belongs; 4 bytes "
+       "passed over, read on from the next event (status byte F0h)"},
       {"running status across an exclusive event", withGood({0x00, 0x3C, 0x40}), kSyxAllUsed,
        afterGood + 1, "read with the running status 90h"},
       {"a meta event past the track's end", withGood({0x00, 0xFF, 0x01, 0x10, 'a'}),

@@ -67,7 +67,10 @@ TEST(SyxImport, PerParameterAndWholeTimbresGiveTheSameBank) {
         std::pair{"blocks of 128", blocks}}) {
     const SyxOutcome got = Import(stream, SyxFileKind::Bank);
     EXPECT_EQ(got.file, expected.file) << name;
-    EXPECT_TRUE(got.notes.empty()) << name << "\n" << NotesText(got);
+    EXPECT_TRUE(SkippedAt(got).empty()) << name << "\n" << NotesText(got);
+    // The messages per parameter, under varied device IDs, are told so.
+    EXPECT_EQ(got.notes.size(), std::string(name) == "per parameter" ? 1u : 0u) << name << "\n"
+                                                                                << NotesText(got);
   }
 }
 
@@ -120,6 +123,30 @@ TEST(SyxImport, PartTimbresGoToSlots) {
   }
 }
 
+// More timbres loaded into a temporary area than the bank has slots: the
+// first 64 fill it, each of the rest is told as left out; a timbre loaded
+// again is placed once, with no note.
+TEST(SyxImport, TemporaryTimbresPastAFullBankAreToldLeftOut) {
+  std::mt19937 random(12);
+  Bytes stream;
+  std::vector<size_t> at;
+  std::vector<Bytes> timbres;
+  for (unsigned n = 0; n < 70; ++n) {
+    timbres.push_back(Timbre(n, random));
+    at.push_back(stream.size());
+    stream += Dt1Message(0x04, 0, timbres.back());
+    if (n == 3) stream += Dt1Message(0x04, 0, timbres[1]);  // again
+  }
+  const SyxOutcome got = Import(stream, SyxFileKind::Bank);
+  ASSERT_EQ(got.file.size(), kBankFileBytes);
+  for (unsigned s = 1; s <= 64; ++s) EXPECT_EQ(BankTimbre(got.file, s), timbres[s - 1]) << s;
+  std::vector<size_t> leftOut(at.begin() + 64, at.end());
+  EXPECT_EQ(SkippedAt(got), leftOut) << NotesText(got);
+  EXPECT_EQ(got.notes.size(), 70u) << NotesText(got);
+  EXPECT_EQ(got.notes.back().text, "the 70th timbre of part 1 finds no free slot; left out");
+  EXPECT_EQ(got.summary, "64 timbres");
+}
+
 // One message through all eight parts' timbre temporary areas, and one
 // through the part set-ups into the rhythm setup (03 00 00, 400 bytes).
 TEST(SyxImport, MessagesRunAcrossRecordsAndBlocks) {
@@ -153,12 +180,13 @@ TEST(SyxImport, WhatCannotBeUsedIsReportedWhereItCameFrom) {
     const char* name;
     Bytes before;  // the bad part, sent before a whole timbre for slot 2
     SyxFileKind into;
-    bool slot2Used;  // false: a reset undoes it
+    bool slot2Used;       // false: a reset undoes it
+    bool skipped = true;  // false: told, and nothing of the file is lost
   };
   const Case cases[] = {
       {"an area the module does not have", Dt1Message(0x06, 0, {1, 2, 3}), SyxFileKind::Bank, true},
       {"past the end of the system area", Dt1Message(0x10, 23, {1}), SyxFileKind::System, true},
-      {"the display", Dt1Message(0x20, 0, {'H', 'i'}), SyxFileKind::Bank, true},
+      {"the display", Dt1Message(0x20, 0, {'H', 'i'}), SyxFileKind::Bank, true, false},
       {"in the gap behind memory timbre 1", Dt1Message(0x08, 246, {1}), SyxFileKind::Bank, true},
       {"half of memory timbre 3", Dt1Message(0x08, 512, Bytes(t.begin(), t.begin() + 123)),
        SyxFileKind::Bank, true},
@@ -169,7 +197,11 @@ TEST(SyxImport, WhatCannotBeUsedIsReportedWhereItCameFrom) {
     stream += slot2;
     const SyxOutcome got = Import(stream, c.into);
     ASSERT_FALSE(got.file.empty()) << c.name;
-    EXPECT_EQ(SkippedAt(got), std::vector<size_t>{0}) << c.name << "\n" << NotesText(got);
+    EXPECT_EQ(SkippedAt(got), c.skipped ? std::vector<size_t>{0} : std::vector<size_t>{})
+        << c.name << "\n"
+        << NotesText(got);
+    ASSERT_FALSE(got.notes.empty()) << c.name;
+    EXPECT_EQ(got.notes[0].offset, 0u) << c.name;
     const size_t slot2At = c.into == SyxFileKind::Bank ? 256 : 1536 + 8;
     EXPECT_EQ(Bytes(got.file.begin() + slot2At, got.file.begin() + slot2At + 246), t) << c.name;
   }
