@@ -116,22 +116,30 @@ void CopyOrRelease() {
   UpdateCurrentSlot();
   if (!CursorSlotInUse()) return;
   if (!librarianState.TimbreCopied) {
-    modelState.CurrentTimbre = SlotUnderCursor();
-    librarianState.TimbreCopied = 1;
-    // A new copy: its history and its original start here.
-    KeepCopyOriginal();
-    ClearHistory(UndoHistory::Timbre);
-    SendEditTimbre();
-    ShowStatusPanel();
+    TakeCopy(SlotUnderCursor());
     return;
   }
+  ReleaseQuestion();
+}
+
+void TakeCopy(const TimbreSlot& slot) {
+  modelState.CurrentTimbre = slot;
+  librarianState.TimbreCopied = 1;
+  // A new copy: its history and its original start here.
+  KeepCopyOriginal();
+  ClearHistory(UndoHistory::Timbre);
+  SendEditTimbre();
+  ShowStatusPanel();
+}
+
+bool ReleaseQuestion() {
   uint8_t answer = 0;
   PromptChoice("Release Copied Timbre? : Y>es,  N>o", "YN", answer);
-  if (answer == 'Y') {
-    librarianState.TimbreCopied = 0;
-    ClearHistory(UndoHistory::Timbre);
-    ShowStatusPanel();
-  }
+  if (answer != 'Y') return false;
+  librarianState.TimbreCopied = 0;
+  ClearHistory(UndoHistory::Timbre);
+  ShowStatusPanel();
+  return true;
 }
 
 void InsertQuestion() {

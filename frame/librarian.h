@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+#include "model/memory_image.h"
+
 struct LibrarianState {
   // 3..18: the text row of the cursor in the bank view.
   uint8_t BankRow = 1;
@@ -45,6 +47,11 @@ void DrawBankView();
 // Enter in the TIMBRE menu: copies the slot under the cursor, or asks whether
 // the copy is to be released.
 void CopyOrRelease();
+// `slot` becomes the copy: it sounds on the current part, the status panel
+// says "Copied", and the copy's undo history starts anew.
+void TakeCopy(const TimbreSlot& slot);
+// Asks whether the copy is to be released; true when it was.
+bool ReleaseQuestion();
 // Ins in the TIMBRE menu: asks for a second Ins, then inserts the copy.
 void InsertQuestion();
 // The copy into the slot under the cursor, all 256 bytes; in bank 2 also into

@@ -18,6 +18,7 @@
 #include "frame/mouse/mouse.h"
 #include "frame/sound/beep.h"
 #include "frame/startup.h"
+#include "library_page/library_page.h"
 #include "midi/exclusive.h"
 #include "midi/monitor/input_monitor.h"
 #include "midi/mpu_driver.h"
@@ -290,6 +291,25 @@ void EditCopiedTimbre() {
   SendEditTimbre();
 }
 
+// Alt+L: the library page over the bank views. Enter there copies the
+// timbre under its cursor as Enter copies a slot (asking first whether a copy
+// already held is to be released); the timbres page comes back as it was.
+void OpenLibraryPage() {
+  UpdateCurrentSlot();
+  const bool audition = librarianState.AuditionOn && !librarianState.TimbreCopied;
+  SaveUnder(kTimbresPageSlot);
+  TimbreSlot chosen{};
+  bool take = false;
+  while (RunLibraryPage(audition, modelState.CurrentSlot, chosen) == LibraryChoice::Chosen) {
+    if (!librarianState.TimbreCopied || ReleaseQuestion()) {
+      take = true;
+      break;
+    }
+  }
+  RestoreUnder(kTimbresPageSlot, 0, 0);
+  if (take) TakeCopy(chosen);
+}
+
 // One ordinary key of the TIMBRE menu.
 Next TimbreOrdinaryKey(uint8_t key) {
   if (Digit1To7(key)) {
@@ -384,6 +404,9 @@ Next TimbreExtendedKey() {
       break;
     case kIns:
       InsertQuestion();
+      return Next::Prompt;
+    case kAltL:
+      OpenLibraryPage();
       return Next::Prompt;
     default:
       break;

@@ -11,6 +11,7 @@
 #include "editing/system_editors.h"
 #include "editing/undo.h"
 #include "files/disk_errors.h"
+#include "files/disk_library.h"
 #include "frame/input/command_wait.h"
 #include "frame/input/input_hooks.h"
 #include "frame/librarian.h"
@@ -19,6 +20,8 @@
 #include "frame/notice.h"
 #include "frame/page_build.h"
 #include "frame/screen_regions.h"
+#include "library/program_library.h"
+#include "library_page/library_page.h"
 #include "midi/exclusive.h"
 #include "midi/midi_hooks.h"
 #include "midi/monitor/input_monitor.h"
@@ -69,7 +72,7 @@ void ResetAllSubsystems() {
   MakeFresh(modelState, toolkitState, mouseState, inputState, panelState, messageLineState,
             editingState, pageBuildState, pageState, librarianState, mpuState, exclusiveState,
             monitorState, filesState, timbreEditorState, envelopeState, portWatchState, undoState,
-            unsavedState);
+            unsavedState, libraryState, libraryPageState);
   InstallHooks();
   // A close of the PC's window asks only when it would lose something.
   pc::SetUnsavedWorkProbe([] { return UnsavedWork(librarianState.TimbreCopied != 0); });
@@ -97,6 +100,8 @@ void TimbristMain() {
     pc::Exit(1);
   }
   ClearMemoryImage();
+  // A first start: the disk's banks make the user's sound library.
+  AddDiskToNewLibrary();
   // The mouse, when a driver answers.
   MouseDetect();
   MouseReset();

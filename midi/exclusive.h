@@ -64,6 +64,9 @@ void SendEditTimbre();
 // (MemoryAddress(ImageArea::MemoryTimbre, slot)) or a part's timbre temporary
 // area (MemoryAddress(ImageArea::TimbreTemporary, part)).
 void SendStoredTimbre(MtAddress at);
+// The 246 timbre bytes of any slot to `at`, as SendStoredTimbre sends a
+// stored one.
+void SendTimbreOf(const TimbreSlot& slot, MtAddress at);
 // The whole set-up: part set-ups, rhythm setup, patch memory, system area,
 // the used slots of bank 2, the parts' programs; 40 ms after each block.
 void SendSystem();

@@ -16,12 +16,6 @@ constexpr int kBulkBlockBytes = 128;    // the rhythm setup and the patch memory
 constexpr int kProgramsPerBlock = kBulkBlockBytes / sizeof(PatchRecord);
 constexpr int kRhythmKeysPerBlock = kBulkBlockBytes / sizeof(RhythmKey);
 
-// The 246 timbre bytes of a slot-shaped record to `at`.
-void SendTimbreOf(const TimbreSlot& slot, MtAddress at) {
-  std::memcpy(modelState.SendBuffer, &slot.timbre, kTimbreBytes);
-  SendDt1Block(at, kLargestBlockIndex);
-}
-
 // `count` bytes of an image record (or of consecutive records) to `at` as one
 // block, then the pause the module needs before the next.
 void SendImageBlock(MtAddress at, const void* first, size_t count) {
@@ -31,6 +25,11 @@ void SendImageBlock(MtAddress at, const void* first, size_t count) {
 }
 
 }  // namespace
+
+void SendTimbreOf(const TimbreSlot& slot, MtAddress at) {
+  std::memcpy(modelState.SendBuffer, &slot.timbre, kTimbreBytes);
+  SendDt1Block(at, kLargestBlockIndex);
+}
 
 void SendEditTimbre() {
   const unsigned part = modelState.CurrentPart;

@@ -98,6 +98,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       }
     } else if (arg == "--printer") {
       if (!value(o.printer)) return std::nullopt;
+    } else if (arg == "--library") {
+      if (!value(o.library)) return std::nullopt;
     } else if (arg == "--script") {
       if (!value(o.script)) return std::nullopt;
     } else if (arg == "--log") {
@@ -204,6 +206,8 @@ std::string OptionsHelp() {
          "  --disk DIR            drive C:, the folder of the program's files (default: the\n"
          "                        current directory)\n"
          "  --printer FILE        where printed lines go (default LPT1.PRN)\n"
+         "  --library FILE        the sound library (default\n"
+         "                        $XDG_DATA_HOME/timbrist/library.db; headless: none)\n"
          "  --scale N             window scale, 1 to 8 (default 2)\n"
          "  --record FILE         write the window's session to FILE as a headless script\n"
          "                        (F12 adds a screenshot to it)\n"

@@ -21,6 +21,7 @@ struct Options {
   std::string moduleFault;  // with sim: noreply reject wrong truncate long
   std::string disk = ".";   // drive C:, the folder the program's files live in
   std::string printer = "LPT1.PRN";
+  std::string library;  // the sound library's file; empty: the user's own (not headless)
   bool headless = false;
   std::string script;
   std::string log;

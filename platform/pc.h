@@ -212,4 +212,13 @@ uint8_t UnsavedWorkNow();
 // the notice (--no-notice).
 bool NoticeSkipped();
 
+// The sound library's file: --library, or else the user's own
+// (DefaultLibraryFile); empty for a headless run without --library, so that
+// a scripted run never touches the user's library.
+std::string LibraryFile();
+
+// $XDG_DATA_HOME/timbrist/library.db, or ~/.local/share/timbrist/library.db;
+// empty when neither can be told.
+std::string DefaultLibraryFile();
+
 }  // namespace pc

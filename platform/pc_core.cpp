@@ -83,6 +83,12 @@ bool NoticeSkipped() {
   return TheMachine().options.noNotice;
 }
 
+std::string LibraryFile() {
+  const Options& o = TheMachine().options;
+  if (!o.library.empty() || o.headless) return o.library;
+  return DefaultLibraryFile();
+}
+
 void PcFailed(std::string what) {
   Machine& m = TheMachine();
   if (m.failure.empty()) m.failure = std::move(what);

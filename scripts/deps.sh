@@ -132,7 +132,7 @@ check_packages_agree() {
 # meets RtMidi's dependency with JACK 1, which the JACK 2 server of the tests
 # would remove again.
 BUILD_PACKAGES=(cmake g++ make pkg-config libsdl2-dev librtmidi-dev libjack-jackd2-dev libstb-dev libgtest-dev
-  libbenchmark-dev xfonts-base)
+  libbenchmark-dev libsqlite3-dev xfonts-base)
 # What the tests need besides: a private JACK server for the MIDI tests, an X
 # server, xdotool and Xlib for the window host's tests; clang-format for the
 # check of the sources' format.

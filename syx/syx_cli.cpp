@@ -11,8 +11,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <ostream>
 
+#include "syx/library_cli.h"
 #include "syx/syx_export.h"
 #include "syx/syx_import.h"
 
@@ -25,7 +27,8 @@ constexpr size_t kMostNotesShown = kSyxNotesShown;
 
 const char* const kUsage =
     "usage: timbrist-syx import IN.syx|IN.mid OUT.BNK|OUT.MTS [--slot N]\n"
-    "       timbrist-syx export IN.BNK|IN.MTS OUT.syx\n";
+    "       timbrist-syx export IN.BNK|IN.MTS OUT.syx\n"
+    "       timbrist-syx library [--library FILE] add|search|bank|info|remove ...\n";
 const char* const kHelp =
     "\n"
     "Converts between .syx files (MT-32 exclusive messages, as a module or an editor\n"
@@ -114,6 +117,8 @@ int CreatePartial(const std::string& partial, std::string& error) {
   return fd;
 }
 
+}  // namespace
+
 // The new file beside the old one, put in its place only when it is whole.
 bool WriteWhole(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
   mode_t mode = 0;
@@ -142,6 +147,8 @@ bool WriteWhole(const std::string& path, const std::vector<uint8_t>& bytes, std:
   }
   return true;
 }
+
+namespace {
 
 int Fail(std::ostream& err, const std::string& text) {
   err << "timbrist-syx: " << text << "\n";
@@ -220,7 +227,9 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::st
 
 int SyxMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (args.empty()) return Usage(err, "no command");
-  if (args[0] == "--help" || args[0] == "-h") return out << kUsage << kHelp, kSyxAllUsed;
+  if (args[0] == "--help" || args[0] == "-h")
+    return out << kUsage << kHelp << "\n" << LibraryHelp(), kSyxAllUsed;
+  if (args[0] == "library") return LibraryMain(args, out, err, &err == &std::cerr && ::isatty(2));
   Command c;
   std::string error;
   if (!Parse(args, c, error)) return Usage(err, error);

@@ -23,6 +23,10 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::st
 bool ImportInput(const std::string& path, const std::vector<uint8_t>& input,
                  const SyxImportOptions& options, SyxOutcome& result, std::string& error);
 
+// Writes `bytes` as the file at `path`: a new file beside it, put in its place
+// only when whole; a link, a device, a folder or a read-only file is refused.
+bool WriteWhole(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);
+
 // Runs one conversion (the arguments after the program's name); the summary
 // goes to `out`, every note and error to `err`.
 int SyxMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

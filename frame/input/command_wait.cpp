@@ -52,9 +52,7 @@ bool MouseEndsWait() {
   return true;
 }
 
-}  // namespace
-
-void WaitCommandKey(int16_t window) {
+void WaitKey(int16_t window, bool upperCase) {
   MouseShow();
   inputState.LastKey = kNoKeyYet;
   editingState.KeysEnabled = false;
@@ -64,12 +62,22 @@ void WaitCommandKey(int16_t window) {
     if (mouseState.MousePresent && MouseEndsWait()) break;
     if (pc::KeyPressed()) {
       uint8_t key = pc::ReadKey();
-      if (key >= 'a' && key <= 'z') key = static_cast<uint8_t>(key - 'a' + 'A');
+      if (upperCase && key >= 'a' && key <= 'z') key = static_cast<uint8_t>(key - 'a' + 'A');
       inputState.LastKey = key;
       break;
     }
   }
   MouseHide();
+}
+
+}  // namespace
+
+void WaitCommandKey(int16_t window) {
+  WaitKey(window, true);
+}
+
+void WaitTypedKey(int16_t window) {
+  WaitKey(window, false);
 }
 
 void PromptChoice(std::string_view prompt, std::string_view accepted, uint8_t& choice) {

@@ -21,6 +21,9 @@ inline constexpr uint8_t kNoKeyYet = '_';  // LastKey while a command wait has p
 // left click gives 0 and the caller asks MousePoll for its position. A left
 // press is one click: held on, it ends no further wait until it is let go.
 void WaitCommandKey(int16_t window);
+// WaitCommandKey with the key as it was typed: small letters stay small (a
+// search line's text).
+void WaitTypedKey(int16_t window);
 
 // Shows the prompt, then waits with WaitCommandKey until LastKey is one of
 // the codes in `accepted`, beeping at every other one; `choice` receives it.

@@ -14,7 +14,7 @@ inline constexpr uint8_t kBackspace = 0x08, kEnter = 0x0D, kEsc = 0x1B, kSpace =
 inline constexpr uint8_t kCtrlY = 0x19, kCtrlZ = 0x1A;
 
 // Scan codes: the second code of an extended key.
-inline constexpr uint8_t kAltR = 0x13, kAltP = 0x19, kAltN = 0x31, kAltC = 0x2E;
+inline constexpr uint8_t kAltR = 0x13, kAltP = 0x19, kAltN = 0x31, kAltC = 0x2E, kAltL = 0x26;
 inline constexpr uint8_t kF1 = 0x3B, kF2 = 0x3C, kF3 = 0x3D, kF4 = 0x3E, kF5 = 0x3F, kF6 = 0x40,
                          kF7 = 0x41, kF8 = 0x42, kF9 = 0x43, kF10 = 0x44;
 inline constexpr uint8_t kHome = 0x47, kUp = 0x48, kPgUp = 0x49, kLeft = 0x4B, kRight = 0x4D,

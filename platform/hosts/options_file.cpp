@@ -10,6 +10,7 @@
 
 #include "platform/machine.h"
 #include "platform/options.h"
+#include "platform/pc.h"
 
 namespace pc {
 
@@ -124,6 +125,13 @@ std::string ShippedDiskFolder() {
   if (exe.parent_path().filename() != "bin" || !std::filesystem::is_directory(disk, error))
     return "";
   return disk.string();
+}
+
+std::string DefaultLibraryFile() {
+  const char* data = std::getenv("XDG_DATA_HOME");
+  if (data && data[0] == '/') return std::string(data) + "/timbrist/library.db";
+  if (HomeFolder().empty()) return "";
+  return HomeFolder() + "/.local/share/timbrist/library.db";
 }
 
 std::string UserDiskFolder(const std::string& shipped, std::string& error) {

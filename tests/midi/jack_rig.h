@@ -69,6 +69,8 @@ class Child {
       ::close(fds[1]);
       // The programs a test starts read no options file of the user's.
       ::setenv("XDG_CONFIG_HOME", "/nonexistent/timbrist-test-config", 1);
+      // Nor the user's sound library: a folder that cannot be made.
+      ::setenv("XDG_DATA_HOME", "/nonexistent/timbrist-test-data", 1);
       for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
       std::vector<char*> args;
       for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));

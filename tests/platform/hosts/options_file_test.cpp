@@ -55,6 +55,7 @@ const Field kModule = [](const Options& o) {
 const Field kNoNotice = [](const Options& o) { return std::string(o.noNotice ? "yes" : "no"); };
 const Field kPrinter = [](const Options& o) { return o.printer; };
 const Field kHeadless = [](const Options& o) { return std::string(o.headless ? "yes" : "no"); };
+const Field kLibrary = [](const Options& o) { return o.library; };
 
 TEST(OptionsFile, EachKindOfOptionOnALineOfItsOwn) {
   pctest::ScratchDir dir;
@@ -73,6 +74,7 @@ TEST(OptionsFile, EachKindOfOptionOnALineOfItsOwn) {
       {"--disk ~/mt32\n", kDisk, (dir.path() / "mt32").string()},
       {"--disk mt32\n", kDisk, "mt32"},
       {"--printer ~/report.prn\n", kPrinter, (dir.path() / "report.prn").string()},
+      {"--library ~/sounds.db\n", kLibrary, (dir.path() / "sounds.db").string()},
       {"--module sim\n--module-fault reject\n--module-state state.txt\n", kModule,
        "sim|reject|state.txt"},
       {"--no-notice\n", kNoNotice, "yes"},
@@ -253,6 +255,35 @@ TEST(OptionsFile, ItsPlaceIsTheUsersConfigurationFolder) {
 }  // namespace
 
 namespace {
+
+// The sound library's file: named, the user's own, or for a headless run
+// without --library none at all.
+TEST(LibraryOption, TheFileTheProgramUses) {
+  pctest::ScratchDir dir;
+  dir.Write("script.txt", "wait 10\n");
+  struct Case {
+    std::vector<std::string> args;
+    const char* dataHome;
+    std::string file;
+  };
+  const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+  const Case cases[] = {
+      {{"--headless", "--script", "script.txt"}, "/data", ""},
+      {{"--headless", "--script", "script.txt", "--library", "my.db"}, "/data", "my.db"},
+  };
+  for (const Case& c : cases) {
+    const Env data("XDG_DATA_HOME", c.dataHome);
+    std::string file = "?";
+    EXPECT_EQ(pc::Run(c.args, [&] { file = pc::LibraryFile(); }), 0);
+    EXPECT_EQ(file, c.file) << testing::PrintToString(c.args);
+  }
+  {
+    const Env data("XDG_DATA_HOME", "/data");
+    EXPECT_EQ(pc::DefaultLibraryFile(), "/data/timbrist/library.db");
+  }
+  const Env relative("XDG_DATA_HOME", "data");  // not absolute: as if not set
+  EXPECT_EQ(pc::DefaultLibraryFile(), home + "/.local/share/timbrist/library.db");
+}
 
 // An installed program's drive C: is the user's own disk, made once from the
 // shipped one and kept from then on; --disk still names another.

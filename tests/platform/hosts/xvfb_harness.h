@@ -189,6 +189,8 @@ class WindowChild {
       ::close(out[0]);
       ::setenv("DISPLAY", server.display().c_str(), 1);
       ::setenv("SDL_VIDEODRIVER", "x11", 1);
+      // The window's program never touches the user's sound library.
+      ::setenv("XDG_DATA_HOME", "/nonexistent/timbrist-test-data", 1);
       for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
       const int code = pc::Run({"--scale", "1"}, program, pc::RealHostParts());
       std::fflush(stdout);

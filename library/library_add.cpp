@@ -1,0 +1,219 @@
+// Filling the library and taking files out of it, one transaction a file.
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+#include "library/library.h"
+#include "library/library_sql.h"
+#include "library/sha256.h"
+
+namespace {
+
+// The searched text holds the name and, 1Fh before each, the names of the
+// timbre's files.
+bool HoldsFileName(std::string_view search, std::string_view fileName) {
+  for (size_t at = search.find('\x1f'); at != std::string_view::npos;
+       at = search.find('\x1f', at + 1)) {
+    const std::string_view rest = search.substr(at + 1);
+    if (rest.substr(0, fileName.size()) == fileName &&
+        (rest.size() == fileName.size() || rest[fileName.size()] == '\x1f'))
+      return true;
+  }
+  return false;
+}
+
+std::string FileName(const std::string& path) {
+  return LowerAscii(std::filesystem::path(path).filename().string());
+}
+
+// Runs a statement that returns no rows.
+bool Done(sqlite3_stmt* s) {
+  return sqlite3_step(s) == SQLITE_DONE;
+}
+
+}  // namespace
+
+bool Library::SameFacts(const FileFacts& file, bool& same, int64_t& timbres, std::string& error) {
+  same = false;
+  timbres = 0;
+  auto s = st_->fileByPath.Use();
+  BindText(s, 1, file.path);
+  const int step = sqlite3_step(s);
+  if (step == SQLITE_DONE) return true;
+  if (step != SQLITE_ROW) return Fail(error, "cannot be read");
+  const int64_t id = sqlite3_column_int64(s, 0);
+  same = static_cast<uint64_t>(sqlite3_column_int64(s, 1)) == file.size &&
+         sqlite3_column_int64(s, 2) == file.mtimeNs;
+  if (!same) return true;
+  auto count = st_->fileTimbreCount.Use();
+  sqlite3_bind_int64(count, 1, id);
+  if (sqlite3_step(count) != SQLITE_ROW) return Fail(error, "cannot be read");
+  timbres = sqlite3_column_int64(count, 0);
+  return true;
+}
+
+bool Library::AddFile(const FileFacts& file, std::span<const uint8_t> contents,
+                      const std::vector<TimbreAt>& timbres, AddResult& result, std::string& error) {
+  result = AddResult{};
+  const Sha256Digest fileHash = Sha256(contents);
+  if (!Done(st_->begin.Use())) return Fail(error, "cannot be written");
+  indexStale_ = true;
+  // Anything that fails from here on leaves the file as it was.
+  const auto fail = [&](const char* what) {
+    Fail(error, what);
+    sqlite3_step(st_->rollback.Use());
+    return false;
+  };
+  auto s = st_->fileByPath.Use();
+  BindText(s, 1, file.path);
+  int step = sqlite3_step(s);
+  if (step != SQLITE_ROW && step != SQLITE_DONE) return fail("cannot be read");
+  int64_t fileId = 0;
+  std::vector<int64_t> oldTimbres;
+  if (step == SQLITE_ROW) {
+    fileId = sqlite3_column_int64(s, 0);
+    const std::span<const uint8_t> oldHash = ColumnBlob(s, 3);
+    const bool sameContents =
+        std::equal(oldHash.begin(), oldHash.end(), fileHash.begin(), fileHash.end());
+    sqlite3_reset(s);
+    auto u = st_->updateFile.Use();
+    sqlite3_bind_int64(u, 1, fileId);
+    sqlite3_bind_int64(u, 2, static_cast<int64_t>(file.size));
+    sqlite3_bind_int64(u, 3, file.mtimeNs);
+    BindBlob(u, 4, fileHash);
+    if (!Done(u)) return fail("cannot be written");
+    if (sameContents) {
+      auto count = st_->fileTimbreCount.Use();
+      sqlite3_bind_int64(count, 1, fileId);
+      if (sqlite3_step(count) != SQLITE_ROW) return fail("cannot be read");
+      result.unchanged = true;
+      result.knownTimbres = sqlite3_column_int64(count, 0);
+      if (!Done(st_->commit.Use())) return fail("cannot be written");
+      return true;
+    }
+    // A changed file: its old places go; what they held is looked at again
+    // once the new ones are in.
+    auto t = st_->fileTimbres.Use();
+    sqlite3_bind_int64(t, 1, fileId);
+    while ((step = sqlite3_step(t)) == SQLITE_ROW) oldTimbres.push_back(sqlite3_column_int64(t, 0));
+    if (step != SQLITE_DONE) return fail("cannot be read");
+    auto d = st_->deletePlaces.Use();
+    sqlite3_bind_int64(d, 1, fileId);
+    if (!Done(d)) return fail("cannot be written");
+  } else {
+    auto i = st_->insertFile.Use();
+    BindText(i, 1, file.path);
+    BindText(i, 2, FileName(file.path));
+    sqlite3_bind_int64(i, 3, static_cast<int64_t>(file.size));
+    sqlite3_bind_int64(i, 4, file.mtimeNs);
+    BindBlob(i, 5, fileHash);
+    if (!Done(i)) return fail("cannot be written");
+    fileId = sqlite3_last_insert_rowid(db_);
+  }
+
+  const std::string fileName = FileName(file.path);
+  std::set<int64_t> seen;  // a timbre found twice in the file counts once
+  for (const TimbreAt& found : timbres) {
+    const Sha256Digest hash = Sha256(found.bytes);
+    const std::string name(found.bytes.begin(), found.bytes.begin() + 10);
+    const std::string sortKey = LowerAscii(name);
+    // A new timbre goes in at once; one the library has already is looked up.
+    auto i = st_->insertTimbre.Use();
+    BindBlob(i, 1, hash);
+    BindText(i, 2, name);
+    BindBlob(i, 3, found.bytes);
+    BindText(i, 4, sortKey);
+    BindText(i, 5, sortKey + '\x1f' + fileName);
+    if (!Done(i)) return fail("cannot be written");
+    int64_t timbreId = 0;
+    bool nameFile = false;  // its searched text gets this file's name
+    if (sqlite3_changes(db_) == 1) {
+      timbreId = sqlite3_last_insert_rowid(db_);
+      seen.insert(timbreId);
+      ++result.newTimbres;
+    } else {
+      auto q = st_->timbreByHash.Use();
+      BindBlob(q, 1, hash);
+      if (sqlite3_step(q) != SQLITE_ROW) return fail("cannot be read");
+      timbreId = sqlite3_column_int64(q, 0);
+      nameFile = !HoldsFileName(ColumnText(q, 1), fileName);
+      if (seen.insert(timbreId).second) ++result.knownTimbres;
+    }
+    auto p = st_->insertPlace.Use();
+    sqlite3_bind_int64(p, 1, timbreId);
+    sqlite3_bind_int64(p, 2, fileId);
+    sqlite3_bind_int(p, 3, static_cast<int>(found.kind));
+    sqlite3_bind_int64(p, 4, static_cast<int64_t>(found.at));
+    if (!Done(p)) return fail("cannot be written");
+    if (nameFile) {
+      auto u = st_->updateSearch.Use();
+      sqlite3_bind_int64(u, 1, timbreId);
+      if (!Done(u)) return fail("cannot be written");
+    }
+  }
+  // What the file's old contents held and its new ones do not: timbres left
+  // without a place go, the others no longer name the file unless they are
+  // still in it.
+  for (int64_t old : oldTimbres) {
+    if (seen.count(old)) continue;
+    auto d = st_->deleteOrphan.Use();
+    sqlite3_bind_int64(d, 1, old);
+    if (!Done(d)) return fail("cannot be written");
+    auto u = st_->updateSearch.Use();
+    sqlite3_bind_int64(u, 1, old);
+    if (!Done(u)) return fail("cannot be written");
+  }
+  if (!Done(st_->commit.Use())) return fail("cannot be written");
+  return true;
+}
+
+bool Library::RemoveFiles(const std::string& path, int64_t& files, int64_t& timbres,
+                          std::string& error) {
+  files = timbres = 0;
+  std::string folder = path;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  const std::string exact = folder;
+  if (folder != "/") folder += '/';
+  if (!Done(st_->begin.Use())) return Fail(error, "cannot be written");
+  indexStale_ = true;
+  const auto fail = [&](const char* what) {
+    Fail(error, what);
+    sqlite3_step(st_->rollback.Use());
+    return false;
+  };
+  std::vector<int64_t> ids;
+  auto s = st_->filesUnder.Use();
+  BindText(s, 1, exact);
+  BindText(s, 2, folder);
+  int step;
+  while ((step = sqlite3_step(s)) == SQLITE_ROW) ids.push_back(sqlite3_column_int64(s, 0));
+  if (step != SQLITE_DONE) return fail("cannot be read");
+  std::set<int64_t> touched;
+  for (int64_t id : ids) {
+    auto t = st_->fileTimbres.Use();
+    sqlite3_bind_int64(t, 1, id);
+    while ((step = sqlite3_step(t)) == SQLITE_ROW) touched.insert(sqlite3_column_int64(t, 0));
+    if (step != SQLITE_DONE) return fail("cannot be read");
+    auto d = st_->deletePlaces.Use();
+    sqlite3_bind_int64(d, 1, id);
+    if (!Done(d)) return fail("cannot be written");
+    auto f = st_->deleteFile.Use();
+    sqlite3_bind_int64(f, 1, id);
+    if (!Done(f)) return fail("cannot be written");
+  }
+  for (int64_t id : touched) {
+    auto d = st_->deleteOrphan.Use();
+    sqlite3_bind_int64(d, 1, id);
+    if (!Done(d)) return fail("cannot be written");
+    if (sqlite3_changes(db_) > 0) {
+      ++timbres;
+      continue;
+    }
+    auto u = st_->updateSearch.Use();
+    sqlite3_bind_int64(u, 1, id);
+    if (!Done(u)) return fail("cannot be written");
+  }
+  if (!Done(st_->commit.Use())) return fail("cannot be written");
+  files = static_cast<int64_t>(ids.size());
+  return true;
+}
