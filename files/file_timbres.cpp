@@ -56,6 +56,9 @@ const char* LayoutCheckText(LayoutCheck check) {
       return "longer than the program's file buffer (18432 bytes): the program would not load it";
     case LayoutCheck::kDamaged:
       return "damaged: a timbre byte of 80h or more, the program would not load it";
+    case LayoutCheck::kTooManyPartials:
+      return "the partial reserves add up to more than the module's 32 partials: the program "
+             "would not load it";
   }
   return "";
 }
