@@ -24,8 +24,8 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kTimbres = 100000;
-const char* const kWords[] = {"Piano", "Strings", "Brass", "Organ", "Bass",  "Choir", "Harp",
-                              "Flute", "Bell",    "Synth", "Pad",   "Lead",  "Guitar", "Drum"};
+const char* const kWords[] = {"Piano", "Strings", "Brass", "Organ", "Bass", "Choir",  "Harp",
+                              "Flute", "Bell",    "Synth", "Pad",   "Lead", "Guitar", "Drum"};
 
 // A library of kTimbres timbres named by a word and a number, found in 100
 // files; made once per run in a scratch folder.
@@ -36,7 +36,8 @@ const std::string& LibraryFile() {
     const std::string file = (dir / "library.db").string();
     Library library;
     std::string error;
-    if (!library.Open(file, Library::Mode::kWrite, error)) std::fprintf(stderr, "%s\n", error.c_str());
+    if (!library.Open(file, Library::Mode::kWrite, error))
+      std::fprintf(stderr, "%s\n", error.c_str());
     constexpr int kFilesMade = 100;
     for (int f = 0; f < kFilesMade; ++f) {
       std::vector<TimbreAt> timbres;
@@ -97,8 +98,8 @@ void BM_LibraryKeyOverDrawing(benchmark::State& state) {
     keyCount += kBlock;
   }
   ReleaseAllUnder();
-  state.counters["ratio"] = std::chrono::duration<double>(keys).count() /
-                            std::chrono::duration<double>(drawing).count();
+  state.counters["ratio"] =
+      std::chrono::duration<double>(keys).count() / std::chrono::duration<double>(drawing).count();
   state.counters["ms"] = std::chrono::duration<double, std::milli>(keys).count() / keyCount;
   state.counters["matches"] = libraryPageState.MatchCount;
 }

@@ -214,11 +214,12 @@ SyxOutcome Import(const InputStream& file, const SyxImportOptions& options) {
     int reserves = 0;
     for (uint8_t r : modelState.image.systemArea.partialReserve) reserves += r;
     if (reserves > kModulePartials) {
-      in.notes.Add(in.memory.FirstWriter(ImageArea::SystemArea, 0),
-                   "the partial reserves add up to " + std::to_string(reserves) + ", more than the " +
-                       std::to_string(kModulePartials) +
-                       " partials of the module: the program would not load the set-up; not converted",
-                   true);
+      in.notes.Add(
+          in.memory.FirstWriter(ImageArea::SystemArea, 0),
+          "the partial reserves add up to " + std::to_string(reserves) + ", more than the " +
+              std::to_string(kModulePartials) +
+              " partials of the module: the program would not load the set-up; not converted",
+          true);
     } else if (setUp || timbres) {
       out.file = SystemFileBytes(modelState.image, StoreBank(2));
     }
