@@ -13,10 +13,10 @@
 #include <span>
 #include <string_view>
 
-#include "editing/screen/field_cursor.h"
-#include "editing/state/editing_state.h"
 #include "editing/undo.h"
 #include "model/tables.h"
+#include "screen/field_cursor.h"
+#include "shared/editing_state.h"
 
 // ---- Field layouts and the mouse hit test ------------------------------------------------
 
@@ -49,7 +49,7 @@ void HitTestFields(const FieldLayout& layout);
 void DispatchKey();
 // The keys of the editor above this layer that act from inside any editor
 // (the timbre editor's: "*", Q W E R, Alt+N, F1 to F4, F9, F10), installed by
-// the start-up (InstallHooks, frame/subsystems.cpp). `key` is the upper-cased
+// the start-up (InstallHooks, frame/startup.cpp). `key` is the upper-cased
 // ordinary key, or the scan code when `extended`.
 struct EditingHooks {
   void (*editorKey)(uint8_t key, bool extended) = nullptr;

@@ -5,8 +5,8 @@
 
 #include "editing/field_engine.h"
 #include "editing/pages.h"
-#include "frame/input/audition.h"
-#include "frame/input/command_wait.h"
+#include "input/audition.h"
+#include "input/command_wait.h"
 #include "midi/exclusive.h"
 #include "midi/mpu_driver.h"
 #include "platform/dos/key_codes.h"

@@ -24,7 +24,7 @@ struct PageBuildState {
 extern PageBuildState pageBuildState;
 
 // What the pages ask of the librarian above them: installed by the start-up
-// (InstallHooks, frame/subsystems.cpp).
+// (InstallHooks, frame/startup.cpp).
 struct PageHooks {
   // A timbre is held by the librarian's copy (the system title's "Copied").
   bool (*timbreCopied)() = nullptr;

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "editing/pages_drawing.h"
-#include "editing/screen/saved_areas.h"
 #include "editing/undo.h"
 #include "midi/exclusive.h"
 #include "midi/mpu_driver.h"
 #include "model/memory_image.h"
+#include "screen/saved_areas.h"
 
 using namespace page_drawing;
 

@@ -6,14 +6,14 @@
 
 #include "editing/field_engine.h"
 #include "editing/pages.h"
-#include "editing/screen/saved_areas.h"
 #include "editing/system_editors.h"
 #include "midi/exclusive.h"
-#include "midi/monitor/input_monitor.h"
 #include "midi/mpu_driver.h"
 #include "model/addresses.h"
 #include "model/memory_image.h"
 #include "model/tables.h"
+#include "monitor/input_monitor.h"
+#include "screen/saved_areas.h"
 #include "toolkit/toolkit.h"
 
 namespace {

@@ -5,13 +5,13 @@
 
 #include "editing/field_engine.h"
 #include "editing/pages.h"
-#include "editing/screen/saved_areas.h"
 #include "editing/system_editors.h"
-#include "frame/mouse/mouse.h"
 #include "midi/exclusive.h"
 #include "midi/mpu_driver.h"
 #include "model/memory_image.h"
 #include "model/tables.h"
+#include "mouse/mouse.h"
+#include "screen/saved_areas.h"
 #include "toolkit/toolkit.h"
 
 namespace {

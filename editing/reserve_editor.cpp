@@ -6,14 +6,14 @@
 
 #include "editing/field_engine.h"
 #include "editing/pages.h"
-#include "editing/screen/message_line.h"
 #include "editing/system_editors.h"
-#include "frame/sound/beep.h"
 #include "midi/exclusive.h"
 #include "model/addresses.h"
 #include "model/memory_image.h"
 #include "model/tables.h"
 #include "platform/pc.h"
+#include "screen/message_line.h"
+#include "sound/beep.h"
 #include "toolkit/toolkit.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include "editing/pages.h"
 #include "editing/system_editors.h"
 #include "midi/exclusive.h"
-#include "midi/monitor/input_monitor.h"
 #include "midi/mpu_driver.h"
 #include "model/addresses.h"
 #include "model/memory_image.h"
 #include "model/tables.h"
+#include "monitor/input_monitor.h"
 #include "toolkit/toolkit.h"
 
 namespace {

@@ -5,12 +5,9 @@
 
 #include "editing/field_engine.h"
 #include "editing/pages.h"
-#include "editing/screen/message_line.h"
-#include "editing/screen/saved_areas.h"
 #include "editing/system_editors.h"
 #include "editing/undo.h"
-#include "frame/input/command_wait.h"
-#include "frame/sound/beep.h"
+#include "input/command_wait.h"
 #include "midi/exclusive.h"
 #include "model/addresses.h"
 #include "model/memory_image.h"
@@ -18,6 +15,9 @@
 #include "platform/bgi/bgi.h"
 #include "platform/dos/key_codes.h"
 #include "platform/pc.h"
+#include "screen/message_line.h"
+#include "screen/saved_areas.h"
+#include "sound/beep.h"
 #include "toolkit/toolkit.h"
 
 LibrarianState librarianState;

@@ -1,5 +1,5 @@
 // What the MIDI layer asks of the screen: the hooks the program's start-up
-// installs (InstallHooks, frame/subsystems.cpp), so that the module's
+// installs (InstallHooks, frame/startup.cpp), so that the module's
 // transfers and the driver show their messages without knowing the pages.
 #pragma once
 

@@ -310,7 +310,7 @@ void ClearMemoryImage();
 void ResetToDefaults();
 
 // What the image asks of the MIDI layer: installed by the program's start-up
-// (InstallHooks, frame/subsystems.cpp).
+// (InstallHooks, frame/startup.cpp).
 struct ModelHooks {
   // The module reset that ResetToDefaults sends first (ResetTarget).
   void (*resetModule)() = nullptr;

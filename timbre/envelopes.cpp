@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "midi/monitor/input_monitor.h"
 #include "model/tables.h"
+#include "monitor/input_monitor.h"
 #include "timbre/timbre_editor.h"
 #include "toolkit/toolkit.h"
 

@@ -2,7 +2,7 @@
 // builders show and where, on every adapter.
 #include <array>
 
-#include "editing/screen/saved_areas.h"
+#include "screen/saved_areas.h"
 #include "tests/editing/pages_harness.h"
 
 namespace {

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "editing/screen/saved_areas.h"
 #include "editing/system_editors.h"
 #include "frame/menus.h"
 #include "midi/exclusive.h"
 #include "model/addresses.h"
 #include "model/memory_image.h"
+#include "screen/saved_areas.h"
 #include "tests/editing/system_editors_harness.h"
 
 namespace {

@@ -12,22 +12,29 @@
 #include <string>
 #include <vector>
 
-#include "editing/state/editing_state.h"
 #include "frame/startup.h"
 #include "model/memory_image.h"
+#include "shared/editing_state.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-const char* const kProgramFolders[] = {"model",  "midi",  "toolkit", "editing",
-                                       "timbre", "files", "frame"};
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path);
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+// The program's folders: every layer of scripts/layers.txt but the PC's own
+// (platform/, made afresh with each run's Machine).
+std::vector<std::string> ProgramFolders() {
+  std::vector<std::string> folders;
+  std::istringstream lines(ReadFile(fs::path(TIMBRIST_SOURCE_DIR) / "scripts" / "layers.txt"));
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty() && line[0] != '#' && line != "platform") folders.push_back(line);
+  return folders;
 }
 
 // The body of the function `name` in `text`: from its opening brace to the
@@ -73,7 +80,9 @@ std::vector<std::string> Words(const std::string& text) {
 // `suffix` ("State", "Hooks"), with the function pointers of its struct.
 std::vector<Declared> DeclaredGlobals(const std::string& suffix) {
   std::vector<Declared> found;
-  for (const char* folder : kProgramFolders) {
+  const std::vector<std::string> folders = ProgramFolders();
+  EXPECT_GE(folders.size(), 10u) << "scripts/layers.txt not read";
+  for (const std::string& folder : folders) {
     for (const auto& entry :
          fs::recursive_directory_iterator(fs::path(TIMBRIST_SOURCE_DIR) / folder)) {
       if (entry.path().extension() != ".h") continue;

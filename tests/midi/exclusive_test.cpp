@@ -6,8 +6,8 @@
 
 #include <functional>
 
-#include "editing/screen/message_line.h"
 #include "model/addresses.h"
+#include "screen/message_line.h"
 #include "tests/midi/midi_harness.h"
 
 namespace {

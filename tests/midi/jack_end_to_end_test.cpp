@@ -14,8 +14,8 @@
 #include <thread>
 
 #include "midi/exclusive.h"
-#include "midi/monitor/input_monitor.h"
 #include "model/addresses.h"
+#include "monitor/input_monitor.h"
 #include "platform/dos/keys.h"
 #include "platform/hosts/host_parts.h"
 #include "platform/midiport/midi_port.h"

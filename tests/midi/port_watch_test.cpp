@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "midi/monitor/input_monitor.h"
 #include "midi/mpu_driver.h"
+#include "monitor/input_monitor.h"
 #include "tests/midi/midi_harness.h"
 
 namespace {

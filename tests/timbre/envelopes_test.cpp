@@ -5,8 +5,8 @@
 #include <array>
 
 #include "editing/pages.h"
-#include "editing/screen/saved_areas.h"
-#include "midi/monitor/input_monitor.h"
+#include "monitor/input_monitor.h"
+#include "screen/saved_areas.h"
 #include "tests/timbre/timbre_harness.h"
 
 namespace {

@@ -1,12 +1,12 @@
 // The message line and its hot keys.
-#include "editing/screen/message_line.h"
+#include "screen/message_line.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "frame/sound/beep.h"
 #include "platform/bgi/bgi.h"
 #include "platform/pc.h"
+#include "sound/beep.h"
 #include "toolkit/toolkit.h"
 
 MessageLineState messageLineState;

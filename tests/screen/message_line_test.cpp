@@ -1,5 +1,5 @@
 // The message line and its hot keys.
-#include "editing/screen/message_line.h"
+#include "screen/message_line.h"
 
 #include <gtest/gtest.h>
 

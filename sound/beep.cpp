@@ -1,5 +1,5 @@
 // The warning beep: two short 1200 Hz tones, 90 ms in all.
-#include "frame/sound/beep.h"
+#include "sound/beep.h"
 
 #include "platform/pc.h"
 

@@ -1,12 +1,12 @@
 // The field cursor: the heading of the current field, inverted in place and
 // blinking. The inversion is its own inverse, so showing and hiding are the
 // same operation and CursorShown alone tells which one is due.
-#include "editing/screen/field_cursor.h"
+#include "screen/field_cursor.h"
 
-#include "editing/screen/saved_areas.h"
-#include "editing/state/editing_state.h"
-#include "frame/mouse/mouse.h"
+#include "mouse/mouse.h"
 #include "platform/pc.h"
+#include "screen/saved_areas.h"
+#include "shared/editing_state.h"
 #include "toolkit/toolkit.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // What the MIDI input monitor asks of the editors above it: the hooks the
-// program's start-up installs (InstallHooks, frame/subsystems.cpp).
+// program's start-up installs (InstallHooks, frame/startup.cpp).
 #pragma once
 
 #include <cstdint>

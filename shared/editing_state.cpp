@@ -1,4 +1,4 @@
 // The one editing state of the program.
-#include "editing/state/editing_state.h"
+#include "shared/editing_state.h"
 
 EditingState editingState;

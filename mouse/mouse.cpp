@@ -1,10 +1,10 @@
 // The mouse driver calls of the start-up, the screen code and the waits.
-#include "frame/mouse/mouse.h"
+#include "mouse/mouse.h"
 
-#include "editing/state/editing_state.h"
-#include "frame/state/input_state.h"
+#include "inputstate/input_state.h"
 #include "platform/dos/key_codes.h"
 #include "platform/pc.h"
+#include "shared/editing_state.h"
 #include "toolkit/toolkit.h"
 
 MouseState mouseState;

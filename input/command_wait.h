@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "frame/state/input_state.h"
+#include "inputstate/input_state.h"
 #include "platform/dos/key_codes.h"
 
 inline constexpr uint8_t kNoKeyYet = '_';  // LastKey while a command wait has produced nothing

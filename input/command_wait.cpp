@@ -1,13 +1,13 @@
 // The command wait of the menus and dialogs and the prompt built on it.
-#include "frame/input/command_wait.h"
+#include "input/command_wait.h"
 
-#include "editing/screen/field_cursor.h"
-#include "editing/screen/message_line.h"
-#include "editing/state/editing_state.h"
-#include "frame/input/input_hooks.h"
-#include "frame/mouse/mouse.h"
-#include "frame/sound/beep.h"
+#include "input/input_hooks.h"
+#include "mouse/mouse.h"
 #include "platform/pc.h"
+#include "screen/field_cursor.h"
+#include "screen/message_line.h"
+#include "shared/editing_state.h"
+#include "sound/beep.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Note audition from the editors' key dispatcher: the digit keys, the
 // velocity, the note that the next key stops, and the note marks.
-#include "frame/input/audition.h"
+#include "input/audition.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <string>
 
 #include "editing/editing_harness.h"
-#include "frame/input/command_wait.h"
-#include "midi/monitor/input_monitor.h"
+#include "input/command_wait.h"
+#include "monitor/input_monitor.h"
 
 namespace {
 

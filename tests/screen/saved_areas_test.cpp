@@ -1,5 +1,5 @@
 // Saving, restoring and inverting the screen bytes under windows.
-#include "editing/screen/saved_areas.h"
+#include "screen/saved_areas.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The command wait and the prompt: keys, the mouse's buttons, the hot keys
 // of the command line, the drag step.
-#include "frame/input/command_wait.h"
+#include "input/command_wait.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "editing/editing_harness.h"
-#include "frame/mouse/mouse.h"
+#include "mouse/mouse.h"
 #include "platform/machine.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <random>
 #include <set>
 
-#include "midi/monitor/input_monitor.h"
+#include "monitor/input_monitor.h"
 #include "tests/midi/midi_harness.h"
 
 namespace {

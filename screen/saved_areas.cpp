@@ -1,10 +1,10 @@
 // Saving, restoring and inverting the screen bytes under windows.
-#include "editing/screen/saved_areas.h"
+#include "screen/saved_areas.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "frame/mouse/mouse.h"
+#include "mouse/mouse.h"
 #include "platform/bgi/bgi.h"
 #include "platform/pc.h"
 #include "toolkit/toolkit.h"

@@ -1,4 +1,4 @@
 // The one input state of the program.
-#include "frame/state/input_state.h"
+#include "inputstate/input_state.h"
 
 InputState inputState;

@@ -1,9 +1,9 @@
 // Note audition and the note marks of the parts list.
-#include "frame/input/audition.h"
+#include "input/audition.h"
 
 #include <string_view>
 
-#include "frame/input/command_wait.h"
+#include "input/command_wait.h"
 #include "midi/monitor_state.h"
 #include "midi/mpu_driver.h"
 #include "model/memory_image.h"

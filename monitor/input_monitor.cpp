@@ -7,16 +7,16 @@
 // ends the message before it and starts its own, real-time bytes are skipped
 // wherever they stand, and exclusive messages are read to their end and
 // change nothing.
-#include "midi/monitor/input_monitor.h"
+#include "monitor/input_monitor.h"
 
-#include "editing/state/editing_state.h"
-#include "frame/input/audition.h"
-#include "frame/mouse/mouse.h"
-#include "midi/monitor/monitor_hooks.h"
+#include "input/audition.h"
 #include "midi/mpu_driver.h"
 #include "midi/port_watch.h"
 #include "model/memory_image.h"
+#include "monitor/monitor_hooks.h"
+#include "mouse/mouse.h"
 #include "platform/pc.h"
+#include "shared/editing_state.h"
 #include "toolkit/toolkit.h"
 
 namespace {

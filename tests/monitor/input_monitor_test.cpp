@@ -1,7 +1,7 @@
 // The MIDI input monitor: thru on the selected part's channel, the note
 // state and marks, the volume, pan and program changes mirrored into the
 // image and onto the parts list, and input that is cut short or interrupted.
-#include "midi/monitor/input_monitor.h"
+#include "monitor/input_monitor.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <set>
 
 #include "editing/field_engine.h"
-#include "frame/input/audition.h"
-#include "frame/input/command_wait.h"
+#include "input/audition.h"
+#include "input/command_wait.h"
 #include "tests/midi/midi_harness.h"
 
 namespace {
