@@ -13,10 +13,13 @@
 #include <span>
 #include <string_view>
 
-#include "editing/undo.h"
 #include "model/tables.h"
 #include "screen/field_cursor.h"
 #include "shared/editing_state.h"
+
+// The two histories of editing/undo.h (SetUp, Timbre), named here without
+// the rest of it.
+enum class UndoHistory : uint8_t;
 
 // ---- Field layouts and the mouse hit test ------------------------------------------------
 
@@ -122,7 +125,7 @@ struct FieldEditor {
   // Runs when the editor is left, after the cursor was hidden. May be empty.
   void (*Leave)() = nullptr;
   // The history Ctrl+Z and Ctrl+Y work on.
-  UndoHistory History = UndoHistory::SetUp;
+  UndoHistory History{};  // UndoHistory::SetUp
   // After a change was taken back or made again, before all values are
   // drawn afresh: what else the page shows of it. May be empty.
   void (*ShowUndone)() = nullptr;

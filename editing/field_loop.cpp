@@ -4,6 +4,7 @@
 #include "editing/field_engine.h"
 #include "editing/pages.h"
 #include "editing/system_editors.h"
+#include "editing/undo.h"
 #include "midi/exclusive.h"
 #include "midi/mpu_driver.h"
 #include "model/memory_image.h"

@@ -26,10 +26,10 @@ void OrdinaryKey(uint8_t key) {
       editingState.SpaceRequest = true;
       break;
     // The field loop takes back or makes again the editor's last change.
-    case kUndoKey:
+    case kCtrlZ:
       editingState.UndoRequest = -1;
       break;
-    case kRedoKey:
+    case kCtrlY:
       editingState.UndoRequest = 1;
       break;
     case '0':

@@ -50,14 +50,14 @@ void StepParameter(int16_t kind, int16_t index) {
       uint8_t& byte = modelState.image.systemArea[index];
       const MtAddress at =
           MemoryAddress(ImageArea::SystemArea, 0, editingState.AddressBase + index);
-      NoteSetUpByte(byte, StepByte(byte, limit, at), at);
+      NoteSetUpByte(at, StepByte(byte, limit, at));
       break;
     }
     case KindArea::Part: {
       const int part = modelState.CurrentPart;
       uint8_t& byte = modelState.image.partSetup[part - 1][index];
       const MtAddress at = MemoryAddress(ImageArea::PartSetup, part, index);
-      NoteSetUpByte(byte, StepByte(byte, limit, at), at);
+      NoteSetUpByte(at, StepByte(byte, limit, at));
       break;
     }
     case KindArea::Timbre:

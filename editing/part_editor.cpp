@@ -7,6 +7,7 @@
 #include "editing/field_engine.h"
 #include "editing/pages.h"
 #include "editing/system_editors.h"
+#include "editing/undo.h"
 #include "midi/exclusive.h"
 #include "midi/mpu_driver.h"
 #include "model/addresses.h"
@@ -188,7 +189,7 @@ void StepPatchByte(int16_t field) {
   const uint8_t before = Patch()[byte];
   Patch()[byte] = static_cast<uint8_t>(e.WorkValue);
   Part()[byte] = static_cast<uint8_t>(e.WorkValue);
-  NoteSetUpByte(Patch()[byte], before, memory);
+  NoteSetUpByte(memory, before);
   EndUndoGroup();
 }
 

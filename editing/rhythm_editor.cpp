@@ -6,6 +6,7 @@
 #include "editing/field_engine.h"
 #include "editing/pages.h"
 #include "editing/system_editors.h"
+#include "editing/undo.h"
 #include "midi/exclusive.h"
 #include "midi/mpu_driver.h"
 #include "model/addresses.h"
@@ -165,7 +166,7 @@ void StepRhythmKey(int16_t max, int16_t byte) {
   const MtAddress at =
       MemoryAddress(ImageArea::RhythmKey, e.CurrentRhythmKey, static_cast<unsigned>(byte));
   SendDt1Byte(at, value);
-  NoteRhythmByte(value, before, at, e.CurrentRhythmKey);
+  NoteRhythmByte(at, before, e.CurrentRhythmKey);
 }
 
 void EditRhythm() {

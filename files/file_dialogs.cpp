@@ -13,6 +13,7 @@
 #include "input/command_wait.h"
 #include "model/memory_image.h"
 #include "model/unsaved_work.h"
+#include "platform/dos/key_codes.h"
 #include "platform/pc.h"
 #include "screen/message_line.h"
 #include "toolkit/toolkit.h"

@@ -3,6 +3,7 @@
 
 #include "input/input_hooks.h"
 #include "mouse/mouse.h"
+#include "platform/dos/key_codes.h"
 #include "platform/pc.h"
 #include "screen/field_cursor.h"
 #include "screen/message_line.h"

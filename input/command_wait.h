@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "inputstate/input_state.h"
-#include "platform/dos/key_codes.h"
 
 inline constexpr uint8_t kNoKeyYet = '_';  // LastKey while a command wait has produced nothing
 

@@ -17,6 +17,8 @@
 #include <string>
 #include <string_view>
 
+#include "model/addresses.h"
+
 // ---- Patch temporary area -------------------------------------------------------
 
 // One program of the patch memory (8 bytes): the timbre a program plays and
@@ -316,6 +318,12 @@ struct ModelHooks {
   void (*resetModule)() = nullptr;
 };
 extern ModelHooks modelHooks;
+
+// The image's copy of the byte at module address `at`: a part set-up or
+// rhythm key byte (area 03), a patch memory byte (05) or a system area byte
+// (10); nullptr for any other address (the timbre temporary area, whose copy
+// is CurrentTimbre, the timbre memory, the reset).
+uint8_t* ImageByte(MtAddress at);
 
 // Byte offset of slot (1..64) of bank (1..2) in the timbre store.
 uint16_t SlotOffset(uint8_t bank, uint8_t slot);

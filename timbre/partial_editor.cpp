@@ -6,6 +6,7 @@
 #include "editing/field_engine.h"
 #include "editing/pages.h"
 #include "editing/parameter_kinds.h"
+#include "editing/undo.h"
 #include "model/memory_image.h"
 #include "model/tables.h"
 #include "monitor/input_monitor.h"

@@ -248,8 +248,8 @@ void EnterTimbreName() {
     const uint8_t key = pc::ReadKey();
     HideFieldCursor(kNameEntryWindow);
     if (key == kEnter) return;
-    if (key == kUndoKey || key == kRedoKey) {
-      UndoNameCharacter(key == kRedoKey, position);
+    if (key == keys::kCtrlZ || key == keys::kCtrlY) {
+      UndoNameCharacter(key == keys::kCtrlY, position);
     } else if (key == kBackspace) {
       if (position > 0) {
         --position;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "editing/undo.h"
 #include "frame/startup.h"
 #include "model/memory_image.h"
 #include "shared/editing_state.h"
@@ -152,7 +153,9 @@ TEST(Subsystems, TheResetLeavesNothingOfTheLastRun) {
   editingState.CurrentField = 12;
   editingState.ExitRequest = true;
   modelHooks.resetModule = nullptr;
+  undoState.LastStep.Count = 2;  // as an UndoStep of a two-byte change leaves it
   ResetAllSubsystems();
+  EXPECT_EQ(LastUndone().Count, 0) << "the last change taken back is forgotten";
   EXPECT_EQ(modelState.CurrentPart, MemoryImageState{}.CurrentPart);
   EXPECT_EQ(editingState.CurrentField, 0);
   EXPECT_FALSE(editingState.ExitRequest);
