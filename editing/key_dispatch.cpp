@@ -45,7 +45,7 @@ void OrdinaryKey(uint8_t key) {
       AuditionNoteToggle();
       break;
     default:  // the editor's own keys; Enter and every other key do nothing
-      if (editingHooks.editorKey) editingHooks.editorKey(key, false);
+      editingHooks.editorKey(key, false);
       break;
   }
 }
@@ -89,7 +89,7 @@ void ExtendedKey(uint8_t scan) {
       ThruModeKey(scan);
       break;
     default:  // the editor's own keys; every other scan code does nothing
-      if (editingHooks.editorKey) editingHooks.editorKey(scan, true);
+      editingHooks.editorKey(scan, true);
       break;
   }
 }

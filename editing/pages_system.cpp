@@ -144,7 +144,7 @@ void ShowStatusPanel() {
   bgi::OutTextXY(ScreenColumn(3) * 8, y, thru);
   // The PARTIAL column stays empty.
   // While the timbre editor compares, the part plays the copy's original.
-  const bool copied = pageHooks.timbreCopied && pageHooks.timbreCopied();
+  const bool copied = modelState.TimbreCopied != 0;
   const char* timbre = !copied ? "      " : undoState.Comparing ? "Compare" : "Copied";
   bgi::OutTextXY(ScreenColumn(26) * 8, y, timbre);
 }

@@ -60,6 +60,13 @@ void ShowPatchTimbreName(int16_t column, int16_t row, uint8_t program);
 // The timbre part 1..8 plays, from its part set-up, at column 6;
 // " Rhythm    " for part 9.
 void ShowPartTimbreName(uint8_t part, int16_t row);
+// `name` (10 characters) after a blank in part 1..8's timbre column of the
+// parts list: a timbre the part plays that its set-up does not name (the
+// librarian's auditioned slot).
+void PutPartTimbreText(uint8_t part, std::string_view name);
+// The timbre just sent to part 1..8, modelState.CurrentTimbre, in its timbre
+// column while the system page is on screen (midiHooks.showPartTimbre).
+void ShowSentPartTimbre(unsigned part);
 
 // A patch byte 2..6 as the part and rhythm editors show it at a cell: key
 // shift -24..24, fine tune -50..50, bender range, assign mode and reverb

@@ -72,20 +72,20 @@ void UpdateCurrentSlot() {
 void DrawBankEntry(uint8_t mode) {
   LibrarianState& l = librarianState;
   UpdateCurrentSlot();
-  const bool auditioned =
-      mode == kEntrySelect && !l.TimbreCopied && l.AuditionOn && MelodicPart() && CursorSlotInUse();
+  const bool auditioned = mode == kEntrySelect && !modelState.TimbreCopied && l.AuditionOn &&
+                          MelodicPart() && CursorSlotInUse();
   if (auditioned) {
     SendStoredTimbre(MemoryAddress(ImageArea::TimbreTemporary, modelState.CurrentPart));
   }
   if (mode == kEntryDeselect) {
     InvertEntryWindow();
-    if (!l.TimbreCopied) return;
+    if (!modelState.TimbreCopied) return;
   }
   DefineEntryWindow();
   SelectWindow(kBankCursorWindow);
   FillWindow(0);
   std::string name;
-  if (l.TimbreCopied && mode == kEntrySelect) {
+  if (modelState.TimbreCopied && mode == kEntrySelect) {
     name = SlotName(modelState.CurrentTimbre);
   } else if (CursorSlotInUse()) {
     name = SlotName(SlotUnderCursor());
@@ -94,11 +94,9 @@ void DrawBankEntry(uint8_t mode) {
   }
   PutText(static_cast<int16_t>(20 * modelState.CurrentBank + 21), l.BankRow, 0,
           NumberText(static_cast<int16_t>(modelState.CurrentSlot), 2) + ". " + name);
-  if (l.TimbreCopied && mode == kEntryDeselect) return;
+  if (modelState.TimbreCopied && mode == kEntryDeselect) return;
   if (mode != kEntryPlain) InvertEntryWindow();
-  if (auditioned)
-    PutText(6, static_cast<int16_t>(2 * modelState.CurrentPart + 1), 0,
-            " " + SlotName(SlotUnderCursor()));
+  if (auditioned) PutPartTimbreText(modelState.CurrentPart, SlotName(SlotUnderCursor()));
 }
 
 void DrawBankView() {
@@ -115,9 +113,9 @@ void DrawBankView() {
 void CopyOrRelease() {
   UpdateCurrentSlot();
   if (!CursorSlotInUse()) return;
-  if (!librarianState.TimbreCopied) {
+  if (!modelState.TimbreCopied) {
     modelState.CurrentTimbre = SlotUnderCursor();
-    librarianState.TimbreCopied = 1;
+    modelState.TimbreCopied = 1;
     // A new copy: its history and its original start here.
     KeepCopyOriginal();
     ClearHistory(UndoHistory::Timbre);
@@ -128,7 +126,7 @@ void CopyOrRelease() {
   uint8_t answer = 0;
   PromptChoice("Release Copied Timbre? : Y>es,  N>o", "YN", answer);
   if (answer == 'Y') {
-    librarianState.TimbreCopied = 0;
+    modelState.TimbreCopied = 0;
     ClearHistory(UndoHistory::Timbre);
     ShowStatusPanel();
   }
@@ -136,7 +134,7 @@ void CopyOrRelease() {
 
 void InsertQuestion() {
   UpdateCurrentSlot();
-  if (!librarianState.TimbreCopied) return;
+  if (!modelState.TimbreCopied) return;
   ShowMessage("Insert  : <Ins>,  <Esc>");
   WaitCommandKey(kBankCursorWindow);
   HideFieldCursor(kBankCursorWindow);
@@ -144,7 +142,7 @@ void InsertQuestion() {
     pc::Delay(1);
     if (pc::KeyPressed() && pc::ReadKey() == keys::kIns) {
       InsertCopy();
-      librarianState.TimbreCopied = 0;
+      modelState.TimbreCopied = 0;
       ClearHistory(UndoHistory::Timbre);
       ShowStatusPanel();
       return;

@@ -52,6 +52,15 @@ void DefaultTextStyle() {
   bgi::SetTextStyle(bgi::DefaultFont, bgi::HorizDir, 1);
 }
 
+// The built-in set-up, as <I>nitial and Alt+R give it: the module resets all
+// its parameters first, then the image takes the defaults and the set-up's
+// history ends. The caller sends the image.
+void PutInDefaults() {
+  ResetTarget();
+  ResetToDefaults();
+  ClearHistory(UndoHistory::SetUp);
+}
+
 void ShowNoteOn() {
   ShowMessage("NOTE ON    Velocity: " + NumberText(inputState.Velocity, 3));
 }
@@ -197,8 +206,7 @@ Next SystemExtendedKey() {
   }
   switch (code) {
     case kAltR:
-      ResetToDefaults();
-      ClearHistory(UndoHistory::SetUp);
+      PutInDefaults();
       RefreshMainPage();
       LoadInitialBank();
       if (filesState.DiskErrorFlag) return Next::Leave;
@@ -247,7 +255,7 @@ void TimbrePrompt() {
   DefaultTextStyle();
   exclusiveState.TransferError = 0;
   DrawBankEntry(kEntrySelect);
-  ShowMessage(librarianState.TimbreCopied ? kCopyPrompt : kTimbrePrompt);
+  ShowMessage(modelState.TimbreCopied ? kCopyPrompt : kTimbrePrompt);
 }
 
 void ToggleAudition() {
@@ -333,7 +341,7 @@ Next TimbreOrdinaryKey(uint8_t key) {
       break;
     case 'E':
     case kSpace:
-      if (librarianState.TimbreCopied) EditCopiedTimbre();
+      if (modelState.TimbreCopied) EditCopiedTimbre();
       break;
     default:
       Beep();
@@ -407,7 +415,7 @@ void EnterTimbreMenu() {
     modelState.SystemLoaded = 0;
     modelState.BankViewsStale = 0;
   }
-  if (librarianState.TimbreCopied) SendEditTimbre();
+  if (modelState.TimbreCopied) SendEditTimbre();
 }
 
 void LeaveTimbreMenu() {
@@ -446,8 +454,7 @@ void InitializeMenu() {
     uint8_t choice = 0;
     PromptChoice(kInitializePrompt, "DIQ", choice);
     if (choice == 'I') {
-      ResetToDefaults();
-      ClearHistory(UndoHistory::SetUp);
+      PutInDefaults();
     } else if (choice == 'D') {
       LoadSystemDialog();
       RepaintAfterDirectory(2);

@@ -43,22 +43,15 @@ void MakeFresh(State&... state) {
 
 // The hooks through which the lower layers reach the higher ones.
 void InstallHooks() {
-  modelHooks.resetModule = ResetTarget;
   midiHooks.showMessage = ShowMessage;
   midiHooks.reportError = ReportError;
-  midiHooks.returnToTextScreen = ReturnToTextScreen;
   midiHooks.drawBankView = DrawBankView;
-  midiHooks.showPartTimbre = [](unsigned part) {
-    if (!monitorState.SystemPageShown) return;
-    std::string name = " ";
-    for (uint8_t c : modelState.CurrentTimbre.timbre.common.name) name += static_cast<char>(c);
-    PutText(6, static_cast<int16_t>(2 * part + 1), 0, name);
-  };
+  midiHooks.showPartTimbre = ShowSentPartTimbre;
+  midiHooks.showPortNews = ShowNewsOnMessageLine;
   inputHooks.midiInputMonitor = MidiInputMonitor;
   monitorHooks.dispatchKey = DispatchKey;
   monitorHooks.showPartTimbreName = ShowPartTimbreName;
   editingHooks.editorKey = TimbreEditorKey;
-  pageHooks.timbreCopied = [] { return librarianState.TimbreCopied != 0; };
 }
 
 }  // namespace
@@ -72,7 +65,7 @@ void ResetAllSubsystems() {
             unsavedState);
   InstallHooks();
   // A close of the PC's window asks only when it would lose something.
-  pc::SetUnsavedWorkProbe([] { return UnsavedWork(librarianState.TimbreCopied != 0); });
+  pc::SetUnsavedWorkProbe([] { return UnsavedWork(modelState.TimbreCopied != 0); });
 }
 
 void TimbristMain() {
@@ -110,7 +103,7 @@ void TimbristMain() {
   // The MPU-401 interrupt handler; news of the MIDI cable behind the card
   // goes to the message line from now on.
   MpuInstall();
-  portWatchState.TellUser = ShowNewsOnMessageLine;
+  portWatchState.NewsShown = 1;
   // The menus; everything the user does happens in here.
   InitializeMenu();
 

@@ -61,7 +61,7 @@ void WaitCommandKey(int16_t window) {
   editingState.KeysEnabled = false;
   for (;;) {
     if (window != 0) BlinkFieldCursor(window);
-    if (inputHooks.midiInputMonitor) inputHooks.midiInputMonitor();
+    inputHooks.midiInputMonitor();
     if (mouseState.MousePresent && MouseEndsWait()) break;
     if (pc::KeyPressed()) {
       uint8_t key = pc::ReadKey();

@@ -10,7 +10,6 @@
 #include "platform/pc.h"
 
 MemoryImageState modelState;
-ModelHooks modelHooks;
 
 // ---- Byte i of each record --------------------------------------------------------
 // Each const form reads through the other so that the byte map exists once.

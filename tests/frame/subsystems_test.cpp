@@ -14,6 +14,7 @@
 
 #include "editing/undo.h"
 #include "frame/startup.h"
+#include "midi/midi_hooks.h"
 #include "model/memory_image.h"
 #include "shared/editing_state.h"
 
@@ -34,7 +35,10 @@ std::vector<std::string> ProgramFolders() {
   std::vector<std::string> folders;
   std::istringstream lines(ReadFile(fs::path(TIMBRIST_SOURCE_DIR) / "scripts" / "layers.txt"));
   for (std::string line; std::getline(lines, line);)
-    if (!line.empty() && line[0] != '#' && line != "platform") folders.push_back(line);
+    if (!line.empty() && line[0] != '#') {
+      const std::string folder = line.substr(0, line.find_first_of(" \t"));  // then what it holds
+      if (folder != "platform") folders.push_back(folder);
+    }
   return folders;
 }
 
@@ -152,14 +156,14 @@ TEST(Subsystems, TheResetLeavesNothingOfTheLastRun) {
   modelState.CurrentPart = 7;
   editingState.CurrentField = 12;
   editingState.ExitRequest = true;
-  modelHooks.resetModule = nullptr;
-  undoState.LastStep.Count = 2;  // as an UndoStep of a two-byte change leaves it
+  midiHooks.showMessage = MidiHooks{}.showMessage;  // as before the first start-up
+  undoState.LastStep.Count = 2;                     // as an UndoStep of a two-byte change leaves it
   ResetAllSubsystems();
   EXPECT_EQ(LastUndone().Count, 0) << "the last change taken back is forgotten";
   EXPECT_EQ(modelState.CurrentPart, MemoryImageState{}.CurrentPart);
   EXPECT_EQ(editingState.CurrentField, 0);
   EXPECT_FALSE(editingState.ExitRequest);
-  EXPECT_NE(modelHooks.resetModule, nullptr) << "the hooks are installed again";
+  EXPECT_NE(midiHooks.showMessage, MidiHooks{}.showMessage) << "the hooks are installed again";
 }
 
 }  // namespace

@@ -109,6 +109,7 @@ TEST(JackEndToEnd, ASetUpGoesToTheModuleProgramAndABankComesBackByteForByte) {
         miditest::FreshProgramState();
         miditest::StartDriver();
         present = mpuState.MpuPresent;
+        ResetTarget();  // as the menus put in the defaults
         ResetToDefaults();
         for (uint8_t s = 1; s <= 8; ++s) FillSlot(s);
         SendSystem();

@@ -147,7 +147,7 @@ TEST(TimbreUndo, TheHistoryEndsWhenAnotherTimbreIsCopied) {
                      "key Esc"),
       [] {
         KeepCopyOriginal();
-        librarianState.TimbreCopied = 1;
+        modelState.TimbreCopied = 1;
       },
       1,
       [&] {
@@ -159,7 +159,7 @@ TEST(TimbreUndo, TheHistoryEndsWhenAnotherTimbreIsCopied) {
         modelState.CurrentBank = 1;
         modelState.BankPage[0] = 0;
         librarianState.BankRow = kFirstBankRow;
-        librarianState.TimbreCopied = 0;
+        modelState.TimbreCopied = 0;
         CopyOrRelease();
         EditTimbre();
       });
@@ -186,7 +186,7 @@ TEST(TimbreCompare, AltCSendsTheOriginalAndBackAndStepsChangeNothingMeanwhile) {
       [&] {
         original = modelState.CurrentTimbre;
         KeepCopyOriginal();
-        librarianState.TimbreCopied = 1;
+        modelState.TimbreCopied = 1;
       },
       1,
       [&] {
