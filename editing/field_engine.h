@@ -13,6 +13,7 @@
 #include <span>
 #include <string_view>
 
+#include "editing/parameter_kinds.h"
 #include "model/tables.h"
 #include "screen/field_cursor.h"
 #include "shared/editing_state.h"
@@ -75,12 +76,6 @@ void StepParameter(int16_t kind, int16_t index);
 int16_t KindLimit(int16_t kind);
 
 // ---- The field loop ---------------------------------------------------------------------------
-
-// A field's parameter for the plain step: StepParameter(Kind, Index).
-struct FieldStep {
-  uint8_t Kind;
-  uint8_t Index;
-};
 
 // What an editor gives the field loop. The hooks that may be left empty say
 // so; the loop does everything else.

@@ -9,6 +9,12 @@
 // Where a kind's byte lives.
 enum class KindArea : uint8_t { None, System, Reserve, Part, Timbre };
 
+// A field's parameter for the plain step: StepParameter(Kind, Index).
+struct FieldStep {
+  uint8_t Kind;
+  uint8_t Index;
+};
+
 struct ParameterKindInfo {
   KindArea area;
   int16_t limit;  // the upper end of the range; -1 for a kind that changes nothing

@@ -38,8 +38,12 @@ constexpr int16_t kPartLevelColumn = 30;
 constexpr int16_t kPartProgramColumn = 19;
 constexpr uint8_t kLastProgram = 127;
 
-// The kinds of the patch fields BANK..REVERB, on bytes 0..6 of the patch.
-constexpr int16_t kPatchKinds[] = {8, 12, 11, 13, 10, 14, 7};
+// The kinds of the patch fields BANK..REVERB, on bytes 0..6 of the patch:
+// timbre group and number, key shift, fine tune, bender range, assign mode,
+// reverb switch.
+constexpr int16_t kPatchKinds[] = {kind::kPartTo2,   kind::kPartTo63, kind::kPartTo48,
+                                   kind::kPartTo100, kind::kPartTo24, kind::kPartTo3,
+                                   kind::kPartTo1};
 
 PartSetup& Part() {
   return modelState.image.partSetup[editingState.EditedPart - 1];
@@ -199,18 +203,19 @@ void ApplyStep(int16_t field) {
       StepProgram();
       break;
     case kChannel:
-      StepParameter(3, static_cast<int16_t>(12 + editingState.EditedPart));
+      StepParameter(kind::kSystemTo16,
+                    static_cast<int16_t>(kFirstChannelByte + editingState.EditedPart - 1));
       editingState.StatusRedrawDue = 1;
       break;
     case kReserve:
-      StepReservesAndRedraw(static_cast<int16_t>(3 + editingState.EditedPart), kReserve,
-                            ShowProgramMapPage, ArrowPrompt("PART EDIT"));
+      StepReservesAndRedraw(static_cast<int16_t>(kFirstReserveByte + editingState.EditedPart - 1),
+                            kReserve, ShowProgramMapPage, ArrowPrompt("PART EDIT"));
       break;
     case kLevel:
-      StepParameter(13, 8);
+      StepParameter(kPartLevelStep.Kind, kPartLevelStep.Index);
       break;
     case kPan:
-      StepParameter(9, 9);
+      StepParameter(kPartPanStep.Kind, kPartPanStep.Index);
       break;
     default:
       if (field >= kBank && field <= kLastField) StepPatchByte(field);

@@ -115,7 +115,7 @@ bool EditReserves(int16_t index) {
 void StepReservesAndRedraw(int16_t index, int16_t reserveField, void (*showPage)(),
                            std::string_view prompt) {
   EditingState& e = editingState;
-  StepParameter(4, index);
+  StepParameter(kind::kReserveTo32, index);
   showPage();
   e.RedrawReturnField = reserveField;
   e.CurrentField = 0;

@@ -10,10 +10,12 @@
 // ExitRequest clear (the menu clears it after each editor).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "editing/parameter_kinds.h"
 #include "model/memory_image.h"
 #include "model/tables.h"
 
@@ -32,9 +34,17 @@ void EditPart(uint8_t part);
 // cursor hidden. Esc returns the same way without sending; Ctrl+Z too, with
 // the first change taken back. True when the reserves were sent.
 bool EditReserves(int16_t index);
-// Kind 4's step as the part and rhythm editors make it: the reserve editor
-// on system area byte `index`, then the editor's page and prompt again, all
-// its values redrawn and its cursor back on its RESERVE field.
+
+// The bytes the part and rhythm editors step besides the patch: a part's
+// output level and pan in its set-up, and its channel and partial reserve in
+// the system area (part p's at the first byte + p - 1), each with its kind.
+inline constexpr FieldStep kPartLevelStep = {kind::kPartTo100, offsetof(PartSetup, outputLevel)};
+inline constexpr FieldStep kPartPanStep = {kind::kPartTo14, offsetof(PartSetup, panpot)};
+inline constexpr uint8_t kFirstChannelByte = offsetof(SystemArea, midiChannel);
+inline constexpr uint8_t kFirstReserveByte = offsetof(SystemArea, partialReserve);
+// A partial reserve's step (kind::kReserveTo32) as the part and rhythm editors make it: the reserve
+// editor on system area byte `index`, then the editor's page and prompt again, all its values
+// redrawn and its cursor back on its RESERVE field.
 void StepReservesAndRedraw(int16_t index, int16_t reserveField, void (*showPage)(),
                            std::string_view prompt);
 // The master editor: reverb mode, time and level, master tune, master
