@@ -56,7 +56,7 @@ void DispatchKey();
 // the start-up (InstallHooks, frame/startup.cpp). `key` is the upper-cased
 // ordinary key, or the scan code when `extended`.
 struct EditingHooks {
-  void (*editorKey)(uint8_t key, bool extended) = [](uint8_t, bool) {};
+  void (*EditorKey)(uint8_t key, bool extended) = [](uint8_t, bool) {};
 };
 extern EditingHooks editingHooks;
 // F5 and F6, the same in the editors and the menus: channel thru or full

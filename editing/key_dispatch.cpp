@@ -45,7 +45,7 @@ void OrdinaryKey(uint8_t key) {
       AuditionNoteToggle();
       break;
     default:  // the editor's own keys; Enter and every other key do nothing
-      editingHooks.editorKey(key, false);
+      editingHooks.EditorKey(key, false);
       break;
   }
 }
@@ -89,7 +89,7 @@ void ExtendedKey(uint8_t scan) {
       ThruModeKey(scan);
       break;
     default:  // the editor's own keys; every other scan code does nothing
-      editingHooks.editorKey(scan, true);
+      editingHooks.EditorKey(scan, true);
       break;
   }
 }

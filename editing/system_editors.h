@@ -75,7 +75,7 @@ void ShowPartTimbreName(uint8_t part, int16_t row);
 // librarian's auditioned slot).
 void PutPartTimbreText(uint8_t part, std::string_view name);
 // The timbre just sent to part 1..8, modelState.CurrentTimbre, in its timbre
-// column while the system page is on screen (midiHooks.showPartTimbre).
+// column while the system page is on screen (midiHooks.ShowPartTimbre).
 void ShowSentPartTimbre(unsigned part);
 
 // A patch byte 2..6 as the part and rhythm editors show it at a cell: key

@@ -43,15 +43,15 @@ void MakeFresh(State&... state) {
 
 // The hooks through which the lower layers reach the higher ones.
 void InstallHooks() {
-  midiHooks.showMessage = ShowMessage;
-  midiHooks.reportError = ReportError;
-  midiHooks.drawBankView = DrawBankView;
-  midiHooks.showPartTimbre = ShowSentPartTimbre;
-  midiHooks.showPortNews = ShowNewsOnMessageLine;
-  inputHooks.midiInputMonitor = MidiInputMonitor;
-  monitorHooks.dispatchKey = DispatchKey;
-  monitorHooks.showPartTimbreName = ShowPartTimbreName;
-  editingHooks.editorKey = TimbreEditorKey;
+  midiHooks.ShowMessage = ShowMessage;
+  midiHooks.ReportError = ReportError;
+  midiHooks.DrawBankView = DrawBankView;
+  midiHooks.ShowPartTimbre = ShowSentPartTimbre;
+  midiHooks.ShowPortNews = ShowNewsOnMessageLine;
+  inputHooks.MidiInputMonitor = MidiInputMonitor;
+  monitorHooks.DispatchKey = DispatchKey;
+  monitorHooks.ShowPartTimbreName = ShowPartTimbreName;
+  editingHooks.EditorKey = TimbreEditorKey;
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ void WaitCommandKey(int16_t window) {
   editingState.KeysEnabled = false;
   for (;;) {
     if (window != 0) BlinkFieldCursor(window);
-    inputHooks.midiInputMonitor();
+    inputHooks.MidiInputMonitor();
     if (mouseState.MousePresent && MouseEndsWait()) break;
     if (pc::KeyPressed()) {
       uint8_t key = pc::ReadKey();

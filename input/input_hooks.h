@@ -5,6 +5,6 @@
 struct InputHooks {
   // One pass of the MIDI input monitor (MidiInputMonitor), run in every pass
   // of the command wait.
-  void (*midiInputMonitor)() = [] {};
+  void (*MidiInputMonitor)() = [] {};
 };
 extern InputHooks inputHooks;

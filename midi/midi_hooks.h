@@ -8,18 +8,18 @@
 
 struct MidiHooks {
   // The prompt line's text (ShowMessage, screen/).
-  void (*showMessage)(std::string_view text) = [](std::string_view) {};
+  void (*ShowMessage)(std::string_view text) = [](std::string_view) {};
   // A transfer's error: beep, the text, a pause (ReportError, files/).
-  void (*reportError)(std::string_view text) = [](std::string_view) {};
+  void (*ReportError)(std::string_view text) = [](std::string_view) {};
   // The bank view drawn again after a bank came from the module
   // (DrawBankView, frame/).
-  void (*drawBankView)() = [] {};
+  void (*DrawBankView)() = [] {};
   // The timbre just sent to this part (1..8) is modelState.CurrentTimbre: the
   // parts list shows its name while the system page is on screen
   // (ShowSentPartTimbre, editing/).
-  void (*showPartTimbre)(unsigned part) = [](unsigned) {};
+  void (*ShowPartTimbre)(unsigned part) = [](unsigned) {};
   // News of the MIDI cable behind the card, "MIDI PORT LOST !" or "MIDI
   // PORT BACK !" (ShowNewsOnMessageLine, screen/).
-  void (*showPortNews)(std::string_view text) = [](std::string_view) {};
+  void (*ShowPortNews)(std::string_view text) = [](std::string_view) {};
 };
 extern MidiHooks midiHooks;

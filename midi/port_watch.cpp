@@ -13,5 +13,5 @@ void WatchMidiPort() {
   const bool plugged = pc::MidiCablePlugged();
   if (plugged == !w.PortLostTold) return;
   w.PortLostTold = plugged ? 0 : 1;
-  midiHooks.showPortNews(plugged ? kMidiPortBackText : kMidiPortLostText);
+  midiHooks.ShowPortNews(plugged ? kMidiPortBackText : kMidiPortLostText);
 }

@@ -4,7 +4,7 @@
 // what is sent goes nowhere, a request gets no reply. The user is told once
 // that the port has gone and once that it is back; the PC looks for it again
 // meanwhile. The telling is the message line's, in a higher layer: the hook
-// midiHooks.showPortNews.
+// midiHooks.ShowPortNews.
 #pragma once
 
 #include <cstdint>

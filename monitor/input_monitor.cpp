@@ -147,7 +147,7 @@ void ProgramChange(uint8_t program) {
     if (!OnInputChannel(part)) continue;
     image.partSetup[part - 1].patch = image.patchMemory[program];
     if (m.SystemPageShown) {
-      monitorHooks.showPartTimbreName(static_cast<uint8_t>(part), PartRow(part));
+      monitorHooks.ShowPartTimbreName(static_cast<uint8_t>(part), PartRow(part));
       PutNumber(kProgramColumn, PartRow(part), 0, static_cast<int16_t>(program + 1));
     }
     image.partProgram[part - 1] = program;
@@ -213,7 +213,7 @@ void MidiInputMonitor() {
   WatchMidiPort();
   if (mouseState.MousePresent) MousePoll();
   if (editingState.KeysEnabled && pc::KeyPressed()) {
-    monitorHooks.dispatchKey();
+    monitorHooks.DispatchKey();
     return;
   }
   if (!MpuDataReady()) return;

@@ -156,14 +156,14 @@ TEST(Subsystems, TheResetLeavesNothingOfTheLastRun) {
   modelState.CurrentPart = 7;
   editingState.CurrentField = 12;
   editingState.ExitRequest = true;
-  midiHooks.showMessage = MidiHooks{}.showMessage;  // as before the first start-up
+  midiHooks.ShowMessage = MidiHooks{}.ShowMessage;  // as before the first start-up
   undoState.LastStep.Count = 2;                     // as an UndoStep of a two-byte change leaves it
   ResetAllSubsystems();
   EXPECT_EQ(LastUndone().Count, 0) << "the last change taken back is forgotten";
   EXPECT_EQ(modelState.CurrentPart, MemoryImageState{}.CurrentPart);
   EXPECT_EQ(editingState.CurrentField, 0);
   EXPECT_FALSE(editingState.ExitRequest);
-  EXPECT_NE(midiHooks.showMessage, MidiHooks{}.showMessage) << "the hooks are installed again";
+  EXPECT_NE(midiHooks.ShowMessage, MidiHooks{}.ShowMessage) << "the hooks are installed again";
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The MIDI cable behind the card as the program follows it: each change told
-// once, in the monitor's passes, through midiHooks.showPortNews once the
+// once, in the monitor's passes, through midiHooks.ShowPortNews once the
 // start-up has the message line up.
 #include "midi/port_watch.h"
 
@@ -46,7 +46,7 @@ TEST(PortWatch, EachChangeOfTheCableIsToldOnce) {
       miditest::FreshProgramState();
       auto link = miditest::PlugScriptedCard();
       miditest::StartDriver();
-      midiHooks.showPortNews = Record;
+      midiHooks.ShowPortNews = Record;
       if (c.demo) mpuState.MpuPresent = 0;
       start = pc::Micros() / 1000;
       link->lostAt = pc::Micros() + 100'000;
