@@ -3,6 +3,8 @@
 // Ctrl+Z and Ctrl+Y.
 #include "editing/undo.h"
 
+#include <cstddef>
+
 #include "editing/field_engine.h"
 #include "midi/exclusive.h"
 #include "model/memory_image.h"
@@ -11,7 +13,8 @@ UndoState undoState;
 
 namespace {
 
-constexpr int kFirstReserveByte = 4;  // systemArea[4..12]: parts 1..8, then the rhythm part
+// systemArea[4..12]: the reserves of parts 1..8, then of the rhythm part.
+constexpr int kFirstReserveByte = offsetof(SystemArea, partialReserve);
 
 UndoRing& Ring(UndoHistory history) {
   return history == UndoHistory::Timbre ? undoState.Timbre : undoState.SetUp;

@@ -1,8 +1,6 @@
 // The main program: start-up in its fixed order, then shutdown in reverse.
 #include "frame/startup.h"
 
-#include <string>
-
 #include "editing/field_engine.h"
 #include "editing/pages.h"
 #include "editing/panels.h"
