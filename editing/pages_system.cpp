@@ -8,6 +8,7 @@
 #include "midi/exclusive.h"
 #include "midi/mpu_driver.h"
 #include "model/memory_image.h"
+#include "screen/parts_list_cells.h"
 #include "screen/saved_areas.h"
 
 using namespace page_drawing;
@@ -32,7 +33,7 @@ void BuildPartsList() {
 
   ThickLines();
   for (int p = 1; p <= kPartRows; ++p) {
-    DrawCellLine(34, static_cast<int16_t>(2 * p + 1), 37, static_cast<int16_t>(2 * p + 1));
+    DrawCellLine(34, PartListRow(p), 37, PartListRow(p));
   }
   DrawCellLine(37, 3, 37, 19);   // the bus
   DrawCellLine(37, 11, 40, 11);  // the feed into the master section

@@ -14,6 +14,7 @@
 #include "model/memory_image.h"
 #include "model/tables.h"
 #include "monitor/input_monitor.h"
+#include "screen/parts_list_cells.h"
 #include "screen/saved_areas.h"
 #include "toolkit/toolkit.h"
 
@@ -34,8 +35,6 @@ enum Field : int16_t {
   kReverb,
 };
 constexpr int16_t kLastField = kReverb;
-constexpr int16_t kPartLevelColumn = 30;
-constexpr int16_t kPartProgramColumn = 19;
 constexpr uint8_t kLastProgram = 127;
 
 // The kinds of the patch fields BANK..REVERB, on bytes 0..6 of the patch:
@@ -64,7 +63,7 @@ void ShowPage() {
   SaveUnder(kSystemPageSlot);
   ShowProgramMapPage();
   monitorState.PartEditorOpen = 1;
-  e.PartRow = static_cast<int16_t>(2 * e.EditedPart + 1);
+  e.PartRow = PartListRow(e.EditedPart);
 }
 
 void BeginPass() {

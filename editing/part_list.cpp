@@ -14,22 +14,14 @@
 #include "model/memory_image.h"
 #include "model/tables.h"
 #include "mouse/mouse.h"
+#include "screen/parts_list_cells.h"
 #include "screen/saved_areas.h"
 #include "toolkit/toolkit.h"
 
 namespace {
 
 constexpr uint8_t kRhythmPart = 9;
-constexpr int16_t kPartNameColumn = 6;
-constexpr int16_t kPartProgramColumn = 19;
-constexpr int16_t kPartChannelColumn = 25;
-constexpr int16_t kPartLevelColumn = 30;
 constexpr int16_t kMasterRow = 11;
-
-// The row of part 1..9's line in the parts list.
-int16_t PartLineRow(unsigned part) {
-  return static_cast<int16_t>(2 * part + 1);
-}
 
 // The timbre a group and number choose, as the pages show it: a memory
 // timbre with its star, a preset after a blank. A group byte above 3 counts
@@ -63,7 +55,7 @@ void ShowPartTimbreName(uint8_t part, int16_t row) {
 }
 
 void PutPartTimbreText(uint8_t part, std::string_view name) {
-  PutText(kPartNameColumn, PartLineRow(part), 0, " " + std::string(name));
+  PutText(kPartNameColumn, PartListRow(part), 0, " " + std::string(name));
 }
 
 void ShowSentPartTimbre(unsigned part) {
@@ -75,7 +67,7 @@ void ShowSentPartTimbre(unsigned part) {
 
 void ShowPartLine(uint8_t part) {
   const SystemImage& image = modelState.image;
-  const int16_t row = PartLineRow(part);
+  const int16_t row = PartListRow(part);
   ShowPartTimbreName(part, row);
   if (part != kRhythmPart)
     PutNumber(kPartProgramColumn, row, 0, static_cast<int16_t>(image.partProgram[part - 1] + 1));

@@ -9,6 +9,7 @@
 #include "model/memory_image.h"
 #include "platform/bgi/bgi.h"
 #include "platform/pc.h"
+#include "screen/parts_list_cells.h"
 #include "toolkit/toolkit.h"
 
 namespace {
@@ -17,7 +18,6 @@ constexpr uint8_t kNoteOn = 0x90, kNoteOff = 0x80;
 constexpr uint8_t kReleaseVelocity = 0x40;
 constexpr uint8_t kPartOff = 16;  // CurrentChannel of a part switched off
 constexpr uint8_t kVelocityStep = 30, kHighestVelocity = 120;
-constexpr int16_t kMarkColumn = 3;
 constexpr std::string_view kNoteGlyph = "\x0E";  // the double note of the PC font
 constexpr int kChannelByte = 12;                 // part p's channel is systemArea[12 + p]
 
@@ -34,7 +34,7 @@ void DrawMark(int part, uint8_t color) {
   const ToolkitState& t = toolkitState;
   bgi::SetColor(color);
   bgi::SetTextStyle(bgi::DefaultFont, bgi::HorizDir, 1);
-  bgi::OutTextXY(ScreenColumn(kMarkColumn) * t.CellWidth, t.CellHeight * (2 * part + 1),
+  bgi::OutTextXY(ScreenColumn(kPartMarkColumn) * t.CellWidth, t.CellHeight * PartListRow(part),
                  kNoteGlyph);
   bgi::SetColor(t.InkColor);
 }

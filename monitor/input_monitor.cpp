@@ -16,6 +16,7 @@
 #include "monitor/monitor_hooks.h"
 #include "mouse/mouse.h"
 #include "platform/pc.h"
+#include "screen/parts_list_cells.h"
 #include "shared/editing_state.h"
 #include "toolkit/toolkit.h"
 
@@ -32,11 +33,6 @@ constexpr uint8_t kVolumeController = 7, kPanController = 10;
 constexpr uint8_t kPartOff = 16;  // CurrentChannel of a part switched off
 constexpr int kChannelByte = 12;  // part p's channel is systemArea[12 + p]
 constexpr int kProgramParts = 8;  // the rhythm part has no program
-constexpr int16_t kProgramColumn = 19, kLevelColumn = 30;
-
-int16_t PartRow(int part) {
-  return static_cast<int16_t>(2 * part + 1);
-}
 
 bool OnInputChannel(int part) {
   return modelState.image.systemArea[kChannelByte + part] == monitorState.InputChannel;
@@ -124,7 +120,7 @@ void Volume(uint8_t value) {
   for (int part = 1; part <= kPartCount; ++part) {
     if (!OnInputChannel(part)) continue;
     const int target = mpuState.FullThruOn ? part : modelState.CurrentPart;
-    if (monitorState.SystemPageShown) PutNumber(kLevelColumn, PartRow(target), 0, level);
+    if (monitorState.SystemPageShown) PutNumber(kPartLevelColumn, PartListRow(target), 0, level);
     modelState.image.partSetup[target - 1].outputLevel = level;
   }
 }
@@ -147,8 +143,8 @@ void ProgramChange(uint8_t program) {
     if (!OnInputChannel(part)) continue;
     image.partSetup[part - 1].patch = image.patchMemory[program];
     if (m.SystemPageShown) {
-      monitorHooks.ShowPartTimbreName(static_cast<uint8_t>(part), PartRow(part));
-      PutNumber(kProgramColumn, PartRow(part), 0, static_cast<int16_t>(program + 1));
+      monitorHooks.ShowPartTimbreName(static_cast<uint8_t>(part), PartListRow(part));
+      PutNumber(kPartProgramColumn, PartListRow(part), 0, static_cast<int16_t>(program + 1));
     }
     image.partProgram[part - 1] = program;
     if (m.PartEditorOpen && part == modelState.CurrentPart) m.PartProgramChanged = 1;
