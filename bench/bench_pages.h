@@ -5,12 +5,12 @@
 
 #include "editing/pages.h"
 #include "editing/panels.h"
-#include "editing/screen/saved_areas.h"
 #include "frame/page_build.h"
 #include "frame/screen_regions.h"
 #include "model/memory_image.h"
 #include "platform/bgi/bgi.h"
 #include "platform/machine.h"
+#include "screen/saved_areas.h"
 #include "toolkit/toolkit.h"
 
 namespace bench {

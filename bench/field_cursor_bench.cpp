@@ -8,10 +8,10 @@
 #include <string>
 
 #include "editing/field_engine.h"
-#include "editing/screen/saved_areas.h"
-#include "frame/mouse/mouse.h"
+#include "mouse/mouse.h"
 #include "platform/bgi/display.h"
 #include "platform/machine.h"
+#include "screen/saved_areas.h"
 #include "toolkit/toolkit.h"
 
 namespace {

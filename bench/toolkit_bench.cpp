@@ -6,9 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include "editing/screen/saved_areas.h"
 #include "platform/bgi/display.h"
 #include "platform/machine.h"
+#include "screen/saved_areas.h"
 #include "toolkit/toolkit.h"
 
 namespace {

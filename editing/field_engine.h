@@ -13,10 +13,14 @@
 #include <span>
 #include <string_view>
 
-#include "editing/screen/field_cursor.h"
-#include "editing/state/editing_state.h"
-#include "editing/undo.h"
+#include "editing/parameter_kinds.h"
 #include "model/tables.h"
+#include "screen/field_cursor.h"
+#include "shared/editing_state.h"
+
+// The two histories of editing/undo.h (SetUp, Timbre), named here without
+// the rest of it.
+enum class UndoHistory : uint8_t;
 
 // ---- Field layouts and the mouse hit test ------------------------------------------------
 
@@ -49,10 +53,10 @@ void HitTestFields(const FieldLayout& layout);
 void DispatchKey();
 // The keys of the editor above this layer that act from inside any editor
 // (the timbre editor's: "*", Q W E R, Alt+N, F1 to F4, F9, F10), installed by
-// the start-up (InstallHooks, frame/subsystems.cpp). `key` is the upper-cased
+// the start-up (InstallHooks, frame/startup.cpp). `key` is the upper-cased
 // ordinary key, or the scan code when `extended`.
 struct EditingHooks {
-  void (*editorKey)(uint8_t key, bool extended) = nullptr;
+  void (*EditorKey)(uint8_t key, bool extended) = [](uint8_t, bool) {};
 };
 extern EditingHooks editingHooks;
 // F5 and F6, the same in the editors and the menus: channel thru or full
@@ -72,12 +76,6 @@ void StepParameter(int16_t kind, int16_t index);
 int16_t KindLimit(int16_t kind);
 
 // ---- The field loop ---------------------------------------------------------------------------
-
-// A field's parameter for the plain step: StepParameter(Kind, Index).
-struct FieldStep {
-  uint8_t Kind;
-  uint8_t Index;
-};
 
 // What an editor gives the field loop. The hooks that may be left empty say
 // so; the loop does everything else.
@@ -122,7 +120,7 @@ struct FieldEditor {
   // Runs when the editor is left, after the cursor was hidden. May be empty.
   void (*Leave)() = nullptr;
   // The history Ctrl+Z and Ctrl+Y work on.
-  UndoHistory History = UndoHistory::SetUp;
+  UndoHistory History{};  // UndoHistory::SetUp
   // After a change was taken back or made again, before all values are
   // drawn afresh: what else the page shows of it. May be empty.
   void (*ShowUndone)() = nullptr;

@@ -3,15 +3,16 @@
 // only the stepped field.
 #include "editing/field_engine.h"
 #include "editing/pages.h"
-#include "editing/screen/message_line.h"
 #include "editing/system_editors.h"
-#include "frame/mouse/mouse.h"
-#include "frame/sound/beep.h"
+#include "editing/undo.h"
 #include "midi/exclusive.h"
-#include "midi/monitor/input_monitor.h"
 #include "midi/mpu_driver.h"
 #include "model/memory_image.h"
+#include "monitor/input_monitor.h"
+#include "mouse/mouse.h"
 #include "platform/pc.h"
+#include "screen/message_line.h"
+#include "sound/beep.h"
 
 int16_t FieldLayout::Count() const {
   return static_cast<int16_t>(Cells.empty() ? Columns.size() : Cells.size());

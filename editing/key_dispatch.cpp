@@ -5,8 +5,8 @@
 
 #include "editing/field_engine.h"
 #include "editing/pages.h"
-#include "frame/input/audition.h"
-#include "frame/input/command_wait.h"
+#include "input/audition.h"
+#include "input/command_wait.h"
 #include "midi/exclusive.h"
 #include "midi/mpu_driver.h"
 #include "platform/dos/key_codes.h"
@@ -26,10 +26,10 @@ void OrdinaryKey(uint8_t key) {
       editingState.SpaceRequest = true;
       break;
     // The field loop takes back or makes again the editor's last change.
-    case kUndoKey:
+    case kCtrlZ:
       editingState.UndoRequest = -1;
       break;
-    case kRedoKey:
+    case kCtrlY:
       editingState.UndoRequest = 1;
       break;
     case '0':
@@ -45,7 +45,7 @@ void OrdinaryKey(uint8_t key) {
       AuditionNoteToggle();
       break;
     default:  // the editor's own keys; Enter and every other key do nothing
-      if (editingHooks.editorKey) editingHooks.editorKey(key, false);
+      editingHooks.EditorKey(key, false);
       break;
   }
 }
@@ -89,7 +89,7 @@ void ExtendedKey(uint8_t scan) {
       ThruModeKey(scan);
       break;
     default:  // the editor's own keys; every other scan code does nothing
-      if (editingHooks.editorKey) editingHooks.editorKey(scan, true);
+      editingHooks.EditorKey(scan, true);
       break;
   }
 }

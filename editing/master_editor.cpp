@@ -1,5 +1,6 @@
 // The master editor: reverb mode, time and level, master tune and master
 // volume, each one byte of the module's system area (10 00 00 + index).
+#include <cstddef>
 #include <string>
 
 #include "editing/field_engine.h"
@@ -13,7 +14,11 @@ namespace {
 constexpr int16_t kVolumeField = 4;
 
 // Mode, time, level, tune, volume.
-constexpr FieldStep kMasterSteps[] = {{1, 1}, {2, 2}, {2, 3}, {6, 0}, {5, 22}};
+constexpr FieldStep kMasterSteps[] = {{kind::kSystemTo3, offsetof(SystemArea, reverbMode)},
+                                      {kind::kSystemTo7, offsetof(SystemArea, reverbTime)},
+                                      {kind::kSystemTo7, offsetof(SystemArea, reverbLevel)},
+                                      {kind::kSystemTo127, offsetof(SystemArea, masterTune)},
+                                      {kind::kSystemTo100, offsetof(SystemArea, masterVolume)}};
 
 void ShowPage() {
   ShowMasterPage();

@@ -3,4 +3,3 @@
 
 PageState pageState;
 PageBuildState pageBuildState;
-PageHooks pageHooks;

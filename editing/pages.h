@@ -23,14 +23,6 @@ struct PageBuildState {
 };
 extern PageBuildState pageBuildState;
 
-// What the pages ask of the librarian above them: installed by the start-up
-// (InstallHooks, frame/subsystems.cpp).
-struct PageHooks {
-  // A timbre is held by the librarian's copy (the system title's "Copied").
-  bool (*timbreCopied)() = nullptr;
-};
-extern PageHooks pageHooks;
-
 // ---- Window slots of the pages ---------------------------------------------------
 
 inline constexpr int16_t kEnvelopeTvfSlot = 11;      // TVF envelope graph, partial page

@@ -7,8 +7,8 @@
 
 #include "editing/pages.h"
 #include "editing/panels.h"
-#include "editing/screen/saved_areas.h"
 #include "platform/bgi/bgi.h"
+#include "screen/saved_areas.h"
 #include "toolkit/toolkit.h"
 
 namespace page_drawing {

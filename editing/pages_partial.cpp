@@ -3,7 +3,7 @@
 // Every panel has its value row two rows below its top edge, on rows 4, 6,
 // 10, 12, 14, 18, 20 and 22, where the field cursor expects them.
 #include "editing/pages_drawing.h"
-#include "editing/screen/saved_areas.h"
+#include "screen/saved_areas.h"
 
 using namespace page_drawing;
 

@@ -4,11 +4,12 @@
 #include <string>
 
 #include "editing/pages_drawing.h"
-#include "editing/screen/saved_areas.h"
 #include "editing/undo.h"
 #include "midi/exclusive.h"
 #include "midi/mpu_driver.h"
 #include "model/memory_image.h"
+#include "screen/parts_list_cells.h"
+#include "screen/saved_areas.h"
 
 using namespace page_drawing;
 
@@ -32,7 +33,7 @@ void BuildPartsList() {
 
   ThickLines();
   for (int p = 1; p <= kPartRows; ++p) {
-    DrawCellLine(34, static_cast<int16_t>(2 * p + 1), 37, static_cast<int16_t>(2 * p + 1));
+    DrawCellLine(34, PartListRow(p), 37, PartListRow(p));
   }
   DrawCellLine(37, 3, 37, 19);   // the bus
   DrawCellLine(37, 11, 40, 11);  // the feed into the master section
@@ -144,7 +145,7 @@ void ShowStatusPanel() {
   bgi::OutTextXY(ScreenColumn(3) * 8, y, thru);
   // The PARTIAL column stays empty.
   // While the timbre editor compares, the part plays the copy's original.
-  const bool copied = pageHooks.timbreCopied && pageHooks.timbreCopied();
+  const bool copied = modelState.TimbreCopied != 0;
   const char* timbre = !copied ? "      " : undoState.Comparing ? "Compare" : "Copied";
   bgi::OutTextXY(ScreenColumn(26) * 8, y, timbre);
 }

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "editing/pages_drawing.h"
-#include "editing/screen/saved_areas.h"
 #include "model/memory_image.h"
+#include "screen/saved_areas.h"
 
 using namespace page_drawing;
 

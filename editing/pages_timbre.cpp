@@ -4,9 +4,9 @@
 #include <string>
 
 #include "editing/pages_drawing.h"
-#include "editing/screen/saved_areas.h"
 #include "editing/undo.h"
 #include "model/memory_image.h"
+#include "screen/saved_areas.h"
 
 using namespace page_drawing;
 

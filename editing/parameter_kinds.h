@@ -9,9 +9,15 @@
 // Where a kind's byte lives.
 enum class KindArea : uint8_t { None, System, Reserve, Part, Timbre };
 
+// A field's parameter for the plain step: StepParameter(Kind, Index).
+struct FieldStep {
+  uint8_t Kind;
+  uint8_t Index;
+};
+
 struct ParameterKindInfo {
-  KindArea area;
-  int16_t limit;  // the upper end of the range; -1 for a kind that changes nothing
+  KindArea Area;
+  int16_t Limit;  // the upper end of the range; -1 for a kind that changes nothing
 };
 
 // The kinds by their number, named by area and upper limit.
@@ -48,26 +54,26 @@ inline constexpr std::array<ParameterKindInfo, kind::kLast + 1> kParameterKinds 
 }};
 
 // Each name says its kind's limit: a kind moved in the list fails to build.
-static_assert(kParameterKinds[kind::kSystemTo3].limit == 3 &&
-              kParameterKinds[kind::kSystemTo7].limit == 7 &&
-              kParameterKinds[kind::kSystemTo16].limit == 16 &&
-              kParameterKinds[kind::kReserveTo32].limit == 32 &&
-              kParameterKinds[kind::kSystemTo100].limit == 100 &&
-              kParameterKinds[kind::kSystemTo127].limit == 127);
+static_assert(kParameterKinds[kind::kSystemTo3].Limit == 3 &&
+              kParameterKinds[kind::kSystemTo7].Limit == 7 &&
+              kParameterKinds[kind::kSystemTo16].Limit == 16 &&
+              kParameterKinds[kind::kReserveTo32].Limit == 32 &&
+              kParameterKinds[kind::kSystemTo100].Limit == 100 &&
+              kParameterKinds[kind::kSystemTo127].Limit == 127);
 static_assert(
-    kParameterKinds[kind::kPartTo1].limit == 1 && kParameterKinds[kind::kPartTo2].limit == 2 &&
-    kParameterKinds[kind::kPartTo14].limit == 14 && kParameterKinds[kind::kPartTo24].limit == 24 &&
-    kParameterKinds[kind::kPartTo48].limit == 48 && kParameterKinds[kind::kPartTo63].limit == 63 &&
-    kParameterKinds[kind::kPartTo100].limit == 100 && kParameterKinds[kind::kPartTo3].limit == 3);
-static_assert(kParameterKinds[kind::kTimbreTo1].limit == 1 &&
-              kParameterKinds[kind::kTimbreTo12].limit == 12 &&
-              kParameterKinds[kind::kTimbreTo15].limit == 15 &&
-              kParameterKinds[kind::kTimbreTo24].limit == 24 &&
-              kParameterKinds[kind::kTimbreTo96].limit == 96 &&
-              kParameterKinds[kind::kTimbreTo100].limit == 100 &&
-              kParameterKinds[kind::kTimbreTo16].limit == 16 &&
-              kParameterKinds[kind::kTimbreTo127].limit == 127 &&
-              kParameterKinds[kind::kTimbreTo14].limit == 14 &&
-              kParameterKinds[kind::kTimbreTo10].limit == 10 &&
-              kParameterKinds[kind::kTimbreTo4].limit == 4 &&
-              kParameterKinds[kind::kTimbreTo30].limit == 30);
+    kParameterKinds[kind::kPartTo1].Limit == 1 && kParameterKinds[kind::kPartTo2].Limit == 2 &&
+    kParameterKinds[kind::kPartTo14].Limit == 14 && kParameterKinds[kind::kPartTo24].Limit == 24 &&
+    kParameterKinds[kind::kPartTo48].Limit == 48 && kParameterKinds[kind::kPartTo63].Limit == 63 &&
+    kParameterKinds[kind::kPartTo100].Limit == 100 && kParameterKinds[kind::kPartTo3].Limit == 3);
+static_assert(kParameterKinds[kind::kTimbreTo1].Limit == 1 &&
+              kParameterKinds[kind::kTimbreTo12].Limit == 12 &&
+              kParameterKinds[kind::kTimbreTo15].Limit == 15 &&
+              kParameterKinds[kind::kTimbreTo24].Limit == 24 &&
+              kParameterKinds[kind::kTimbreTo96].Limit == 96 &&
+              kParameterKinds[kind::kTimbreTo100].Limit == 100 &&
+              kParameterKinds[kind::kTimbreTo16].Limit == 16 &&
+              kParameterKinds[kind::kTimbreTo127].Limit == 127 &&
+              kParameterKinds[kind::kTimbreTo14].Limit == 14 &&
+              kParameterKinds[kind::kTimbreTo10].Limit == 10 &&
+              kParameterKinds[kind::kTimbreTo4].Limit == 4 &&
+              kParameterKinds[kind::kTimbreTo30].Limit == 30);

@@ -28,7 +28,7 @@ uint8_t StepByte(uint8_t& byte, int16_t limit, MtAddress at) {
 }  // namespace
 
 int16_t KindLimit(int16_t kind) {
-  return kind >= 1 && kind <= kind::kLast ? kParameterKinds[kind].limit : -1;
+  return kind >= 1 && kind <= kind::kLast ? kParameterKinds[kind].Limit : -1;
 }
 
 void ClampStep(int16_t min, int16_t max) {
@@ -41,7 +41,7 @@ void ClampStep(int16_t min, int16_t max) {
 void StepParameter(int16_t kind, int16_t index) {
   const int16_t limit = KindLimit(kind);
   const KindArea area =
-      kind >= 1 && kind <= kind::kLast ? kParameterKinds[kind].area : KindArea::None;
+      kind >= 1 && kind <= kind::kLast ? kParameterKinds[kind].Area : KindArea::None;
   switch (area) {
     // The system and timbre kinds send to AddressBase + index of their area:
     // the editor's base is the first byte of what it edits (0 for the
@@ -50,14 +50,14 @@ void StepParameter(int16_t kind, int16_t index) {
       uint8_t& byte = modelState.image.systemArea[index];
       const MtAddress at =
           MemoryAddress(ImageArea::SystemArea, 0, editingState.AddressBase + index);
-      NoteSetUpByte(byte, StepByte(byte, limit, at), at);
+      NoteSetUpByte(at, StepByte(byte, limit, at));
       break;
     }
     case KindArea::Part: {
       const int part = modelState.CurrentPart;
       uint8_t& byte = modelState.image.partSetup[part - 1][index];
       const MtAddress at = MemoryAddress(ImageArea::PartSetup, part, index);
-      NoteSetUpByte(byte, StepByte(byte, limit, at), at);
+      NoteSetUpByte(at, StepByte(byte, limit, at));
       break;
     }
     case KindArea::Timbre:

@@ -6,14 +6,16 @@
 
 #include "editing/field_engine.h"
 #include "editing/pages.h"
-#include "editing/screen/saved_areas.h"
 #include "editing/system_editors.h"
+#include "editing/undo.h"
 #include "midi/exclusive.h"
-#include "midi/monitor/input_monitor.h"
 #include "midi/mpu_driver.h"
 #include "model/addresses.h"
 #include "model/memory_image.h"
 #include "model/tables.h"
+#include "monitor/input_monitor.h"
+#include "screen/parts_list_cells.h"
+#include "screen/saved_areas.h"
 #include "toolkit/toolkit.h"
 
 namespace {
@@ -33,12 +35,14 @@ enum Field : int16_t {
   kReverb,
 };
 constexpr int16_t kLastField = kReverb;
-constexpr int16_t kPartLevelColumn = 30;
-constexpr int16_t kPartProgramColumn = 19;
 constexpr uint8_t kLastProgram = 127;
 
-// The kinds of the patch fields BANK..REVERB, on bytes 0..6 of the patch.
-constexpr int16_t kPatchKinds[] = {8, 12, 11, 13, 10, 14, 7};
+// The kinds of the patch fields BANK..REVERB, on bytes 0..6 of the patch:
+// timbre group and number, key shift, fine tune, bender range, assign mode,
+// reverb switch.
+constexpr int16_t kPatchKinds[] = {kind::kPartTo2,   kind::kPartTo63, kind::kPartTo48,
+                                   kind::kPartTo100, kind::kPartTo24, kind::kPartTo3,
+                                   kind::kPartTo1};
 
 PartSetup& Part() {
   return modelState.image.partSetup[editingState.EditedPart - 1];
@@ -59,7 +63,7 @@ void ShowPage() {
   SaveUnder(kSystemPageSlot);
   ShowProgramMapPage();
   monitorState.PartEditorOpen = 1;
-  e.PartRow = static_cast<int16_t>(2 * e.EditedPart + 1);
+  e.PartRow = PartListRow(e.EditedPart);
 }
 
 void BeginPass() {
@@ -188,7 +192,7 @@ void StepPatchByte(int16_t field) {
   const uint8_t before = Patch()[byte];
   Patch()[byte] = static_cast<uint8_t>(e.WorkValue);
   Part()[byte] = static_cast<uint8_t>(e.WorkValue);
-  NoteSetUpByte(Patch()[byte], before, memory);
+  NoteSetUpByte(memory, before);
   EndUndoGroup();
 }
 
@@ -198,18 +202,19 @@ void ApplyStep(int16_t field) {
       StepProgram();
       break;
     case kChannel:
-      StepParameter(3, static_cast<int16_t>(12 + editingState.EditedPart));
+      StepParameter(kind::kSystemTo16,
+                    static_cast<int16_t>(kFirstChannelByte + editingState.EditedPart - 1));
       editingState.StatusRedrawDue = 1;
       break;
     case kReserve:
-      StepReservesAndRedraw(static_cast<int16_t>(3 + editingState.EditedPart), kReserve,
-                            ShowProgramMapPage, ArrowPrompt("PART EDIT"));
+      StepReservesAndRedraw(static_cast<int16_t>(kFirstReserveByte + editingState.EditedPart - 1),
+                            kReserve, ShowProgramMapPage, ArrowPrompt("PART EDIT"));
       break;
     case kLevel:
-      StepParameter(13, 8);
+      StepParameter(kPartLevelStep.Kind, kPartLevelStep.Index);
       break;
     case kPan:
-      StepParameter(9, 9);
+      StepParameter(kPartPanStep.Kind, kPartPanStep.Index);
       break;
     default:
       if (field >= kBank && field <= kLastField) StepPatchByte(field);

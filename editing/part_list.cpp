@@ -2,25 +2,25 @@
 // master section: the timbre names, the parts list, the part cursor and the
 // five master values.
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 #include "editing/field_engine.h"
 #include "editing/pages.h"
-#include "editing/screen/saved_areas.h"
 #include "editing/system_editors.h"
-#include "frame/mouse/mouse.h"
 #include "midi/exclusive.h"
+#include "midi/monitor_state.h"
 #include "midi/mpu_driver.h"
 #include "model/memory_image.h"
 #include "model/tables.h"
+#include "mouse/mouse.h"
+#include "screen/parts_list_cells.h"
+#include "screen/saved_areas.h"
 #include "toolkit/toolkit.h"
 
 namespace {
 
 constexpr uint8_t kRhythmPart = 9;
-constexpr int16_t kPartNameColumn = 6;
-constexpr int16_t kPartProgramColumn = 19;
-constexpr int16_t kPartChannelColumn = 25;
-constexpr int16_t kPartLevelColumn = 30;
 constexpr int16_t kMasterRow = 11;
 
 // The timbre a group and number choose, as the pages show it: a memory
@@ -54,9 +54,20 @@ void ShowPartTimbreName(uint8_t part, int16_t row) {
   ShowChosenTimbre(kPartNameColumn, row, setup.patch.timbreGroup, setup.patch.timbreNumber);
 }
 
+void PutPartTimbreText(uint8_t part, std::string_view name) {
+  PutText(kPartNameColumn, PartListRow(part), 0, " " + std::string(name));
+}
+
+void ShowSentPartTimbre(unsigned part) {
+  if (!monitorState.SystemPageShown) return;
+  std::string name;
+  for (uint8_t c : modelState.CurrentTimbre.timbre.common.name) name += static_cast<char>(c);
+  PutPartTimbreText(static_cast<uint8_t>(part), name);
+}
+
 void ShowPartLine(uint8_t part) {
   const SystemImage& image = modelState.image;
-  const int16_t row = static_cast<int16_t>(2 * part + 1);
+  const int16_t row = PartListRow(part);
   ShowPartTimbreName(part, row);
   if (part != kRhythmPart)
     PutNumber(kPartProgramColumn, row, 0, static_cast<int16_t>(image.partProgram[part - 1] + 1));

@@ -7,14 +7,14 @@
 
 #include "editing/field_engine.h"
 #include "editing/pages.h"
-#include "editing/screen/message_line.h"
 #include "editing/system_editors.h"
-#include "frame/sound/beep.h"
 #include "midi/exclusive.h"
 #include "model/addresses.h"
 #include "model/memory_image.h"
 #include "model/tables.h"
 #include "platform/pc.h"
+#include "screen/message_line.h"
+#include "sound/beep.h"
 #include "toolkit/toolkit.h"
 
 namespace {
@@ -134,7 +134,7 @@ bool EditReserves(int16_t index) {
 void StepReservesAndRedraw(int16_t index, int16_t reserveField, void (*showPage)(),
                            std::string_view prompt) {
   EditingState& e = editingState;
-  StepParameter(4, index);
+  StepParameter(kind::kReserveTo32, index);
   showPage();
   e.RedrawReturnField = reserveField;
   e.CurrentField = 0;

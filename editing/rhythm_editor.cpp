@@ -1,17 +1,19 @@
 // The rhythm editor: the rhythm part's channel, reserve, level and patch
 // bytes, and the rhythm setup of keys 24 to 87 one key at a time (its timbre,
 // level, pan and reverb switch), on the rhythm setup page.
+#include <cstddef>
 #include <string>
 
 #include "editing/field_engine.h"
 #include "editing/pages.h"
 #include "editing/system_editors.h"
+#include "editing/undo.h"
 #include "midi/exclusive.h"
-#include "midi/monitor/input_monitor.h"
 #include "midi/mpu_driver.h"
 #include "model/addresses.h"
 #include "model/memory_image.h"
 #include "model/tables.h"
+#include "monitor/input_monitor.h"
 #include "toolkit/toolkit.h"
 
 namespace {
@@ -37,7 +39,10 @@ constexpr int16_t kTimbreNameColumn = 46;  // the name starts left of the field'
 
 // The rhythm part's fields on its temporary patch, and the key fields'
 // limits on their byte of the key's setup.
-constexpr FieldStep kPatchSteps[] = {{11, 2}, {13, 3}, {10, 4}, {14, 5}};
+constexpr FieldStep kPatchSteps[] = {{kind::kPartTo48, offsetof(PatchRecord, keyShift)},
+                                     {kind::kPartTo100, offsetof(PatchRecord, fineTune)},
+                                     {kind::kPartTo24, offsetof(PatchRecord, benderRange)},
+                                     {kind::kPartTo3, offsetof(PatchRecord, assignMode)}};
 constexpr int16_t kKeyLimits[] = {kRhythmTimbreOff, 100, 14, 1};
 
 PartSetup& RhythmPart() {
@@ -121,15 +126,16 @@ void StepKey() {
 void ApplyStep(int16_t field) {
   switch (field) {
     case kChannel:
-      StepParameter(3, 21);
+      StepParameter(kind::kSystemTo16, kFirstChannelByte + kRhythmPart - 1);
       // Audition and thru reach the rhythm part on its new channel at once.
       mpuState.CurrentChannel = modelState.image.systemArea.midiChannel[kRhythmPart - 1];
       break;
     case kReserve:
-      StepReservesAndRedraw(12, kReserve, ShowRhythmSetupPage, ArrowPrompt("RHYTHM EDIT"));
+      StepReservesAndRedraw(kFirstReserveByte + kRhythmPart - 1, kReserve, ShowRhythmSetupPage,
+                            ArrowPrompt("RHYTHM EDIT"));
       break;
     case kLevel:
-      StepParameter(13, 8);
+      StepParameter(kPartLevelStep.Kind, kPartLevelStep.Index);
       break;
     case kKey:
       StepKey();
@@ -165,7 +171,7 @@ void StepRhythmKey(int16_t max, int16_t byte) {
   const MtAddress at =
       MemoryAddress(ImageArea::RhythmKey, e.CurrentRhythmKey, static_cast<unsigned>(byte));
   SendDt1Byte(at, value);
-  NoteRhythmByte(value, before, at, e.CurrentRhythmKey);
+  NoteRhythmByte(at, before, e.CurrentRhythmKey);
 }
 
 void EditRhythm() {

@@ -10,10 +10,12 @@
 // ExitRequest clear (the menu clears it after each editor).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "editing/parameter_kinds.h"
 #include "model/memory_image.h"
 #include "model/tables.h"
 
@@ -35,9 +37,17 @@ void EditPart(uint8_t part);
 // without sending, the first change taken back: the set-up is as it was
 // before. True when the reserves were sent.
 bool EditReserves(int16_t index);
-// Kind 4's step as the part and rhythm editors make it: the reserve editor
-// on system area byte `index`, then the editor's page and prompt again, all
-// its values redrawn and its cursor back on its RESERVE field.
+
+// The bytes the part and rhythm editors step besides the patch: a part's
+// output level and pan in its set-up, and its channel and partial reserve in
+// the system area (part p's at the first byte + p - 1), each with its kind.
+inline constexpr FieldStep kPartLevelStep = {kind::kPartTo100, offsetof(PartSetup, outputLevel)};
+inline constexpr FieldStep kPartPanStep = {kind::kPartTo14, offsetof(PartSetup, panpot)};
+inline constexpr uint8_t kFirstChannelByte = offsetof(SystemArea, midiChannel);
+inline constexpr uint8_t kFirstReserveByte = offsetof(SystemArea, partialReserve);
+// A partial reserve's step (kind::kReserveTo32) as the part and rhythm editors make it: the reserve
+// editor on system area byte `index`, then the editor's page and prompt again, all its values
+// redrawn and its cursor back on its RESERVE field.
 void StepReservesAndRedraw(int16_t index, int16_t reserveField, void (*showPage)(),
                            std::string_view prompt);
 // The master editor: reverb mode, time and level, master tune, master
@@ -63,6 +73,13 @@ void ShowPatchTimbreName(int16_t column, int16_t row, uint8_t program);
 // The timbre part 1..8 plays, from its part set-up, at column 6;
 // " Rhythm    " for part 9.
 void ShowPartTimbreName(uint8_t part, int16_t row);
+// `name` (10 characters) after a blank in part 1..8's timbre column of the
+// parts list: a timbre the part plays that its set-up does not name (the
+// librarian's auditioned slot).
+void PutPartTimbreText(uint8_t part, std::string_view name);
+// The timbre just sent to part 1..8, modelState.CurrentTimbre, in its timbre
+// column while the system page is on screen (midiHooks.ShowPartTimbre).
+void ShowSentPartTimbre(unsigned part);
 
 // A patch byte 2..6 as the part and rhythm editors show it at a cell: key
 // shift -24..24, fine tune -50..50, bender range, assign mode and reverb

@@ -3,6 +3,8 @@
 // Ctrl+Z and Ctrl+Y.
 #include "editing/undo.h"
 
+#include <cstddef>
+
 #include "editing/field_engine.h"
 #include "midi/exclusive.h"
 #include "model/memory_image.h"
@@ -12,9 +14,8 @@ UndoState undoState;
 
 namespace {
 
-constexpr int kFirstReserveByte = 4;  // systemArea[4..12]: parts 1..8, then the rhythm part
-
-UndoEntry lastUndone;
+// systemArea[4..12]: the reserves of parts 1..8, then of the rhythm part.
+constexpr int kFirstReserveByte = offsetof(SystemArea, partialReserve);
 
 UndoRing& Ring(UndoHistory history) {
   return history == UndoHistory::Timbre ? undoState.Timbre : undoState.SetUp;
@@ -30,7 +31,9 @@ bool SameDrag(const UndoEntry& last, const UndoEntry& next) {
   if (next.Kind == ChangeKind::Program) return last.Part == next.Part;
   if (next.Kind != ChangeKind::Bytes || last.Count != next.Count) return false;
   for (int i = 0; i < next.Count; ++i)
-    if (last.Bytes[i].Byte != next.Bytes[i].Byte) return false;
+    if (last.Bytes[i].At != next.Bytes[i].At ||
+        last.Bytes[i].TimbreIndex != next.Bytes[i].TimbreIndex)
+      return false;
   return true;
 }
 
@@ -97,15 +100,17 @@ void Apply(const UndoEntry& entry, bool after) {
     case ChangeKind::Bytes:
       for (int i = 0; i < entry.Count; ++i) {
         const UndoByte& b = entry.Bytes[i];
-        *b.Byte = after ? b.After : b.Before;
+        const uint8_t value = after ? b.After : b.Before;
         if (b.TimbreIndex >= 0) {
+          modelState.CurrentTimbre.timbre[b.TimbreIndex] = value;
           // The rhythm part has no timbre temporary area.
           if (modelState.CurrentPart < 1 || modelState.CurrentPart > 8) continue;
           SendDt1Byte(MemoryAddress(ImageArea::TimbreTemporary, modelState.CurrentPart,
                                     static_cast<unsigned>(b.TimbreIndex)),
-                      *b.Byte);
-        } else {
-          SendDt1Byte(b.At, *b.Byte);
+                      value);
+        } else if (uint8_t* byte = ImageByte(b.At)) {
+          *byte = value;
+          SendDt1Byte(b.At, value);
         }
       }
       if (entry.RhythmKey) editingState.CurrentRhythmKey = entry.RhythmKey;
@@ -131,17 +136,20 @@ void Apply(const UndoEntry& entry, bool after) {
 
 }  // namespace
 
-void NoteSetUpByte(uint8_t& byte, uint8_t before, MtAddress at) {
-  Note(UndoHistory::SetUp, UndoByte{&byte, at, -1, before, byte});
+void NoteSetUpByte(MtAddress at, uint8_t before) {
+  const uint8_t* byte = ImageByte(at);
+  if (!byte) return;  // not a byte the image keeps: nothing to put back
+  Note(UndoHistory::SetUp, UndoByte{at, -1, before, *byte});
 }
 
-void NoteRhythmByte(uint8_t& byte, uint8_t before, MtAddress at, uint8_t key) {
-  Note(UndoHistory::SetUp, UndoByte{&byte, at, -1, before, byte}, key);
+void NoteRhythmByte(MtAddress at, uint8_t before, uint8_t key) {
+  const uint8_t* byte = ImageByte(at);
+  if (!byte) return;
+  Note(UndoHistory::SetUp, UndoByte{at, -1, before, *byte}, key);
 }
 
 void NoteTimbreByte(int16_t index, uint8_t before) {
-  uint8_t& byte = modelState.CurrentTimbre.timbre[index];
-  Note(UndoHistory::Timbre, UndoByte{&byte, {}, index, before, byte});
+  Note(UndoHistory::Timbre, UndoByte{{}, index, before, modelState.CurrentTimbre.timbre[index]});
 }
 
 void NoteProgram(uint8_t part, uint8_t before, uint8_t after) {
@@ -184,19 +192,20 @@ bool UndoStep(UndoHistory history, bool redo) {
   if (redo ? ring.Done == ring.Count : ring.Done == 0) return false;
   // The editor's own area is set again afterwards: a send sets its own.
   const uint8_t area = exclusiveState.ExclusiveArea;
+  UndoEntry& last = undoState.LastStep;
   if (redo) {
-    lastUndone = At(ring, ring.Done++);
-    Apply(lastUndone, true);
+    last = At(ring, ring.Done++);
+    Apply(last, true);
   } else {
-    lastUndone = At(ring, --ring.Done);
-    Apply(lastUndone, false);
+    last = At(ring, --ring.Done);
+    Apply(last, false);
   }
   exclusiveState.ExclusiveArea = area;
   return true;
 }
 
 const UndoEntry& LastUndone() {
-  return lastUndone;
+  return undoState.LastStep;
 }
 
 const UndoEntry* NextUndo(UndoHistory history, bool redo) {

@@ -16,17 +16,18 @@
 #include <cstdint>
 
 #include "model/addresses.h"
-#include "model/memory_image.h"
-#include "platform/dos/key_codes.h"
+
+struct TimbreSlot;
 
 inline constexpr int kUndoDepth = 512;
 
 enum class UndoHistory : uint8_t { SetUp, Timbre };
 
-// One byte of the image a change set.
+// One byte of the image a change set, named by its place, never by a
+// pointer: a set-up byte by its module address (its copy in the image is
+// ImageByte(At)), a timbre byte by its index in CurrentTimbre's timbre.
 struct UndoByte {
-  uint8_t* Byte = nullptr;
-  MtAddress At{};            // where it is sent (set-up bytes)
+  MtAddress At{};            // a set-up byte: where it is sent and kept
   int16_t TimbreIndex = -1;  // 0..245: a byte of CurrentTimbre, sent to CurrentPart's timbre
   uint8_t Before = 0, After = 0;
 };
@@ -60,15 +61,17 @@ struct UndoState {
   UndoHistory GroupHistory = UndoHistory::SetUp;
   // The timbre editor sends the timbre as it was copied, not the edited one.
   bool Comparing = false;
+  UndoEntry LastStep{};  // the change the last UndoStep took back or made again
 };
 extern UndoState undoState;
 
 // ---- Noting changes (the editors' steps) ------------------------------------------
 
-// A set-up byte changed from `before` to its value now, sent to `at`.
-void NoteSetUpByte(uint8_t& byte, uint8_t before, MtAddress at);
+// The set-up byte at `at` (kept in the image at ImageByte(at)) changed from
+// `before` to its value now.
+void NoteSetUpByte(MtAddress at, uint8_t before);
 // The same for a rhythm key's byte (the key 24..87 is shown when undone).
-void NoteRhythmByte(uint8_t& byte, uint8_t before, MtAddress at, uint8_t key);
+void NoteRhythmByte(MtAddress at, uint8_t before, uint8_t key);
 // Byte `index` (0..245) of CurrentTimbre's timbre changed from `before`.
 void NoteTimbreByte(int16_t index, uint8_t before);
 // Part 1..8's program changed from `before` to `after`.
@@ -102,6 +105,3 @@ int RedoCount(UndoHistory history);
 // copy as it was (unsavedState.CopyOriginal), else the edited CurrentTimbre.
 // The editor's pages show this one.
 const TimbreSlot& HeardTimbre();
-
-// Ctrl+Z and Ctrl+Y as the BIOS gives them: 1Ah and 19h.
-inline constexpr uint8_t kUndoKey = keys::kCtrlZ, kRedoKey = keys::kCtrlY;

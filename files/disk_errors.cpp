@@ -1,9 +1,9 @@
 // Disk errors and their messages on the message line.
 #include "files/disk_errors.h"
 
-#include "editing/screen/message_line.h"
-#include "frame/sound/beep.h"
 #include "platform/pc.h"
+#include "screen/message_line.h"
+#include "sound/beep.h"
 #include "toolkit/toolkit.h"
 
 FilesState filesState;

@@ -6,15 +6,16 @@
 #include <string>
 
 #include "editing/pages.h"
-#include "editing/screen/message_line.h"
 #include "files/directory.h"
 #include "files/disk_errors.h"
 #include "files/file_layouts.h"
 #include "files/file_records.h"
-#include "frame/input/command_wait.h"
+#include "input/command_wait.h"
 #include "model/memory_image.h"
 #include "model/unsaved_work.h"
+#include "platform/dos/key_codes.h"
 #include "platform/pc.h"
+#include "screen/message_line.h"
 #include "toolkit/toolkit.h"
 
 namespace {

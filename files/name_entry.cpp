@@ -1,11 +1,11 @@
 // The file-name entry field.
 #include "editing/field_engine.h"
 #include "files/directory.h"
-#include "frame/input/command_wait.h"
-#include "frame/mouse/mouse.h"
-#include "frame/sound/beep.h"
+#include "input/command_wait.h"
+#include "mouse/mouse.h"
 #include "platform/dos/key_codes.h"
 #include "platform/pc.h"
+#include "sound/beep.h"
 #include "toolkit/toolkit.h"
 
 namespace {

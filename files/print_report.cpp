@@ -1,11 +1,11 @@
 // The printed set-up report.
 #include "files/print_report.h"
 
-#include "editing/screen/message_line.h"
 #include "files/disk_errors.h"
 #include "model/memory_image.h"
 #include "model/tables.h"
 #include "platform/pc.h"
+#include "screen/message_line.h"
 #include "toolkit/toolkit.h"
 
 namespace {

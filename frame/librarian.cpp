@@ -5,12 +5,9 @@
 
 #include "editing/field_engine.h"
 #include "editing/pages.h"
-#include "editing/screen/message_line.h"
-#include "editing/screen/saved_areas.h"
 #include "editing/system_editors.h"
 #include "editing/undo.h"
-#include "frame/input/command_wait.h"
-#include "frame/sound/beep.h"
+#include "input/command_wait.h"
 #include "midi/exclusive.h"
 #include "model/addresses.h"
 #include "model/memory_image.h"
@@ -18,6 +15,9 @@
 #include "platform/bgi/bgi.h"
 #include "platform/dos/key_codes.h"
 #include "platform/pc.h"
+#include "screen/message_line.h"
+#include "screen/saved_areas.h"
+#include "sound/beep.h"
 #include "toolkit/toolkit.h"
 
 LibrarianState librarianState;
@@ -72,20 +72,20 @@ void UpdateCurrentSlot() {
 void DrawBankEntry(uint8_t mode) {
   LibrarianState& l = librarianState;
   UpdateCurrentSlot();
-  const bool auditioned =
-      mode == kEntrySelect && !l.TimbreCopied && l.AuditionOn && MelodicPart() && CursorSlotInUse();
+  const bool auditioned = mode == kEntrySelect && !modelState.TimbreCopied && l.AuditionOn &&
+                          MelodicPart() && CursorSlotInUse();
   if (auditioned) {
     SendStoredTimbre(MemoryAddress(ImageArea::TimbreTemporary, modelState.CurrentPart));
   }
   if (mode == kEntryDeselect) {
     InvertEntryWindow();
-    if (!l.TimbreCopied) return;
+    if (!modelState.TimbreCopied) return;
   }
   DefineEntryWindow();
   SelectWindow(kBankCursorWindow);
   FillWindow(0);
   std::string name;
-  if (l.TimbreCopied && mode == kEntrySelect) {
+  if (modelState.TimbreCopied && mode == kEntrySelect) {
     name = SlotName(modelState.CurrentTimbre);
   } else if (CursorSlotInUse()) {
     name = SlotName(SlotUnderCursor());
@@ -94,11 +94,9 @@ void DrawBankEntry(uint8_t mode) {
   }
   PutText(static_cast<int16_t>(20 * modelState.CurrentBank + 21), l.BankRow, 0,
           NumberText(static_cast<int16_t>(modelState.CurrentSlot), 2) + ". " + name);
-  if (l.TimbreCopied && mode == kEntryDeselect) return;
+  if (modelState.TimbreCopied && mode == kEntryDeselect) return;
   if (mode != kEntryPlain) InvertEntryWindow();
-  if (auditioned)
-    PutText(6, static_cast<int16_t>(2 * modelState.CurrentPart + 1), 0,
-            " " + SlotName(SlotUnderCursor()));
+  if (auditioned) PutPartTimbreText(modelState.CurrentPart, SlotName(SlotUnderCursor()));
 }
 
 void DrawBankView() {
@@ -115,7 +113,7 @@ void DrawBankView() {
 void CopyOrRelease() {
   UpdateCurrentSlot();
   if (!CursorSlotInUse()) return;
-  if (!librarianState.TimbreCopied) {
+  if (!modelState.TimbreCopied) {
     TakeCopy(SlotUnderCursor());
     return;
   }
@@ -124,7 +122,7 @@ void CopyOrRelease() {
 
 void TakeCopy(const TimbreSlot& slot) {
   modelState.CurrentTimbre = slot;
-  librarianState.TimbreCopied = 1;
+  modelState.TimbreCopied = 1;
   // A new copy: its history and its original start here.
   KeepCopyOriginal();
   ClearHistory(UndoHistory::Timbre);
@@ -136,7 +134,7 @@ bool ReleaseQuestion() {
   uint8_t answer = 0;
   PromptChoice("Release Copied Timbre? : Y>es,  N>o", "YN", answer);
   if (answer != 'Y') return false;
-  librarianState.TimbreCopied = 0;
+  modelState.TimbreCopied = 0;
   ClearHistory(UndoHistory::Timbre);
   ShowStatusPanel();
   return true;
@@ -144,7 +142,7 @@ bool ReleaseQuestion() {
 
 void InsertQuestion() {
   UpdateCurrentSlot();
-  if (!librarianState.TimbreCopied) return;
+  if (!modelState.TimbreCopied) return;
   ShowMessage("Insert  : <Ins>,  <Esc>");
   WaitCommandKey(kBankCursorWindow);
   HideFieldCursor(kBankCursorWindow);
@@ -152,7 +150,7 @@ void InsertQuestion() {
     pc::Delay(1);
     if (pc::KeyPressed() && pc::ReadKey() == keys::kIns) {
       InsertCopy();
-      librarianState.TimbreCopied = 0;
+      modelState.TimbreCopied = 0;
       ClearHistory(UndoHistory::Timbre);
       ShowStatusPanel();
       return;

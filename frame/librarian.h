@@ -16,9 +16,6 @@
 struct LibrarianState {
   // 3..18: the text row of the cursor in the bank view.
   uint8_t BankRow = 1;
-  // 1 while CurrentTimbre holds a copy of a slot: the TIMBRE menu shows its
-  // COPY prompt, the status panel "Copied", the cursor's entry the copy's name.
-  uint8_t TimbreCopied = 0;
   // The slot under the cursor is sent to the current part as the cursor moves.
   uint8_t AuditionOn = 0;
 };

@@ -5,27 +5,27 @@
 
 #include "editing/field_engine.h"
 #include "editing/pages.h"
-#include "editing/screen/message_line.h"
-#include "editing/screen/saved_areas.h"
 #include "editing/system_editors.h"
 #include "editing/undo.h"
 #include "files/disk_errors.h"
 #include "files/file_dialogs.h"
 #include "files/print_report.h"
-#include "frame/input/audition.h"
-#include "frame/input/command_wait.h"
 #include "frame/librarian.h"
-#include "frame/mouse/mouse.h"
-#include "frame/sound/beep.h"
 #include "frame/startup.h"
+#include "input/audition.h"
+#include "input/command_wait.h"
 #include "library_page/library_page.h"
 #include "midi/exclusive.h"
-#include "midi/monitor/input_monitor.h"
 #include "midi/mpu_driver.h"
 #include "model/memory_image.h"
+#include "monitor/input_monitor.h"
+#include "mouse/mouse.h"
 #include "platform/bgi/bgi.h"
 #include "platform/dos/key_codes.h"
 #include "platform/pc.h"
+#include "screen/message_line.h"
+#include "screen/saved_areas.h"
+#include "sound/beep.h"
 #include "timbre/timbre_editor.h"
 #include "toolkit/toolkit.h"
 
@@ -51,6 +51,15 @@ constexpr const char* kCopyPrompt = " COPY  : L>d,S>v,<E>dit, <Ins>, <Rtn>";
 
 void DefaultTextStyle() {
   bgi::SetTextStyle(bgi::DefaultFont, bgi::HorizDir, 1);
+}
+
+// The built-in set-up, as <I>nitial and Alt+R give it: the module resets all
+// its parameters first, then the image takes the defaults and the set-up's
+// history ends. The caller sends the image.
+void PutInDefaults() {
+  ResetTarget();
+  ResetToDefaults();
+  ClearHistory(UndoHistory::SetUp);
 }
 
 void ShowNoteOn() {
@@ -198,8 +207,7 @@ Next SystemExtendedKey() {
   }
   switch (code) {
     case kAltR:
-      ResetToDefaults();
-      ClearHistory(UndoHistory::SetUp);
+      PutInDefaults();
       RefreshMainPage();
       LoadInitialBank();
       if (filesState.DiskErrorFlag) return Next::Leave;
@@ -248,7 +256,7 @@ void TimbrePrompt() {
   DefaultTextStyle();
   exclusiveState.TransferError = 0;
   DrawBankEntry(kEntrySelect);
-  ShowMessage(librarianState.TimbreCopied ? kCopyPrompt : kTimbrePrompt);
+  ShowMessage(modelState.TimbreCopied ? kCopyPrompt : kTimbrePrompt);
 }
 
 void ToggleAudition() {
@@ -296,12 +304,12 @@ void EditCopiedTimbre() {
 // already held is to be released); the timbres page comes back as it was.
 void OpenLibraryPage() {
   UpdateCurrentSlot();
-  const bool audition = librarianState.AuditionOn && !librarianState.TimbreCopied;
+  const bool audition = librarianState.AuditionOn && !modelState.TimbreCopied;
   SaveUnder(kTimbresPageSlot);
   TimbreSlot chosen{};
   bool take = false;
   while (RunLibraryPage(audition, modelState.CurrentSlot, chosen) == LibraryChoice::Chosen) {
-    if (!librarianState.TimbreCopied || ReleaseQuestion()) {
+    if (!modelState.TimbreCopied || ReleaseQuestion()) {
       take = true;
       break;
     }
@@ -353,7 +361,7 @@ Next TimbreOrdinaryKey(uint8_t key) {
       break;
     case 'E':
     case kSpace:
-      if (librarianState.TimbreCopied) EditCopiedTimbre();
+      if (modelState.TimbreCopied) EditCopiedTimbre();
       break;
     default:
       Beep();
@@ -430,7 +438,7 @@ void EnterTimbreMenu() {
     modelState.SystemLoaded = 0;
     modelState.BankViewsStale = 0;
   }
-  if (librarianState.TimbreCopied) SendEditTimbre();
+  if (modelState.TimbreCopied) SendEditTimbre();
 }
 
 void LeaveTimbreMenu() {
@@ -469,8 +477,7 @@ void InitializeMenu() {
     uint8_t choice = 0;
     PromptChoice(kInitializePrompt, "DIQ", choice);
     if (choice == 'I') {
-      ResetToDefaults();
-      ClearHistory(UndoHistory::SetUp);
+      PutInDefaults();
     } else if (choice == 'D') {
       LoadSystemDialog();
       RepaintAfterDirectory(2);

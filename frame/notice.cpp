@@ -5,7 +5,7 @@
 #include <array>
 
 #include "editing/panels.h"
-#include "frame/mouse/mouse.h"
+#include "mouse/mouse.h"
 #include "platform/bgi/bgi.h"
 #include "platform/pc.h"
 #include "toolkit/toolkit.h"

@@ -1,37 +1,35 @@
 // The main program: start-up in its fixed order, then shutdown in reverse.
 #include "frame/startup.h"
 
-#include <string>
-
 #include "editing/field_engine.h"
 #include "editing/pages.h"
 #include "editing/panels.h"
-#include "editing/screen/message_line.h"
-#include "editing/screen/saved_areas.h"
 #include "editing/system_editors.h"
 #include "editing/undo.h"
 #include "files/disk_errors.h"
 #include "files/disk_library.h"
-#include "frame/input/command_wait.h"
-#include "frame/input/input_hooks.h"
 #include "frame/librarian.h"
 #include "frame/menus.h"
-#include "frame/mouse/mouse.h"
 #include "frame/notice.h"
 #include "frame/page_build.h"
 #include "frame/screen_regions.h"
+#include "input/command_wait.h"
+#include "input/input_hooks.h"
 #include "library/program_library.h"
 #include "library_page/library_page.h"
 #include "midi/exclusive.h"
 #include "midi/midi_hooks.h"
-#include "midi/monitor/input_monitor.h"
-#include "midi/monitor/monitor_hooks.h"
 #include "midi/mpu_driver.h"
 #include "midi/port_watch.h"
 #include "model/memory_image.h"
 #include "model/unsaved_work.h"
+#include "monitor/input_monitor.h"
+#include "monitor/monitor_hooks.h"
+#include "mouse/mouse.h"
 #include "platform/bgi/bgi.h"
 #include "platform/pc.h"
+#include "screen/message_line.h"
+#include "screen/saved_areas.h"
 #include "timbre/envelopes.h"
 #include "timbre/timbre_editor.h"
 #include "toolkit/toolkit.h"
@@ -46,22 +44,15 @@ void MakeFresh(State&... state) {
 
 // The hooks through which the lower layers reach the higher ones.
 void InstallHooks() {
-  modelHooks.resetModule = ResetTarget;
-  midiHooks.showMessage = ShowMessage;
-  midiHooks.reportError = ReportError;
-  midiHooks.returnToTextScreen = ReturnToTextScreen;
-  midiHooks.drawBankView = DrawBankView;
-  midiHooks.showPartTimbre = [](unsigned part) {
-    if (!monitorState.SystemPageShown) return;
-    std::string name = " ";
-    for (uint8_t c : modelState.CurrentTimbre.timbre.common.name) name += static_cast<char>(c);
-    PutText(6, static_cast<int16_t>(2 * part + 1), 0, name);
-  };
-  inputHooks.midiInputMonitor = MidiInputMonitor;
-  monitorHooks.dispatchKey = DispatchKey;
-  monitorHooks.showPartTimbreName = ShowPartTimbreName;
-  editingHooks.editorKey = TimbreEditorKey;
-  pageHooks.timbreCopied = [] { return librarianState.TimbreCopied != 0; };
+  midiHooks.ShowMessage = ShowMessage;
+  midiHooks.ReportError = ReportError;
+  midiHooks.DrawBankView = DrawBankView;
+  midiHooks.ShowPartTimbre = ShowSentPartTimbre;
+  midiHooks.ShowPortNews = ShowNewsOnMessageLine;
+  inputHooks.MidiInputMonitor = MidiInputMonitor;
+  monitorHooks.DispatchKey = DispatchKey;
+  monitorHooks.ShowPartTimbreName = ShowPartTimbreName;
+  editingHooks.EditorKey = TimbreEditorKey;
 }
 
 }  // namespace
@@ -75,7 +66,7 @@ void ResetAllSubsystems() {
             unsavedState, libraryState, libraryPageState);
   InstallHooks();
   // A close of the PC's window asks only when it would lose something.
-  pc::SetUnsavedWorkProbe([] { return UnsavedWork(librarianState.TimbreCopied != 0); });
+  pc::SetUnsavedWorkProbe([] { return UnsavedWork(modelState.TimbreCopied != 0); });
 }
 
 void TimbristMain() {
@@ -115,7 +106,7 @@ void TimbristMain() {
   // The MPU-401 interrupt handler; news of the MIDI cable behind the card
   // goes to the message line from now on.
   MpuInstall();
-  portWatchState.TellUser = ShowNewsOnMessageLine;
+  portWatchState.NewsShown = 1;
   // The menus; everything the user does happens in here.
   InitializeMenu();
 

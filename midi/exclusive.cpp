@@ -49,7 +49,7 @@ void SendExclusive(uint8_t command, MtAddress at, const uint8_t* body, int count
 }
 
 void Fail(const char* text) {
-  if (midiHooks.reportError) midiHooks.reportError(text);
+  midiHooks.ReportError(text);
   exclusiveState.TransferError = 1;
 }
 

@@ -6,6 +6,7 @@
 #include "midi/midi_hooks.h"
 #include "midi/monitor_state.h"
 #include "platform/bgi/bgi.h"
+#include "toolkit/toolkit.h"
 
 MpuDriverState mpuState;
 
@@ -149,7 +150,7 @@ void MpuDetect() {
 void MpuNotFound() {
   bgi::ClearDevice();
   MpuRemove();
-  if (midiHooks.returnToTextScreen) midiHooks.returnToTextScreen();
+  ReturnToTextScreen();
   pc::ConsoleGotoXY(2, 1);
   pc::ConsoleWrite("**  MPU-401 not found  **    ( press any key to exit ) ");
   pc::ReadKey();

@@ -3,8 +3,8 @@
 // server stopped) is a pulled cable, not a lost card: the card still answers,
 // what is sent goes nowhere, a request gets no reply. The user is told once
 // that the port has gone and once that it is back; the PC looks for it again
-// meanwhile. The telling is the message line's, in a higher layer: a hook
-// that the start-up installs.
+// meanwhile. The telling is the message line's, in a higher layer: the hook
+// midiHooks.ShowPortNews.
 #pragma once
 
 #include <cstdint>
@@ -15,9 +15,9 @@ inline constexpr std::string_view kMidiPortBackText = "MIDI PORT BACK !";
 
 struct PortWatchState {
   uint8_t PortLostTold = 0;  // "MIDI PORT LOST !" shown and "MIDI PORT BACK !" not yet
-  // Shows a piece of news to the user; while none is installed nothing is
-  // told, and news waits for it.
-  void (*TellUser)(std::string_view text) = nullptr;
+  // Set by the start-up once the message line is up: until then nothing is
+  // told, and news waits.
+  uint8_t NewsShown = 0;
 };
 extern PortWatchState portWatchState;
 

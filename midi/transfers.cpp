@@ -36,7 +36,7 @@ void SendEditTimbre() {
   if (part < 1 || part > 8) return;  // the rhythm part has no timbre temporary area
   SendTimbreOf(modelState.CurrentTimbre, MemoryAddress(ImageArea::TimbreTemporary, part));
   // The parts list shows what the part plays now.
-  if (midiHooks.showPartTimbre) midiHooks.showPartTimbre(part);
+  midiHooks.ShowPartTimbre(part);
 }
 
 void SendStoredTimbre(MtAddress at) {
@@ -45,7 +45,7 @@ void SendStoredTimbre(MtAddress at) {
 
 void SendSystem() {
   const SystemImage& image = modelState.image;
-  if (midiHooks.showMessage) midiHooks.showMessage("Sending SYSTEM to Target .....");
+  midiHooks.ShowMessage("Sending SYSTEM to Target .....");
   SendImageBlock(MemoryAddress(ImageArea::PartSetup, 1), image.partSetup, sizeof image.partSetup);
   for (int key = 0; key < kRhythmKeyCount; key += kRhythmKeysPerBlock)
     SendImageBlock(MemoryAddress(ImageArea::RhythmKey, kFirstRhythmKey + key),
@@ -66,7 +66,7 @@ void SendSystem() {
 }
 
 void SendBank() {
-  if (midiHooks.showMessage) midiHooks.showMessage("Sending Timbre Bank to Target .....");
+  midiHooks.ShowMessage("Sending Timbre Bank to Target .....");
   // The librarian's cursor stays where it was.
   const uint8_t bank = modelState.CurrentBank;
   const uint16_t cursor = modelState.CurrentSlot;
@@ -81,7 +81,7 @@ void SendBank() {
 }
 
 void ReceiveBank() {
-  if (midiHooks.showMessage) midiHooks.showMessage("Loading BANK From Target .....");
+  midiHooks.ShowMessage("Loading BANK From Target .....");
   for (uint8_t slot = 1; slot <= kSlotsPerBank; ++slot) {
     RequestRq1(MemoryAddress(ImageArea::MemoryTimbre, slot), kTimbreBytes);
     if (exclusiveState.TransferError) {
@@ -92,7 +92,7 @@ void ReceiveBank() {
     std::memcpy(&StoreSlot(2, slot), &modelState.ReplyBuffer[1], kSlotBytes);
   }
   exclusiveState.ExclusiveArea = 0;
-  if (midiHooks.drawBankView) midiHooks.drawBankView();
+  midiHooks.DrawBankView();
 }
 
 void ResetTarget() {

@@ -131,8 +131,6 @@ void ClearMemoryImage() {
 }
 
 void ResetToDefaults() {
-  if (modelHooks.resetModule)
-    modelHooks.resetModule();  // the module resets all its parameters first
   SystemImage& image = modelState.image;
   SetDefaultParts(image);
   for (int n = 0; n < kProgramCount; ++n) {

@@ -10,7 +10,6 @@
 #include "platform/pc.h"
 
 MemoryImageState modelState;
-ModelHooks modelHooks;
 
 // ---- Byte i of each record --------------------------------------------------------
 // Each const form reads through the other so that the byte map exists once.
@@ -277,6 +276,32 @@ uint8_t& SystemImage::SystemAreaByte(int i) {
 }
 uint8_t SystemImage::SystemAreaByte(int i) const {
   return const_cast<SystemImage&>(*this).SystemAreaByte(i);
+}
+
+uint8_t* ImageByte(MtAddress at) {
+  SystemImage& image = modelState.image;
+  // The inverse of MemoryAddress for the areas the image mirrors byte for
+  // byte: the record sizes are those of the image's records.
+  const unsigned rhythmStart = MemoryAddress(ImageArea::RhythmKey, kFirstRhythmKey).offset;
+  const unsigned offset = at.offset;
+  switch (at.area) {
+    case kAreaPatchTemporary:
+      if (offset < rhythmStart) {
+        if (offset >= kPartCount * sizeof(PartSetup)) return nullptr;
+        return &image.partSetup[offset / sizeof(PartSetup)][offset % sizeof(PartSetup)];
+      }
+      if (offset - rhythmStart >= kRhythmKeyCount * sizeof(RhythmKey)) return nullptr;
+      return &image.rhythmSetup[(offset - rhythmStart) / sizeof(RhythmKey)]
+                               [(offset - rhythmStart) % sizeof(RhythmKey)];
+    case kAreaPatchMemory:
+      if (offset >= kProgramCount * sizeof(PatchRecord)) return nullptr;
+      return &image.patchMemory[offset / sizeof(PatchRecord)][offset % sizeof(PatchRecord)];
+    case kAreaSystem:
+      if (offset >= sizeof(SystemArea)) return nullptr;
+      return &image.systemArea[static_cast<int>(offset)];
+    default:
+      return nullptr;
+  }
 }
 
 // ---- Whole records ---------------------------------------------------------------

@@ -17,6 +17,8 @@
 #include <string>
 #include <string_view>
 
+#include "model/addresses.h"
+
 // ---- Patch temporary area -------------------------------------------------------
 
 // One program of the patch memory (8 bytes): the timbre a program plays and
@@ -275,7 +277,11 @@ struct MemoryImageState {
   // The one pointer through which every access to the timbre store goes;
   // taken from the PC's memory at start-up (AllocateTimbreStore).
   TimbreStoreBlock* TimbreStore = nullptr;
-  TimbreSlot CurrentTimbre{};                // the timbre being edited, slot layout
+  TimbreSlot CurrentTimbre{};  // the timbre being edited, slot layout
+  // 1 while CurrentTimbre holds the librarian's copy of a slot: the TIMBRE
+  // menu shows its COPY prompt, the status panel "Copied", the cursor's entry
+  // the copy's name.
+  uint8_t TimbreCopied = 0;
   uint8_t FileBuffer[kFileBufferBytes]{};    // staging area for .BNK and .MTS files
   uint8_t SendBuffer[kSendBufferBytes]{};    // data of a DT1 block message
   uint8_t ReplyBuffer[kReplyBufferBytes]{};  // an RQ1 reply, used from index 1
@@ -309,16 +315,15 @@ void ClearMemoryImage();
 
 // The data side of DEFAULT: the built-in set-up into the image, the store
 // emptied (7Fh), bank names empty, systemFileName "DEFAULT", SystemLoaded 1.
-// Sends nothing but the module reset; the caller sends the image.
+// Sends nothing: the caller resets the module first (ResetTarget) where there
+// is one, and sends the image.
 void ResetToDefaults();
 
-// What the image asks of the MIDI layer: installed by the program's start-up
-// (InstallHooks, frame/subsystems.cpp).
-struct ModelHooks {
-  // The module reset that ResetToDefaults sends first (ResetTarget).
-  void (*resetModule)() = nullptr;
-};
-extern ModelHooks modelHooks;
+// The image's copy of the byte at module address `at`: a part set-up or
+// rhythm key byte (area 03), a patch memory byte (05) or a system area byte
+// (10); nullptr for any other address (the timbre temporary area, whose copy
+// is CurrentTimbre, the timbre memory, the reset).
+uint8_t* ImageByte(MtAddress at);
 
 // Byte offset of slot (1..64) of bank (1..2) in the timbre store.
 uint16_t SlotOffset(uint8_t bank, uint8_t slot);

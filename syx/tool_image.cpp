@@ -2,7 +2,6 @@
 #include "syx/tool_image.h"
 
 #include "midi/exclusive.h"
-#include "midi/mpu_driver.h"
 #include "syx/byte_runs.h"
 
 namespace {
@@ -26,7 +25,6 @@ void StartToolImageAsModuleStarts() {
   };
   static const Start start = [] {
     StartToolImage();
-    mpuState.MpuPresent = 0;  // there is no module to reset
     ResetToDefaults();
     return Start{modelState.image, StoreSlot(2, 1)};
   }();

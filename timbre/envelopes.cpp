@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "midi/monitor/input_monitor.h"
 #include "model/tables.h"
+#include "monitor/input_monitor.h"
 #include "timbre/timbre_editor.h"
 #include "toolkit/toolkit.h"
 
@@ -77,7 +77,7 @@ void ComputeEnvelope(const PartialParams& partial, EnvelopeKind kind) {
 
   if (s.DynamicsOn) {
     const double f = DynamicsFactor(kind, bytes.sensitivity, monitorState.InputVelocity);
-    for (int i = 1; i <= 5; ++i) p[i].y *= f;
+    for (int i = 1; i <= 5; ++i) p[i].Y *= f;
   }
 }
 
@@ -88,9 +88,9 @@ void DrawEnvelope() {
   t.PixelMode = true;
   int16_t px[kEnvelopeCorners], py[kEnvelopeCorners];
   for (int i = 0; i < kEnvelopeCorners; ++i) {
-    px[i] = WorldToPixelX(s.EnvelopePoints[i].x);
+    px[i] = WorldToPixelX(s.EnvelopePoints[i].X);
     // Levels upwards: the world's first y bound lies on the window's bottom row.
-    py[i] = static_cast<int16_t>(t.WinTop + t.WinBottom - WorldToPixelY(s.EnvelopePoints[i].y));
+    py[i] = static_cast<int16_t>(t.WinTop + t.WinBottom - WorldToPixelY(s.EnvelopePoints[i].Y));
   }
   // A release past the right end of the time axis would run out of the
   // window: then every segment is clipped to it.

@@ -32,8 +32,8 @@ inline constexpr int kEnvelopePointCount = 26;
 inline constexpr int kEnvelopeCorners = 7;
 
 struct EnvelopePoint {
-  double x = 0;  // time
-  double y = 0;  // level
+  double X = 0;  // time
+  double Y = 0;  // level
 };
 
 enum class EnvelopeKind : uint8_t { Tvf, Tva };

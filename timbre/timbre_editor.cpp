@@ -9,17 +9,17 @@
 #include "editing/field_engine.h"
 #include "editing/pages.h"
 #include "editing/parameter_kinds.h"
-#include "editing/screen/saved_areas.h"
 #include "editing/undo.h"
-#include "frame/sound/beep.h"
 #include "midi/exclusive.h"
-#include "midi/monitor/input_monitor.h"
 #include "model/addresses.h"
 #include "model/memory_image.h"
 #include "model/tables.h"
 #include "model/unsaved_work.h"
+#include "monitor/input_monitor.h"
 #include "platform/dos/key_codes.h"
 #include "platform/pc.h"
+#include "screen/saved_areas.h"
+#include "sound/beep.h"
 #include "timbre/envelopes.h"
 #include "timbre/timbre_sends.h"
 #include "toolkit/toolkit.h"
@@ -264,8 +264,8 @@ void EnterTimbreName() {
     const uint8_t key = pc::ReadKey();
     HideFieldCursor(kNameEntryWindow);
     if (key == kEnter) return;
-    if (key == kUndoKey || key == kRedoKey) {
-      UndoNameCharacter(key == kRedoKey, position);
+    if (key == keys::kCtrlZ || key == keys::kCtrlY) {
+      UndoNameCharacter(key == keys::kCtrlY, position);
     } else if (key == kBackspace) {
       if (position > 0) {
         --position;

@@ -8,16 +8,16 @@
 #include <string>
 
 #include "editing/field_engine.h"
-#include "editing/screen/message_line.h"
-#include "frame/mouse/mouse.h"
 #include "midi/exclusive.h"
 #include "midi/mpu_driver.h"
 #include "model/memory_image.h"
+#include "mouse/mouse.h"
 #include "platform/bgi/bgi.h"
 #include "platform/bgi/display.h"
 #include "platform/machine.h"
 #include "platform/mpu401/midi_link.h"
 #include "platform/pc.h"
+#include "screen/message_line.h"
 #include "tests/midi/roland_messages.h"
 #include "tests/toolkit/toolkit_harness.h"
 #include "toolkit/toolkit.h"

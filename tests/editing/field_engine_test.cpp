@@ -5,7 +5,7 @@
 
 #include "editing/editing_harness.h"
 #include "editing/panels.h"
-#include "midi/monitor/input_monitor.h"
+#include "monitor/input_monitor.h"
 
 namespace {
 

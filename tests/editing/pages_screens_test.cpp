@@ -14,7 +14,7 @@ void ShowEveryPage(const std::string& adapter) {
   modelState.image.bankFileName[1].assign("ORGANS");
   modelState.CurrentPart = 3;
   modelState.CurrentTimbre.timbre.common.partialMute = 0b0101;
-  librarianState.TimbreCopied = 1;
+  modelState.TimbreCopied = 1;
   mpuState.CurrentChannel = 9;
 
   ShowSystemScreen();

@@ -2,7 +2,7 @@
 // builders show and where, on every adapter.
 #include <array>
 
-#include "editing/screen/saved_areas.h"
+#include "screen/saved_areas.h"
 #include "tests/editing/pages_harness.h"
 
 namespace {
@@ -59,7 +59,7 @@ TEST(Pages, StatusPanelShowsThruModeChannelAndCopy) {
       for (const Case& c : cases) {
         mpuState.FullThruOn = c.fullThru;
         mpuState.CurrentChannel = c.channel;
-        librarianState.TimbreCopied = c.copied;
+        modelState.TimbreCopied = c.copied;
         ShowStatusPanel();
         const std::string where = adapter + " thru " + std::to_string(c.fullThru) + " channel " +
                                   std::to_string(c.channel) + " copied " + std::to_string(c.copied);

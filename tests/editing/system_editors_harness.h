@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "editing/system_editors.h"
-#include "midi/monitor/input_monitor.h"
+#include "monitor/input_monitor.h"
 #include "tests/editing/editing_harness.h"
 #include "tests/editing/golden_harness.h"
 #include "tests/editing/pages_harness.h"

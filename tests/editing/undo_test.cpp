@@ -284,11 +284,12 @@ TEST(Undo, ANewChangeDropsWhatCouldBeMadeAgainAndTheHistoryKeepsItsDepth) {
 
   // More changes than the ring holds: the newest kUndoDepth stay.
   ClearHistory(UndoHistory::SetUp);
-  uint8_t level = 0;
+  uint8_t& level = modelState.image.partSetup[0][8];
+  level = 0;
   for (int i = 0; i < kUndoDepth + 10; ++i) {
     const uint8_t before = level;
     level = static_cast<uint8_t>((i + 1) % 100);
-    NoteSetUpByte(level, before, MemoryAddress(ImageArea::PartSetup, 1, 8));
+    NoteSetUpByte(MemoryAddress(ImageArea::PartSetup, 1, 8), before);
   }
   EXPECT_EQ(UndoCount(UndoHistory::SetUp), kUndoDepth);
   EXPECT_GE(kUndoDepth, 256);

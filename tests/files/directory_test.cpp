@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "files/disk_errors.h"
-#include "frame/input/command_wait.h"
+#include "input/command_wait.h"
 #include "platform/pc.h"
 #include "tests/files/files_harness.h"
 

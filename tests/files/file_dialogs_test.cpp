@@ -10,7 +10,7 @@
 #include "editing/pages.h"
 #include "files/file_layouts.h"
 #include "files/file_records.h"
-#include "frame/input/command_wait.h"
+#include "input/command_wait.h"
 #include "tests/editing/golden_harness.h"
 #include "tests/files/files_harness.h"
 

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "editing/screen/saved_areas.h"
 #include "editing/system_editors.h"
 #include "frame/menus.h"
 #include "midi/exclusive.h"
 #include "model/addresses.h"
 #include "model/memory_image.h"
+#include "screen/saved_areas.h"
 #include "tests/editing/system_editors_harness.h"
 
 namespace {
@@ -112,7 +112,7 @@ TEST(Librarian, InsertingIntoBank2SendsTheSlotToTimbreMemoryAndIntoBank1Nothing)
                             TimbreMenu();
                             copied = StoreSlot(1, 1);
                             target = StoreSlot(c.bank, c.slot);
-                            copiedAfter = librarianState.TimbreCopied;
+                            copiedAfter = modelState.TimbreCopied;
                           });
     SCOPED_TRACE("bank " + std::to_string(c.bank) + " slot " + std::to_string(c.slot));
     ASSERT_EQ(run.code, 0) << run.LogText();
@@ -214,7 +214,7 @@ TEST(Librarian, EnterOnAnEmptySlotInsWithoutACopyAndEscAtTheQuestionChangeNothin
           before = *modelState.TimbreStore;
           TimbreMenu();
           after = *modelState.TimbreStore;
-          copied = librarianState.TimbreCopied;
+          copied = modelState.TimbreCopied;
         });
     SCOPED_TRACE(c.name);
     ASSERT_EQ(run.code, 0) << run.LogText();
@@ -237,7 +237,7 @@ TEST(Librarian, TheCopySurvivesLeavingAndReenteringTheTimbreMenu) {
         librarianState.BankRow = kFirstBankRow;
         TimbreMenu();
         TimbreMenu();
-        copied = librarianState.TimbreCopied;
+        copied = modelState.TimbreCopied;
         slot1 = StoreSlot(1, 1);
       });
   ASSERT_EQ(run.code, 0) << run.LogText();

@@ -5,9 +5,9 @@
 // scripts/idle-cpu runs this with 10 s for the measurement.
 #include <gtest/gtest.h>
 
-#include "editing/screen/message_line.h"
-#include "frame/input/command_wait.h"
-#include "frame/mouse/mouse.h"
+#include "input/command_wait.h"
+#include "mouse/mouse.h"
+#include "screen/message_line.h"
 #include "tests/midi/midi_harness.h"
 #include "tests/platform/hosts/xvfb_harness.h"
 

@@ -2,13 +2,13 @@
 // report on the message line.
 #include <gtest/gtest.h>
 
-#include "editing/screen/message_line.h"
 #include "files/disk_errors.h"
-#include "frame/mouse/mouse.h"
 #include "frame/notice.h"
 #include "frame/screen_regions.h"
-#include "frame/sound/beep.h"
 #include "frame/startup.h"
+#include "mouse/mouse.h"
+#include "screen/message_line.h"
+#include "sound/beep.h"
 #include "toolkit/toolkit_harness.h"
 
 namespace {

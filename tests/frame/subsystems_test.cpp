@@ -12,22 +12,34 @@
 #include <string>
 #include <vector>
 
-#include "editing/state/editing_state.h"
+#include "editing/undo.h"
 #include "frame/startup.h"
+#include "midi/midi_hooks.h"
 #include "model/memory_image.h"
+#include "shared/editing_state.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-const char* const kProgramFolders[] = {"model",  "midi",  "toolkit", "editing",
-                                       "timbre", "files", "frame"};
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path);
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+// The program's folders: every layer of scripts/layers.txt but the PC's own
+// (platform/, made afresh with each run's Machine).
+std::vector<std::string> ProgramFolders() {
+  std::vector<std::string> folders;
+  std::istringstream lines(ReadFile(fs::path(TIMBRIST_SOURCE_DIR) / "scripts" / "layers.txt"));
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty() && line[0] != '#') {
+      const std::string folder = line.substr(0, line.find_first_of(" \t"));  // then what it holds
+      if (folder != "platform") folders.push_back(folder);
+    }
+  return folders;
 }
 
 // The body of the function `name` in `text`: from its opening brace to the
@@ -73,7 +85,9 @@ std::vector<std::string> Words(const std::string& text) {
 // `suffix` ("State", "Hooks"), with the function pointers of its struct.
 std::vector<Declared> DeclaredGlobals(const std::string& suffix) {
   std::vector<Declared> found;
-  for (const char* folder : kProgramFolders) {
+  const std::vector<std::string> folders = ProgramFolders();
+  EXPECT_GE(folders.size(), 10u) << "scripts/layers.txt not read";
+  for (const std::string& folder : folders) {
     for (const auto& entry :
          fs::recursive_directory_iterator(fs::path(TIMBRIST_SOURCE_DIR) / folder)) {
       if (entry.path().extension() != ".h") continue;
@@ -142,12 +156,14 @@ TEST(Subsystems, TheResetLeavesNothingOfTheLastRun) {
   modelState.CurrentPart = 7;
   editingState.CurrentField = 12;
   editingState.ExitRequest = true;
-  modelHooks.resetModule = nullptr;
+  midiHooks.ShowMessage = MidiHooks{}.ShowMessage;  // as before the first start-up
+  undoState.LastStep.Count = 2;                     // as an UndoStep of a two-byte change leaves it
   ResetAllSubsystems();
+  EXPECT_EQ(LastUndone().Count, 0) << "the last change taken back is forgotten";
   EXPECT_EQ(modelState.CurrentPart, MemoryImageState{}.CurrentPart);
   EXPECT_EQ(editingState.CurrentField, 0);
   EXPECT_FALSE(editingState.ExitRequest);
-  EXPECT_NE(modelHooks.resetModule, nullptr) << "the hooks are installed again";
+  EXPECT_NE(midiHooks.ShowMessage, MidiHooks{}.ShowMessage) << "the hooks are installed again";
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ TEST(UnsavedProgram, TheSetUpAndTheCopyAsTheProgramLeavesThem) {
     ASSERT_EQ(run.code, 0) << c.what << "\n" << run.LogText();
     // The banks went with the store at the end of the run; the set-up and
     // the copy are still there to compare.
-    EXPECT_EQ(UnsavedWork(librarianState.TimbreCopied != 0), c.lost) << c.what;
+    EXPECT_EQ(UnsavedWork(modelState.TimbreCopied != 0), c.lost) << c.what;
   }
 }
 

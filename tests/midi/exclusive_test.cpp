@@ -6,8 +6,8 @@
 
 #include <functional>
 
-#include "editing/screen/message_line.h"
 #include "model/addresses.h"
+#include "screen/message_line.h"
 #include "tests/midi/midi_harness.h"
 
 namespace {
@@ -172,18 +172,30 @@ std::vector<uint8_t> ScreenWithMessage(const std::string& text) {
       .pixels;
 }
 
+// Slot 2 of the module's timbre memory (08 02 00) filled with 0, 1, 2, ...
+void FillSlotTwo(pc::SimModule& module) {
+  for (int i = 0; i < 246; ++i) module.Write(0x08, static_cast<uint16_t>(256 + i), i % 128);
+}
+
 TEST(Exclusive, RequestsAgainstTheModuleInEachFaultModeGiveTheirReport) {
+  const Bytes request = Hex("F0 41 10 16 11 08 02 00 00 01 76 7F F7");
   struct Case {
     const char* fault;
     const char* report;  // "" = accepted
+    // The reply buffer then holds the first `kept` bytes of the reply of a
+    // module with this fault (0: what it holds does not matter).
+    pc::SimFault replyOf;
+    size_t kept;
   };
   const Case cases[] = {
-      {"", ""},
-      {"noreply", "NO RESPONSE FROM TARGET !"},
-      {"reject", "REJECT or ERROR FROM TARGET !"},
-      {"wrong", "NO RESPONSE FROM TARGET !"},  // another maker's message is not the reply
-      {"truncate", "WRONG RESPONSE FROM TARGET !"},
-      {"long", "WRONG RESPONSE FROM TARGET !"},
+      {"", "", pc::SimFault::None, 256},
+      {"noreply", "NO RESPONSE FROM TARGET !", pc::SimFault::None, 0},
+      {"reject", "REJECT or ERROR FROM TARGET !", pc::SimFault::None, 0},
+      // another maker's message is not the reply
+      {"wrong", "NO RESPONSE FROM TARGET !", pc::SimFault::None, 0},
+      {"truncate", "WRONG RESPONSE FROM TARGET !", pc::SimFault::None, 0},
+      // the first 270 bytes are kept
+      {"long", "WRONG RESPONSE FROM TARGET !", pc::SimFault::Long, kReplyBufferBytes - 1},
   };
   ASSERT_NE(ScreenWithMessage("NO RESPONSE FROM TARGET !"),
             ScreenWithMessage("WRONG RESPONSE FROM TARGET !"))
@@ -192,14 +204,13 @@ TEST(Exclusive, RequestsAgainstTheModuleInEachFaultModeGiveTheirReport) {
     std::vector<std::string> options = kSim;
     if (*c.fault) options.insert(options.end(), {"--module-fault", c.fault});
     uint8_t error = 9, afterReply = 0;
-    Bytes reply, expectedReply, longReply;
+    Bytes reply, expectedReply;
     uint64_t took = 0;
     auto run = miditest::RunPc(
         [&] {
           miditest::FreshProgramState(true);
           miditest::StartDriver();
-          for (int i = 0; i < 246; ++i)
-            miditest::Sim().Write(0x08, static_cast<uint16_t>(256 + i), i % 128);
+          FillSlotTwo(miditest::Sim());
           exclusiveState.ExclusiveArea = 0x08;
           modelState.CurrentBank = 1;
           const uint64_t start = pc::Micros();
@@ -208,32 +219,31 @@ TEST(Exclusive, RequestsAgainstTheModuleInEachFaultModeGiveTheirReport) {
           error = exclusiveState.TransferError;
           reply.assign(modelState.ReplyBuffer + 1, modelState.ReplyBuffer + kReplyBufferBytes);
           afterReply = modelState.CurrentBank;  // the field behind the reply buffer
-          pc::SimModule clean;
-          for (int i = 0; i < 246; ++i) clean.Write(0x08, static_cast<uint16_t>(256 + i), i % 128);
-          expectedReply = clean.Receive(Hex("F0 41 10 16 11 08 02 00 00 01 76 7F F7")).at(0);
-          pc::SimModule longer(pc::SimFault::Long);
-          for (int i = 0; i < 246; ++i) longer.Write(0x08, static_cast<uint16_t>(256 + i), i % 128);
-          longReply = longer.Receive(Hex("F0 41 10 16 11 08 02 00 00 01 76 7F F7")).at(0);
+          pc::SimModule like(c.replyOf);
+          FillSlotTwo(like);
+          expectedReply = like.Receive(request).at(0);
         },
         options);
     EXPECT_EQ(error, *c.report ? 1 : 0) << c.fault;
     EXPECT_EQ(miditest::Beeped(run), *c.report != 0) << c.fault;
     EXPECT_EQ(afterReply, 1) << c.fault << ": nothing written past the reply buffer";
-    if (!*c.report) {
-      ASSERT_EQ(expectedReply.size(), 256u);
-      EXPECT_EQ(Bytes(reply.begin(), reply.begin() + 256), expectedReply)
-          << "the reply from ReplyBuffer[1]";
-    } else {
+    if (*c.report) {
       EXPECT_GE(took, 2'000'000u) << c.fault << ": the report's pause";
       EXPECT_LT(took, 4'000'000u) << c.fault << ": within the bounds";
     }
+    if (c.kept > 0) {
+      // A whole reply is all kept; a long one is cut at the buffer's end.
+      if (c.replyOf == pc::SimFault::Long) {
+        ASSERT_GT(expectedReply.size(), c.kept) << c.fault;
+      } else {
+        ASSERT_EQ(expectedReply.size(), c.kept) << c.fault;
+      }
+      EXPECT_EQ(Bytes(reply.begin(), reply.begin() + c.kept),
+                Bytes(expectedReply.begin(), expectedReply.begin() + c.kept))
+          << c.fault << ": the reply from ReplyBuffer[1], its first " << c.kept << " bytes";
+    }
     EXPECT_TRUE(run.pixels == ScreenWithMessage(c.report))
         << c.fault << ": the report shows \"" << c.report << "\"";
-    if (std::string(c.fault) == "long") {
-      ASSERT_GT(longReply.size(), 270u);
-      EXPECT_EQ(reply, Bytes(longReply.begin(), longReply.begin() + 270))
-          << "the first 270 bytes are kept";
-    }
   }
 }
 

@@ -14,8 +14,8 @@
 #include <thread>
 
 #include "midi/exclusive.h"
-#include "midi/monitor/input_monitor.h"
 #include "model/addresses.h"
+#include "monitor/input_monitor.h"
 #include "platform/dos/keys.h"
 #include "platform/hosts/host_parts.h"
 #include "platform/midiport/midi_port.h"
@@ -109,6 +109,7 @@ TEST(JackEndToEnd, ASetUpGoesToTheModuleProgramAndABankComesBackByteForByte) {
         miditest::FreshProgramState();
         miditest::StartDriver();
         present = mpuState.MpuPresent;
+        ResetTarget();  // as the menus put in the defaults
         ResetToDefaults();
         for (uint8_t s = 1; s <= 8; ++s) FillSlot(s);
         SendSystem();

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "midi/monitor/input_monitor.h"
+#include "monitor/input_monitor.h"
 #include "platform/dos/keys.h"
 #include "platform/pc.h"
 #include "tests/midi/midi_harness.h"

@@ -1,5 +1,6 @@
 // The MIDI cable behind the card as the program follows it: each change told
-// once, in the monitor's passes, through the hook the start-up installs.
+// once, in the monitor's passes, through midiHooks.ShowPortNews once the
+// start-up has the message line up.
 #include "midi/port_watch.h"
 
 #include <gtest/gtest.h>
@@ -7,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "midi/monitor/input_monitor.h"
+#include "midi/midi_hooks.h"
 #include "midi/mpu_driver.h"
+#include "monitor/input_monitor.h"
 #include "tests/midi/midi_harness.h"
 
 namespace {
@@ -23,7 +25,7 @@ TEST(PortWatch, EachChangeOfTheCableIsToldOnce) {
   struct Case {
     const char* name;
     bool demo;          // no card: DEMO mode
-    uint64_t hookAtMs;  // when the start-up installs the hook (ms after the start)
+    uint64_t hookAtMs;  // when the start-up turns the news on (ms after the start)
     std::vector<std::pair<uint64_t, std::string>> expected;  // (ms after the start, text)
   };
   const Case cases[] = {
@@ -31,7 +33,7 @@ TEST(PortWatch, EachChangeOfTheCableIsToldOnce) {
        false,
        0,
        {{100, "MIDI PORT LOST !"}, {1500, "MIDI PORT BACK !"}}},
-      {"the news waits for the hook",
+      {"the news waits for the message line",
        false,
        1000,
        {{1000, "MIDI PORT LOST !"}, {1500, "MIDI PORT BACK !"}}},
@@ -44,12 +46,13 @@ TEST(PortWatch, EachChangeOfTheCableIsToldOnce) {
       miditest::FreshProgramState();
       auto link = miditest::PlugScriptedCard();
       miditest::StartDriver();
+      midiHooks.ShowPortNews = Record;
       if (c.demo) mpuState.MpuPresent = 0;
       start = pc::Micros() / 1000;
       link->lostAt = pc::Micros() + 100'000;
       link->backAt = pc::Micros() + 1'500'000;
       while (pc::Micros() / 1000 < start + 3000) {
-        if (pc::Micros() / 1000 >= start + c.hookAtMs) portWatchState.TellUser = Record;
+        if (pc::Micros() / 1000 >= start + c.hookAtMs) portWatchState.NewsShown = 1;
         MidiInputMonitor();
         pc::Delay(1);
       }

@@ -33,6 +33,7 @@ TEST(Transfers, SendSystemWithBank2EmptySendsTwelveBlocksAndTheProgramChanges) {
       [&] {
         miditest::FreshProgramState();
         miditest::StartDriver();
+        ResetTarget();  // as the menus put in the defaults
         ResetToDefaults();
         modelState.image.systemArea.midiChannel[2] = 16;  // part 3 switched off
         for (int p = 0; p < 8; ++p) modelState.image.partProgram[p] = static_cast<uint8_t>(p * 3);
@@ -98,6 +99,7 @@ TEST(Transfers, SendSystemTakesItsWireTimeAndPausesAndTheModuleHoldsTheImage) {
       [&] {
         miditest::FreshProgramState();
         miditest::StartDriver();
+        ResetTarget();  // as the menus put in the defaults
         ResetToDefaults();
         for (uint8_t s = 1; s <= 64; ++s) FillSlot(s);
         pc::Delay(400);  // the module's reset is over

@@ -147,4 +147,43 @@ TEST(MemoryAddress, EveryMirroredArea) {
   }
 }
 
+// ImageByte is MemoryAddress backwards: every byte of every area the image
+// mirrors byte for byte comes back as that very field, and the addresses
+// just past each area and those of other areas as none.
+TEST(ImageByte, EveryMirroredByteAndNothingElse) {
+  SystemImage& image = modelState.image;
+  for (unsigned part = 1; part <= kPartCount; ++part)
+    for (int i = 0; i < 16; ++i)
+      ASSERT_EQ(ImageByte(MemoryAddress(ImageArea::PartSetup, part, i)),
+                &image.partSetup[part - 1][i])
+          << "part " << part << " byte " << i;
+  for (unsigned key = 24; key <= 87; ++key)
+    for (int i = 0; i < 4; ++i)
+      ASSERT_EQ(ImageByte(MemoryAddress(ImageArea::RhythmKey, key, i)),
+                &image.rhythmSetup[key - 24][i])
+          << "key " << key << " byte " << i;
+  for (unsigned program = 0; program < kProgramCount; ++program)
+    for (int i = 0; i < 8; ++i)
+      ASSERT_EQ(ImageByte(MemoryAddress(ImageArea::PatchMemory, program, i)),
+                &image.patchMemory[program][i])
+          << "program " << program << " byte " << i;
+  for (int i = 0; i < 23; ++i)
+    ASSERT_EQ(ImageByte(MemoryAddress(ImageArea::SystemArea, 0, i)), &image.systemArea[i])
+        << "system byte " << i;
+
+  struct Case {
+    const char* what;
+    MtAddress at;
+  };
+  const Case none[] = {
+      {"behind the rhythm setup", MemoryAddress(ImageArea::RhythmKey, 88, 0)},
+      {"behind the patch memory", MemoryAddress(ImageArea::PatchMemory, 128, 0)},
+      {"behind the system area", MemoryAddress(ImageArea::SystemArea, 0, 23)},
+      {"a timbre temporary byte", MemoryAddress(ImageArea::TimbreTemporary, 1, 0)},
+      {"a memory timbre byte", MemoryAddress(ImageArea::MemoryTimbre, 1, 0)},
+      {"the reset", MemoryAddress(ImageArea::Reset)},
+  };
+  for (const Case& c : none) EXPECT_EQ(ImageByte(c.at), nullptr) << c.what;
+}
+
 }  // namespace

@@ -5,8 +5,8 @@
 #include <array>
 
 #include "editing/pages.h"
-#include "editing/screen/saved_areas.h"
-#include "midi/monitor/input_monitor.h"
+#include "monitor/input_monitor.h"
+#include "screen/saved_areas.h"
 #include "tests/timbre/timbre_harness.h"
 
 namespace {
@@ -82,8 +82,8 @@ TEST(ComputeEnvelope, CornerPointsReleasePointAndDynamics) {
     ComputeEnvelope(PartialWith(c), c.kind);
     SCOPED_TRACE(c.what);
     for (int i = 0; i < 7; ++i) {
-      EXPECT_DOUBLE_EQ(envelopeState.EnvelopePoints[i].x, c.points[i].x) << "point " << i + 1;
-      EXPECT_NEAR(envelopeState.EnvelopePoints[i].y, c.points[i].y, 0.001) << "point " << i + 1;
+      EXPECT_DOUBLE_EQ(envelopeState.EnvelopePoints[i].X, c.points[i].X) << "point " << i + 1;
+      EXPECT_NEAR(envelopeState.EnvelopePoints[i].Y, c.points[i].Y, 0.001) << "point " << i + 1;
     }
     EXPECT_EQ(envelopeState.KeyOffTime, c.keyOff);
     EXPECT_DOUBLE_EQ(envelopeState.EnvelopeEnd, c.end);

@@ -189,7 +189,7 @@ TEST(TimbreUndo, TheHistoryEndsWhenAnotherTimbreIsCopied) {
                      "key Esc"),
       [] {
         KeepCopyOriginal();
-        librarianState.TimbreCopied = 1;
+        modelState.TimbreCopied = 1;
       },
       1,
       [&] {
@@ -201,7 +201,7 @@ TEST(TimbreUndo, TheHistoryEndsWhenAnotherTimbreIsCopied) {
         modelState.CurrentBank = 1;
         modelState.BankPage[0] = 0;
         librarianState.BankRow = kFirstBankRow;
-        librarianState.TimbreCopied = 0;
+        modelState.TimbreCopied = 0;
         CopyOrRelease();
         EditTimbre();
       });
@@ -228,7 +228,7 @@ TEST(TimbreCompare, AltCSendsTheOriginalAndBackAndStepsChangeNothingMeanwhile) {
       [&] {
         original = modelState.CurrentTimbre;
         KeepCopyOriginal();
-        librarianState.TimbreCopied = 1;
+        modelState.TimbreCopied = 1;
       },
       1,
       [&] {
@@ -277,7 +277,7 @@ TEST(TimbreCompare, BothPagesShowTheTimbreBeingHeard) {
           "screenshot common-after-partial; key Alt+C; wait 300; screenshot common-back; key Esc"),
       [&] {
         KeepCopyOriginal();
-        librarianState.TimbreCopied = 1;
+        modelState.TimbreCopied = 1;
       });
   ASSERT_EQ(r.outcome.code, 0) << r.outcome.LogText();
   struct Case {

@@ -2,7 +2,7 @@
 // title bars, text cells and fills.
 #include <gtest/gtest.h>
 
-#include "editing/screen/saved_areas.h"
+#include "screen/saved_areas.h"
 #include "toolkit/toolkit_harness.h"
 
 namespace {

@@ -69,57 +69,79 @@ void ClickCell(const WindowChild& child, const std::string& window, int column, 
 }
 
 // Through the notice and INITIALIZE to the SYSTEM menu (no MIDI port: DEMO
-// mode). Only a changed set-up makes closing the window ask; going back
-// leaves the program running as it was. Then clicks on the command line's
-// <Q>uit and <Y>es end the program in order.
-TEST(WindowHost, TheMenusAnswerClicksAndClosingTheWindowAsksFirst) {
+// mode), a change of the set-up in one of its editors, then the window's
+// close button: the PC asks before it is switched off. Going back leaves the
+// program running as it was, and clicks on the command line's <Q>uit and
+// <Y>es end it in order; confirming switches it off at once.
+TEST(WindowHost, ClosingTheWindowWithAChangedSetUpAsksFirst) {
   if (!HaveXvfbAndXdotool()) GTEST_SKIP() << "Xvfb and xdotool are not installed";
-  Xvfb server;
-  ASSERT_TRUE(server.Start()) << "Xvfb did not start";
-  pctest::ScratchDir dir;
-  std::filesystem::copy_file(std::filesystem::path(TIMBRIST_SOURCE_DIR) / "disk" / "INITBANK.BNK",
-                             dir.path() / "INITBANK.BNK");
-  WindowChild child(server, TimbristMain);
-  ASSERT_TRUE(child.Started());
-  const std::string window = child.FocusWindow();
-  ASSERT_FALSE(window.empty()) << "no window named Timbrist";
+  struct Case {
+    const char* what;
+    const char* change;  // xdotool's keys, from the SYSTEM menu and back to it
+    const char* answer;  // the key into the close question
+    bool switchesOff;
+  };
+  const Case cases[] = {
+      {"part 1's program one up in the part editor, then going back",
+       "key space sleep 0.5 key Up sleep 0.3 key Escape", "Escape", false},
+      {"the master volume one down in the master editor, then switching off",
+       "key Right sleep 0.3 key space sleep 0.5 key Down sleep 0.3 key Escape", "Return", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Xvfb server;
+    ASSERT_TRUE(server.Start()) << "Xvfb did not start";
+    pctest::ScratchDir dir;
+    std::filesystem::copy_file(std::filesystem::path(TIMBRIST_SOURCE_DIR) / "disk" / "INITBANK.BNK",
+                               dir.path() / "INITBANK.BNK");
+    WindowChild child(server, TimbristMain);
+    ASSERT_TRUE(child.Started());
+    const std::string window = child.FocusWindow();
+    ASSERT_FALSE(window.empty()) << "no window named Timbrist";
 
-  // The notice's two pages (10 s each, then a key), the information screen
-  // (4 s), the DEMO notice (5 s), INITIALIZE's I.
-  Pause(10300);
-  child.Xdotool("key Return");
-  Pause(10300);
-  child.Xdotool("key Return");
-  Pause(10000);
-  child.Xdotool("key i");
-  Pause(2000);
+    // The notice's two pages (10 s each, then a key), the information screen
+    // (4 s), the DEMO notice (5 s), INITIALIZE's I.
+    Pause(10300);
+    child.Xdotool("key Return");
+    Pause(10300);
+    child.Xdotool("key Return");
+    Pause(10000);
+    child.Xdotool("key i");
+    Pause(2000);
 
-  // Part 1's program one up in the part editor: the set-up is no longer the
-  // one INITIALIZE put in, and closing the window asks.
-  child.Xdotool("key space sleep 0.5 key Up sleep 0.3 key Escape");
-  Pause(800);
-  const std::string question = CloseWindow(server, window);
-  ASSERT_FALSE(question.empty()) << "closing the window with a changed set-up asked nothing";
-  ASSERT_TRUE(Answer(child, server, question, "Escape")) << "the question stayed";
-  Pause(500);
-  EXPECT_TRUE(StillRunning(child.pid())) << "going back switched the PC off";
-  child.Xdotool("windowfocus --sync " + window);
-  Pause(1000);
+    // The set-up is no longer the one INITIALIZE put in: closing the window asks.
+    child.Xdotool(c.change);
+    Pause(800);
+    const std::string question = CloseWindow(server, window);
+    ASSERT_FALSE(question.empty()) << "closing the window with a changed set-up asked nothing";
+    const auto asked = Clock::now();
+    ASSERT_TRUE(Answer(child, server, question, c.answer)) << "the question stayed";
+    if (c.switchesOff) {
+      const int status = child.Wait(20);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+      EXPECT_LT(Clock::now() - asked, std::chrono::seconds(5)) << "switching off took its time";
+      continue;
+    }
+    Pause(500);
+    EXPECT_TRUE(StillRunning(child.pid())) << "going back switched the PC off";
+    child.Xdotool("windowfocus --sync " + window);
+    Pause(1000);
 
-  // Back in the SYSTEM menu, which waits with its part cursor blinking.
-  const double percent = CpuPercent(child.pid());
-  std::printf(
-      "window host at the SYSTEM menu, part cursor blinking: %.2f %% of one core over %.1f s\n",
-      percent, MeasureSeconds());
-  RecordProperty("system_menu_cpu_percent", std::to_string(percent));
+    // Back in the SYSTEM menu, which waits with its part cursor blinking.
+    const double percent = CpuPercent(child.pid());
+    std::printf(
+        "window host at the SYSTEM menu, part cursor blinking: %.2f %% of one core over %.1f s\n",
+        percent, MeasureSeconds());
+    RecordProperty("system_menu_cpu_percent", std::to_string(percent));
 
-  // "SYSTEM : <L>oad,<S>ave,<T>imbre,<Q>uit" from column 39: Q at 72; then
-  // " Exit ?  <Y>es,  <N>o": Y at 49.
-  ClickCell(child, window, 72, 22);
-  Pause(1000);
-  ClickCell(child, window, 49, 22);
-  const int status = child.Wait(20);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    // "SYSTEM : <L>oad,<S>ave,<T>imbre,<Q>uit" from column 39: Q at 72; then
+    // " Exit ?  <Y>es,  <N>o": Y at 49.
+    ClickCell(child, window, 72, 22);
+    Pause(1000);
+    ClickCell(child, window, 49, 22);
+    const int status = child.Wait(20);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
 }
 
 // With nothing unsaved (the notice is still up) closing the window switches
@@ -138,38 +160,6 @@ TEST(WindowHost, ClosingTheWindowWithNothingUnsavedSwitchesOffAtOnce) {
   const int status = child.Wait(20);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_LT(Clock::now() - closed, std::chrono::seconds(5)) << "the notice was not waited out";
-}
-
-// Switching off from the close question ends the PC at once: the question
-// comes once the master volume has been changed in the master editor.
-TEST(WindowHost, ClosingTheWindowAndConfirmingSwitchesThePcOff) {
-  if (!HaveXvfbAndXdotool()) GTEST_SKIP() << "Xvfb and xdotool are not installed";
-  Xvfb server;
-  ASSERT_TRUE(server.Start()) << "Xvfb did not start";
-  pctest::ScratchDir dir;
-  std::filesystem::copy_file(std::filesystem::path(TIMBRIST_SOURCE_DIR) / "disk" / "INITBANK.BNK",
-                             dir.path() / "INITBANK.BNK");
-  WindowChild child(server, TimbristMain);
-  ASSERT_TRUE(child.Started());
-  const std::string window = child.FocusWindow();
-  ASSERT_FALSE(window.empty()) << "no window named Timbrist";
-  Pause(10300);
-  child.Xdotool("key Return");
-  Pause(10300);
-  child.Xdotool("key Return");
-  Pause(10000);
-  child.Xdotool("key i");
-  Pause(2000);
-  // The master editor: volume one down.
-  child.Xdotool("key Right sleep 0.3 key space sleep 0.5 key Down sleep 0.3 key Escape");
-  Pause(800);
-  const std::string question = CloseWindow(server, window);
-  ASSERT_FALSE(question.empty()) << "closing the window asked nothing";
-  const auto asked = Clock::now();
-  EXPECT_TRUE(Answer(child, server, question, "Return")) << "the question stayed";
-  const int status = child.Wait(20);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  EXPECT_LT(Clock::now() - asked, std::chrono::seconds(5)) << "switching off took its time";
 }
 
 }  // namespace

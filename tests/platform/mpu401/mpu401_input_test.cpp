@@ -6,8 +6,8 @@
 #include <string>
 
 #include "midi/exclusive.h"
-#include "midi/monitor/input_monitor.h"
 #include "midi/mpu_driver.h"
+#include "monitor/input_monitor.h"
 #include "platform/pc.h"
 #include "tests/midi/midi_harness.h"
 

@@ -1,4 +1,0 @@
-// The one input state of the program.
-#include "frame/state/input_state.h"
-
-InputState inputState;

@@ -1,0 +1,4 @@
+// The MIDI input monitor's hooks (monitor/monitor_hooks.h).
+#include "monitor/monitor_hooks.h"
+
+MonitorHooks monitorHooks;
