@@ -119,7 +119,9 @@ const Row kTable[] = {
        std::error_code ec;
        const bool folder = std::filesystem::is_directory(v, ec);
        if (folder) return o.disk = v, true;
-       why = "--disk: '" + v + "' " + (ec ? "cannot be used: " + ec.message() : "is not a folder");
+       const bool looked = !ec || ec == std::errc::no_such_file_or_directory ||
+                           ec == std::errc::not_a_directory;
+       why = "--disk: '" + v + "' " + (looked ? "is not a folder" : "cannot be used: " + ec.message());
        return false;
      }},
     {{"--printer", nullptr, "FILE",
@@ -219,7 +221,7 @@ bool ReadOptionFile(const std::string& path, size_t maxBytes, std::string& text,
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    why = S_ISDIR(st.st_mode) ? "is a folder" : "is not a regular file (a FIFO or a device)";
+    why = S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "is not a regular file (a FIFO or a device)";
     return false;
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
