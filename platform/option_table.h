@@ -7,6 +7,7 @@
 // has no side effect on the process: it fills a struct or returns a message.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -37,6 +38,9 @@ struct OptionRow {
   // Checks the value (empty for an option without one) and keeps it in
   // `into`; false with a message naming the option and the value.
   bool (*set)(Target& into, const std::string& value, std::string& why);
+  // For an option that shapes a session: its value as `set` kept it ("" for
+  // an option without a value), nothing when it was not given.
+  std::optional<std::string> (*given)(const Target& from) = nullptr;
 };
 
 // What stands in for "{NAME}" in the help paragraphs.

@@ -35,6 +35,23 @@ std::string Lower(std::string text) {
   return text;
 }
 
+// A value as it was kept, for the replay of a session: always (it has a
+// default), or only when it is not empty.
+template <std::string Options::*field>
+std::optional<std::string> Always(const Options& o) {
+  return o.*field;
+}
+template <std::string Options::*field>
+std::optional<std::string> IfGiven(const Options& o) {
+  if ((o.*field).empty()) return std::nullopt;
+  return o.*field;
+}
+template <bool Options::*field>
+std::optional<std::string> IfSet(const Options& o) {
+  if (!(o.*field)) return std::nullopt;
+  return std::string();
+}
+
 using Row = OptionRow<Options>;
 constexpr unsigned kFile = kInOptionsFile;
 constexpr unsigned kSession = kInOptionsFile | kShapesSession;
@@ -63,7 +80,8 @@ const Row kTable[] = {
        why = "unknown adapter '" + o.adapter +
              "' (vga, ega, ega64, egamono, cga, mcga, herc, att400, pc3270)";
        return false;
-     }},
+     },
+     Always<&Options::adapter>},
     {{"--midi-out", nullptr, "NAME",
       "MIDI output port behind the MPU-401, by number or part of its name (none given: no card, "
       "the program runs in DEMO mode)",
@@ -97,12 +115,14 @@ const Row kTable[] = {
        if (v == "sim") return true;
        why = "unknown module '" + v + "' (the one module is sim)";
        return false;
-     }},
+     },
+     IfGiven<&Options::module>},
     {{"--module-state", nullptr, "FILE", "with sim: write its memory to FILE at the end", kFile},
      Keep<&Options::moduleState>},
     {{"--module-init", nullptr, "FILE", "with sim: load its memory from FILE at the start",
       kSession},
-     Keep<&Options::moduleInit>},
+     Keep<&Options::moduleInit>,
+     IfGiven<&Options::moduleInit>},
     {{"--module-fault", nullptr, "KIND",
       "with sim: noreply, reject, wrong, truncate or long replies", kSession},
      [](Options& o, const std::string& v, std::string& why) {
@@ -110,7 +130,8 @@ const Row kTable[] = {
        if (OneOf(kFaults, v)) return true;
        why = "unknown module fault '" + v + "' (noreply, reject, wrong, truncate, long)";
        return false;
-     }},
+     },
+     IfGiven<&Options::moduleFault>},
     {{"--disk", nullptr, "DIR", "drive C:, the folder of the program's files (default: {disk})",
       kSession},
      [](Options& o, const std::string& v, std::string& why) {
@@ -123,12 +144,26 @@ const Row kTable[] = {
                            ec == std::errc::not_a_directory;
        why = "--disk: '" + v + "' " + (looked ? "is not a folder" : "cannot be used: " + ec.message());
        return false;
-     }},
+     },
+     Always<&Options::disk>},
     {{"--printer", nullptr, "FILE",
       "where printed lines go, a file or a character device (default LPT1.PRN in the current "
       "directory)",
       kSession},
-     Keep<&Options::printer>},
+     [](Options& o, const std::string& v, std::string& why) {
+       // Made when the first line is printed; what stands there must take
+       // lines without waiting for a reader.
+       struct stat st {};
+       const bool there = ::stat(v.c_str(), &st) == 0;
+       const int error = there ? 0 : errno;
+       if (there ? S_ISREG(st.st_mode) || S_ISCHR(st.st_mode) : error == ENOENT)
+         return o.printer = v, true;
+       why = "--printer: '" + v + "' " +
+             (there ? "is not a regular file or a character device"
+                    : "cannot be used: " + std::string(std::strerror(error)));
+       return false;
+     },
+     Always<&Options::printer>},
     {{"--scale", nullptr, "N", "window scale, 1 to 8 (default 2)", kFile},
      [](Options& o, const std::string& v, std::string& why) {
        int scale = 0;
@@ -145,7 +180,8 @@ const Row kTable[] = {
      Keep<&Options::record>},
     {{"--no-notice", nullptr, nullptr, "start at the information screen, without the notice",
       kSession},
-     Flag<&Options::noNotice>},
+     Flag<&Options::noNotice>,
+     IfSet<&Options::noNotice>},
     {{"--no-config", nullptr, nullptr, "leave the options file unread", kCommandLineOnly},
      Flag<&Options::noConfig>},
     {{"--headless", nullptr, nullptr, "no window: virtual time, input from a script", kFile},
