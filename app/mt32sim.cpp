@@ -79,7 +79,8 @@ const pc::OptionRow<SimOptions> kOptions[] = {
       kCommandLineOnly},
      [](SimOptions& o, const std::string& v, std::string& why) {
        o.system.api = v;
-       for (char& c : o.system.api) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+       for (char& c : o.system.api)
+         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
        if (o.system.api == "alsa" || o.system.api == "jack") return true;
        why = "unknown MIDI system '" + o.system.api + "' for --midi-api (alsa or jack)";
        return false;
@@ -175,8 +176,7 @@ int main(int argc, char** argv) {
   }
   signal(SIGTERM, OnSignal);
   signal(SIGINT, OnSignal);
-  std::printf("mt32sim: ready, ports '%s:MIDI in' and '%s:MIDI out'\n", name.c_str(),
-              name.c_str());
+  std::printf("mt32sim: ready, ports '%s:MIDI in' and '%s:MIDI out'\n", name.c_str(), name.c_str());
   std::fflush(stdout);
 
   struct Due {

@@ -53,7 +53,8 @@ inline constexpr int16_t kPageScratchSlot = 33;      // the page builders' scrat
 
 // The bottom title of the "CURRENT SYSTEM" panel: the program's name and
 // version, two blanks, and the makers' credit.
-inline constexpr std::string_view kSystemPanelCredit = "Timbrist v" TIMBRIST_VERSION "  Timbrist Team";
+inline constexpr std::string_view kSystemPanelCredit =
+    "Timbrist v" TIMBRIST_VERSION "  Timbrist Team";
 
 // ---- The pages' state ---------------------------------------------------------------
 

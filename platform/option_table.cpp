@@ -11,7 +11,8 @@ constexpr size_t kHelpWidth = 80;   // a terminal's width
 std::string Filled(std::string text, const HelpFills& fills) {
   for (const auto& [key, with] : fills) {
     const std::string mark = "{" + key + "}";
-    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + with.size()))
+    for (size_t at = text.find(mark); at != std::string::npos;
+         at = text.find(mark, at + with.size()))
       text.replace(at, mark.size(), with);
   }
   return text;
@@ -71,8 +72,7 @@ std::string OptionsHelpText(std::span<const OptionText> options, const HelpFills
   std::string help;
   for (const OptionText& o : options) {
     std::string line = "  " + Heading(o);
-    const std::vector<std::string> lines =
-        Wrapped(Filled(o.help, fills), kHelpWidth - kHelpColumn);
+    const std::vector<std::string> lines = Wrapped(Filled(o.help, fills), kHelpWidth - kHelpColumn);
     if (line.size() + 2 > kHelpColumn) {
       help += line + "\n";
       line.clear();

@@ -140,9 +140,10 @@ const Row kTable[] = {
        std::error_code ec;
        const bool folder = std::filesystem::is_directory(v, ec);
        if (folder) return o.disk = v, true;
-       const bool looked = !ec || ec == std::errc::no_such_file_or_directory ||
-                           ec == std::errc::not_a_directory;
-       why = "--disk: '" + v + "' " + (looked ? "is not a folder" : "cannot be used: " + ec.message());
+       const bool looked =
+           !ec || ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory;
+       why = "--disk: '" + v + "' " +
+             (looked ? "is not a folder" : "cannot be used: " + ec.message());
        return false;
      },
      Always<&Options::disk>},
@@ -257,7 +258,8 @@ bool ReadOptionFile(const std::string& path, size_t maxBytes, std::string& text,
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    why = S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "is not a regular file (a FIFO or a device)";
+    why =
+        S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "is not a regular file (a FIFO or a device)";
     return false;
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);

@@ -29,9 +29,9 @@ struct Options {
   std::string log;
   std::string screens;
   int scale = 2;
-  std::string record;     // the window's session written here as a headless script
-  bool noNotice = false;  // the start-up goes straight to the information screen
-  bool noConfig = false;  // the options file is not read
+  std::string record;      // the window's session written here as a headless script
+  bool noNotice = false;   // the start-up goes straight to the information screen
+  bool noConfig = false;   // the options file is not read
   std::string clientName;  // the MIDI client the ports appear under; empty: Timbrist
   bool help = false;
   bool version = false;

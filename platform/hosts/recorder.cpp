@@ -45,7 +45,8 @@ std::string ShellWord(const std::string& word) {
 
 // A file or folder the option names, as a path that holds from any folder.
 bool NamesAPath(const OptionText& text) {
-  return text.value && (std::strcmp(text.value, "FILE") == 0 || std::strcmp(text.value, "DIR") == 0);
+  return text.value &&
+         (std::strcmp(text.value, "FILE") == 0 || std::strcmp(text.value, "DIR") == 0);
 }
 
 std::string AbsolutePath(const std::string& path) {

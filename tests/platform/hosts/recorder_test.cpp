@@ -13,8 +13,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <vector>
 #include <thread>
+#include <vector>
 
 #include "platform/dos/keys.h"
 #include "platform/hosts/host_parts.h"
@@ -235,11 +235,13 @@ TEST(Recorder, AWindowRecordingReplaysWithEveryKeySeenAtTheSamePcTime) {
 
 // The words the shell makes of a command line's options.
 std::vector<std::string> ShellWords(const std::string& line) {
-  const std::string command = "set -- " + line + "; for a in \"$@\"; do printf '%s\\0' \"$a\"; done";
+  const std::string command =
+      "set -- " + line + "; for a in \"$@\"; do printf '%s\\0' \"$a\"; done";
   std::FILE* shell = ::popen(command.c_str(), "r");
   std::string out;
   char block[4096];
-  for (size_t n; shell && (n = std::fread(block, 1, sizeof block, shell)) > 0;) out.append(block, n);
+  for (size_t n; shell && (n = std::fread(block, 1, sizeof block, shell)) > 0;)
+    out.append(block, n);
   if (shell) ::pclose(shell);
   std::vector<std::string> words;
   for (size_t start = 0, end; (end = out.find('\0', start)) != std::string::npos; start = end + 1)
