@@ -52,6 +52,18 @@ std::optional<std::string> IfSet(const Options& o) {
   return std::string();
 }
 
+// A file the PC reads at the start: one that is there must be a regular
+// file, checked now so that a start that cannot go on makes nothing first
+// (it is read later, without waiting, as ReadOptionFile does).
+bool CheckInputFile(const char* what, const std::string& path, std::string& why) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return true;
+  why =
+      std::string("cannot read the ") + what + " " + path + ": " +
+      (S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "is not a regular file (a FIFO or a device)");
+  return false;
+}
+
 using Row = OptionRow<Options>;
 constexpr unsigned kFile = kInOptionsFile;
 constexpr unsigned kSession = kInOptionsFile | kShapesSession;
@@ -121,7 +133,9 @@ const Row kTable[] = {
      Keep<&Options::moduleState>},
     {{"--module-init", nullptr, "FILE", "with sim: load its memory from FILE at the start",
       kSession},
-     Keep<&Options::moduleInit>,
+     [](Options& o, const std::string& v, std::string& why) {
+       return CheckInputFile("module state from", v, why) && (o.moduleInit = v, true);
+     },
      IfGiven<&Options::moduleInit>},
     {{"--module-fault", nullptr, "KIND",
       "with sim: noreply, reject, wrong, truncate or long replies", kSession},
@@ -187,7 +201,10 @@ const Row kTable[] = {
      Flag<&Options::noConfig>},
     {{"--headless", nullptr, nullptr, "no window: virtual time, input from a script", kFile},
      Flag<&Options::headless>},
-    {{"--script", nullptr, "FILE", "headless: the input script", kFile}, Keep<&Options::script>},
+    {{"--script", nullptr, "FILE", "headless: the input script", kFile},
+     [](Options& o, const std::string& v, std::string& why) {
+       return CheckInputFile("script", v, why) && (o.script = v, true);
+     }},
     {{"--log", nullptr, "FILE", "headless: the event log (default: standard error)", kFile},
      Keep<&Options::log>},
     {{"--screens", nullptr, "DIR", "headless: where screenshots are written", kFile},

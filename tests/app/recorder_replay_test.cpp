@@ -19,8 +19,8 @@
 
 #include "frame/startup.h"
 #include "platform/hosts/host_parts.h"
-#include "platform/mpu401/midi_link.h"
 #include "platform/machine.h"
+#include "platform/mpu401/midi_link.h"
 #include "tests/app/session_harness.h"
 
 namespace {
@@ -29,11 +29,13 @@ namespace fs = std::filesystem;
 
 // The words the shell makes of a command line's options.
 std::vector<std::string> ShellWords(const std::string& line) {
-  const std::string command = "set -- " + line + "; for a in \"$@\"; do printf '%s\\0' \"$a\"; done";
+  const std::string command =
+      "set -- " + line + "; for a in \"$@\"; do printf '%s\\0' \"$a\"; done";
   std::FILE* shell = ::popen(command.c_str(), "r");
   std::string out;
   char block[4096];
-  for (size_t n; shell && (n = std::fread(block, 1, sizeof block, shell)) > 0;) out.append(block, n);
+  for (size_t n; shell && (n = std::fread(block, 1, sizeof block, shell)) > 0;)
+    out.append(block, n);
   if (shell) ::pclose(shell);
   std::vector<std::string> words;
   for (size_t start = 0, end; (end = out.find('\0', start)) != std::string::npos; start = end + 1)
@@ -210,7 +212,8 @@ TEST(RecorderReplay, TheHeadingsLineReplaysTheWindowsScreensPixelForPixel) {
   command += " --log " + s.File("replay.log").string() + " 2>" + s.File("replay.err").string();
   const int status = std::system(("timeout 120 " + command).c_str());
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-      << command << "\n" << session::ReadAll(s.File("replay.err"));
+      << command << "\n"
+      << session::ReadAll(s.File("replay.err"));
 
   ASSERT_GE(shots, 14);
   for (int i = 1; i <= shots; ++i) {
