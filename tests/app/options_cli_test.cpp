@@ -132,7 +132,9 @@ TEST_F(InstalledProgram, ABadOptionEndsWith2AndMakesNothing) {
   const Case cases[] = {
       {{"--version"}, 0, std::string("timbrist ") + TIMBRIST_VERSION},
       {{"--help"}, 0, "(default: " + userDisk().string()},
-      {{"-h"}, 0, "made on the first run as a copy of " + s.File("prefix/share/timbrist/disk").string()},
+      {{"-h"},
+       0,
+       "made on the first run as a copy of " + s.File("prefix/share/timbrist/disk").string()},
       {{"--frobnicate"}, 2, "unknown option '--frobnicate'"},
       {{"--scale", "9"}, 2, "--scale takes a whole number from 1 to 8, not '9'"},
       {{"--scale=9"}, 2, "--scale takes a whole number from 1 to 8, not '9'"},
@@ -194,9 +196,9 @@ TEST_F(InstalledProgram, TheOptionsFileRefusesWhatTheCommandLineDoes) {
   ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
   const Ran ran = Run({"--headless"});
   EXPECT_EQ(ran.code, 2) << ran.err;
-  EXPECT_NE(ran.err.find("cannot read the options file " + file.string() +
-                         ": is not a regular file"),
-            std::string::npos)
+  EXPECT_NE(
+      ran.err.find("cannot read the options file " + file.string() + ": is not a regular file"),
+      std::string::npos)
       << ran.err;
 }
 

@@ -203,12 +203,14 @@ TEST(PrintSetUp, AFifoWithoutAReaderIsAPrinterThatIsNotReady) {
   std::thread watchdog([&] {
     std::unique_lock<std::mutex> lock(mutex);
     if (changed.wait_for(lock, std::chrono::seconds(10), [&] { return printed; })) return;
+    // The reader stays until the report is through (the printer opens the
+    // file for each line).
     released = true;
     const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-    lock.unlock();
     char drain[4096];
-    for (int i = 0; i < 1000 && ::read(reader, drain, sizeof drain) != 0; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!changed.wait_for(lock, std::chrono::milliseconds(1), [&] { return printed; }))
+      while (::read(reader, drain, sizeof drain) > 0) {
+      }
     ::close(reader);
   });
   bool notReady = false;

@@ -47,8 +47,8 @@ TEST(OptionTable, EachKindOfOptionInBothForms) {
       {{"--no-notice"}, flag, "set"},
       {{"--midi-out", "MT-32"}, out, "MT-32"},
       {{"--midi-out=MT-32"}, out, "MT-32"},
-      {{"--midi-out=a=b"}, out, "a=b"},  // the value is what follows the first '='
-      {{"--midi-out", "--a"}, out, "--a"},  // the next argument, whatever it starts with
+      {{"--midi-out=a=b"}, out, "a=b"},        // the value is what follows the first '='
+      {{"--midi-out", "--a"}, out, "--a"},     // the next argument, whatever it starts with
       {{"--adapter", "EGA"}, adapter, "ega"},  // a value checked and kept in its own case
       {{"--adapter=Herc"}, adapter, "herc"},
       {{"--scale", "3"}, scale, "3"},
@@ -132,8 +132,8 @@ TEST(OptionTable, TheOptionsFileTakesWhatTheTableAllowsIt) {
       ASSERT_TRUE(kSampleValues.count(name)) << name << " has no sample value in this test";
       value = kSampleValues.at(name);
     }
-    for (const std::string& line : {name + (value.empty() ? "" : " " + value),
-                                    name + (value.empty() ? "" : "=" + value)}) {
+    for (const std::string& line :
+         {name + (value.empty() ? "" : " " + value), name + (value.empty() ? "" : "=" + value)}) {
       std::string error;
       const auto lines = pc::ParseOptionsFile(line + "\n", "options", error);
       if (row.text.where & pc::kInOptionsFile) {
