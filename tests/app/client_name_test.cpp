@@ -13,17 +13,17 @@ TEST(ClientName, TheProgramsPortsAppearUnderTheNameGiven) {
   jacktest::JackRig rig;
   if (!rig.Installed()) GTEST_SKIP() << "jackd is not installed (Debian: jackd2)";
   ASSERT_TRUE(rig.Start({"--name=Sim Two"})) << "JACK and mt32sim up";
-  EXPECT_NE(rig.module.Output().find(
-                "mt32sim: ready, ports 'Sim Two:MIDI in' and 'Sim Two:MIDI out'\n"),
-            std::string::npos)
+  EXPECT_NE(
+      rig.module.Output().find("mt32sim: ready, ports 'Sim Two:MIDI in' and 'Sim Two:MIDI out'\n"),
+      std::string::npos)
       << rig.module.Output();
   session::Session s;
   s.UseShippedDisk();
   jacktest::Child program;
-  ASSERT_TRUE(program.Start({std::string(TIMBRIST_BINARY_DIR) + "/timbrist", "--client-name",
-                             "Desk", "--midi-api", "jack", "--midi-out", "Sim Two", "--midi-in",
-                             "Sim Two", "--no-notice", "--no-config", "--disk",
-                             s.Disk().string()}));
+  ASSERT_TRUE(
+      program.Start({std::string(TIMBRIST_BINARY_DIR) + "/timbrist", "--client-name", "Desk",
+                     "--midi-api", "jack", "--midi-out", "Sim Two", "--midi-in", "Sim Two",
+                     "--no-notice", "--no-config", "--disk", s.Disk().string()}));
   // The program's ports, as the server lists them once they are there.
   std::string ports;
   for (int i = 0; i < 200 && program.Running(); ++i) {
