@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "platform/mpu401/mpu401_card.h"
 #include "platform/mt32sim/sim_link.h"
 #include "platform/mt32sim/sim_module.h"
+#include "platform/option_table.h"
 #include "platform/options.h"
 #include "starter/starter_bank.h"
 
@@ -46,70 +48,103 @@ void SleepMicros(uint64_t micros) {
 
 constexpr uint64_t kPollMicros = 250;  // how often the ports are looked at
 
-const char* kUsage =
-    "usage: mt32sim [options]\n"
-    "  --name NAME           client and port name (default mt32sim)\n"
-    "  --midi-api API        the MIDI system: alsa or jack (default: ALSA, or JACK\n"
-    "                        where ALSA cannot be opened)\n"
-    "  --verbose             the MIDI libraries' own messages on standard error\n"
-    "  --module-state FILE   write the module's memory to FILE at the end\n"
-    "  --module-init FILE    load the module's memory from FILE at the start\n"
-    "                        (without it, timbre memory holds the starter bank)\n"
-    "  --module-fault KIND   noreply, reject, wrong, truncate or long replies\n"
-    "  --arrivals FILE       one line per message received: the monotonic clock in\n"
-    "                        microseconds, then the message in hex\n";
+// mt32sim's set-up, from its command line.
+struct SimOptions {
+  std::string name = "mt32sim";
+  std::string statePath, initPath, faultName, arrivalsPath;
+  pc::MidiSystem system;
+  bool help = false, version = false;
+};
+
+template <std::string SimOptions::*field>
+bool Keep(SimOptions& o, const std::string& value, std::string&) {
+  o.*field = value;
+  return true;
+}
+template <bool SimOptions::*field>
+bool Flag(SimOptions& o, const std::string&, std::string&) {
+  o.*field = true;
+  return true;
+}
+
+using pc::kCommandLineOnly;
+const pc::OptionRow<SimOptions> kOptions[] = {
+    {{"--name", nullptr, "NAME", "client and port name (default mt32sim)", kCommandLineOnly},
+     [](SimOptions& o, const std::string& v, std::string& why) {
+       if (!pc::CheckClientName(v, why)) return why = "--name: " + why, false;
+       return o.name = v, true;
+     }},
+    {{"--midi-api", nullptr, "API",
+      "the MIDI system: alsa or jack (default: ALSA, or JACK where ALSA cannot be opened)",
+      kCommandLineOnly},
+     [](SimOptions& o, const std::string& v, std::string& why) {
+       o.system.api = v;
+       for (char& c : o.system.api)
+         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+       if (o.system.api == "alsa" || o.system.api == "jack") return true;
+       why = "unknown MIDI system '" + o.system.api + "' for --midi-api (alsa or jack)";
+       return false;
+     }},
+    {{"--verbose", nullptr, nullptr, "the MIDI libraries' own messages on standard error",
+      kCommandLineOnly},
+     [](SimOptions& o, const std::string&, std::string&) { return o.system.verbose = true, true; }},
+    {{"--module-state", nullptr, "FILE", "write the module's memory to FILE at the end",
+      kCommandLineOnly},
+     Keep<&SimOptions::statePath>},
+    {{"--module-init", nullptr, "FILE",
+      "load the module's memory from FILE at the start (without it, timbre memory holds the "
+      "starter bank)",
+      kCommandLineOnly},
+     Keep<&SimOptions::initPath>},
+    {{"--module-fault", nullptr, "KIND", "noreply, reject, wrong, truncate or long replies",
+      kCommandLineOnly},
+     [](SimOptions& o, const std::string& v, std::string& why) {
+       pc::SimFault fault;
+       if (pc::ParseSimFault(v, fault)) return o.faultName = v, true;
+       why = "unknown fault '" + v + "' (noreply, reject, wrong, truncate, long)";
+       return false;
+     }},
+    {{"--arrivals", nullptr, "FILE",
+      "one line per message received: the monotonic clock in microseconds, then the message in "
+      "hex",
+      kCommandLineOnly},
+     Keep<&SimOptions::arrivalsPath>},
+    {{"--version", nullptr, nullptr, "the program's version, and end", kCommandLineOnly},
+     Flag<&SimOptions::version>},
+    {{"--help", "-h", nullptr, "this text", kCommandLineOnly}, Flag<&SimOptions::help>},
+};
+
+std::string Usage() {
+  return "usage: mt32sim [options]  (--name=value works as well as --name value)\n" +
+         pc::OptionsHelpText(pc::TextsOf(std::span<const pc::OptionRow<SimOptions>>(kOptions)));
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string name = "mt32sim", statePath, initPath, faultName, arrivalsPath;
-  pc::MidiSystem system;
-  system.program = "mt32sim";
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    auto value = [&](std::string& into) {
-      if (i + 1 >= argc) return false;
-      into = argv[++i];
-      return true;
-    };
-    bool ok = true;
-    if (arg == "--name")
-      ok = value(name);
-    else if (arg == "--module-state")
-      ok = value(statePath);
-    else if (arg == "--module-init")
-      ok = value(initPath);
-    else if (arg == "--module-fault")
-      ok = value(faultName);
-    else if (arg == "--arrivals")
-      ok = value(arrivalsPath);
-    else if (arg == "--midi-api")
-      ok = value(system.api);
-    else if (arg == "--verbose")
-      system.verbose = true;
-    else if (arg == "--help" || arg == "-h")
-      return std::fputs(kUsage, stdout), 0;
-    else
-      ok = false;
-    if (!ok) {
-      std::fprintf(stderr, "mt32sim: bad option '%s'\n%s", arg.c_str(), kUsage);
-      return 2;
-    }
-  }
-  for (char& c : system.api) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (!system.api.empty() && system.api != "alsa" && system.api != "jack") {
-    std::fprintf(stderr, "mt32sim: unknown MIDI system '%s' for --midi-api (alsa or jack)\n",
-                 system.api.c_str());
-    return 2;
-  }
-  pc::SimFault fault = pc::SimFault::None;
-  if (!pc::ParseSimFault(faultName, fault)) {
-    std::fprintf(stderr, "mt32sim: unknown fault '%s' (noreply, reject, wrong, truncate, long)\n",
-                 faultName.c_str());
-    return 2;
-  }
-  pc::SimModule module(fault);
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const std::span<const pc::OptionRow<SimOptions>> table(kOptions);
+  // The build's own question, for the manual page (not an option of the table).
+  if (args.size() == 1 && args[0] == pc::kOptionsRoffArg)
+    return std::fputs(pc::OptionsRoff(pc::TextsOf(table)).c_str(), stdout) < 0;
+  SimOptions options;
+  options.system.program = "mt32sim";
   std::string error;
+  if (!pc::ParseByTable(table, args, options, error)) {
+    std::fprintf(stderr, "mt32sim: %s\n", error.c_str());
+    return 2;
+  }
+  if (options.help) return std::fputs(Usage().c_str(), stdout), 0;
+  if (options.version) return std::fputs(pc::VersionLine("mt32sim").c_str(), stdout), 0;
+  const std::string& name = options.name;
+  const std::string& statePath = options.statePath;
+  const std::string& initPath = options.initPath;
+  const std::string& faultName = options.faultName;
+  const std::string& arrivalsPath = options.arrivalsPath;
+  const pc::MidiSystem& system = options.system;
+  pc::SimFault fault = pc::SimFault::None;
+  pc::ParseSimFault(faultName, fault);  // checked with the options
+  pc::SimModule module(fault);
   if (!statePath.empty() && !pc::CheckWritable(statePath, error)) {
     std::fprintf(stderr, "mt32sim: cannot write the module state to %s: %s\n", statePath.c_str(),
                  error.c_str());
@@ -141,7 +176,7 @@ int main(int argc, char** argv) {
   }
   signal(SIGTERM, OnSignal);
   signal(SIGINT, OnSignal);
-  std::printf("mt32sim: ready\n");
+  std::printf("mt32sim: ready, ports '%s:MIDI in' and '%s:MIDI out'\n", name.c_str(), name.c_str());
   std::fflush(stdout);
 
   struct Due {

@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "timbrist_version.h"
+
 // The page cache's start-up pass (BuildPages, frame/page_build.h).
 struct PageBuildState {
   // 1 only during the start-up pass: the page builders draw their frames and
@@ -43,7 +45,8 @@ inline constexpr int16_t kPageScratchSlot = 33;      // the page builders' scrat
 
 // The bottom title of the "CURRENT SYSTEM" panel: the program's name and
 // version, two blanks, and the makers' credit.
-inline constexpr std::string_view kSystemPanelCredit = "Timbrist v3.4  Timbrist Team";
+inline constexpr std::string_view kSystemPanelCredit =
+    "Timbrist v" TIMBRIST_VERSION "  Timbrist Team";
 
 // ---- The pages' state ---------------------------------------------------------------
 

@@ -4,7 +4,9 @@
 
 #include <string_view>
 
+#include "timbrist_version.h"
+
 // The name and version, with one blank on each side.
-inline constexpr std::string_view ProgramTitle = " Timbrist v3.4 ";
+inline constexpr std::string_view ProgramTitle = " Timbrist v" TIMBRIST_VERSION " ";
 
 void ShowNotice();

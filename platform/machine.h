@@ -245,8 +245,9 @@ struct HostParts {
   // `error` when a named one is not there.
   std::unique_ptr<MidiLink> (*openMidiPorts)(const Options& options, std::string& error) = nullptr;
   // --list-midi: the MIDI ports of the MIDI system the options choose, one a
-  // line, on standard output.
-  void (*listMidiPorts)(const Options& options) = nullptr;
+  // line, on standard output; false (told on standard error) when no MIDI
+  // system can be opened.
+  bool (*listMidiPorts)(const Options& options) = nullptr;
 };
 
 }  // namespace pc

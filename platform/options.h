@@ -3,8 +3,11 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
+
+#include "platform/option_table.h"
 
 namespace pc {
 
@@ -27,11 +30,16 @@ struct Options {
   std::string log;
   std::string screens;
   int scale = 2;
-  std::string record;     // the window's session written here as a headless script
-  bool noNotice = false;  // the start-up goes straight to the information screen
-  bool noConfig = false;  // the options file is not read
+  std::string record;      // the window's session written here as a headless script
+  bool noNotice = false;   // the start-up goes straight to the information screen
+  bool noConfig = false;   // the options file is not read
+  std::string clientName;  // the MIDI client the ports appear under; empty: Timbrist
   bool help = false;
+  bool version = false;
 };
+
+// The PC's options, one row each (platform/option_table.h).
+std::span<const OptionRow<Options>> PcOptionTable();
 
 // Parses argv[1..]; on an unknown option or a bad value, returns nothing and
 // sets `error` to a message naming it. `whole`: the options are the whole
@@ -40,8 +48,17 @@ struct Options {
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error,
                                     bool whole = true);
 
-// The text of --help.
-std::string OptionsHelp();
+// The text of --help, `diskDefault` telling where drive C: is when --disk is
+// not given.
+std::string OptionsHelp(const std::string& diskDefault = "the current directory");
+// The options as the manual page lists them (roff), with the installed
+// program's disk default.
+std::string OptionsManualList();
+// The --version line.
+std::string VersionLine(const char* program);
+// A MIDI client name (--client-name, mt32sim's --name): false with `why` for
+// one the MIDI systems cannot take.
+bool CheckClientName(const std::string& name, std::string& why);
 
 // Input files the options name are read whole, up to a size no such file
 // comes near, so that a wrong name (a device, a huge file) cannot fill the
@@ -49,8 +66,9 @@ std::string OptionsHelp();
 inline constexpr size_t kMaxScriptBytes = 16 * 1024 * 1024;
 inline constexpr size_t kMaxModuleStateBytes = 1024 * 1024;  // the memory is 20 KB, 70 KB as text
 
-// The whole of the file at `path`; false with `why` (a system error, or the
-// file being larger than maxBytes) when it cannot be read.
+// The whole of the file at `path`; false with `why` (a system error, the
+// file being larger than maxBytes, or no regular file) when it cannot be
+// read. It is opened so that it cannot block: a FIFO is refused, not waited on.
 bool ReadOptionFile(const std::string& path, size_t maxBytes, std::string& text, std::string& why);
 // Whether a file can be written at `path` (checked at the start for a file
 // written at the end); leaves no file behind that was not there.

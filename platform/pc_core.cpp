@@ -110,13 +110,17 @@ int Run(const std::vector<std::string>& args, const std::function<void()>& progr
     std::fputs(OptionsHelp().c_str(), stdout);
     return 0;
   }
+  if (options->version) {
+    std::fputs(VersionLine("timbrist").c_str(), stdout);
+    return 0;
+  }
   if (options->listMidi) {
     if (!parts.listMidiPorts) {
       std::fputs("timbrist: this program has no MIDI ports\n", stderr);
       return 2;
     }
-    parts.listMidiPorts(*options);
-    return 0;
+    // No MIDI system to list is a failure of the listing, not a bad option.
+    return parts.listMidiPorts(*options) ? 0 : 1;
   }
   Machine fresh;
   fresh.options = *options;

@@ -3,6 +3,8 @@
 // same operation and CursorShown alone tells which one is due.
 #include "screen/field_cursor.h"
 
+#include <algorithm>
+
 #include "mouse/mouse.h"
 #include "platform/pc.h"
 #include "screen/saved_areas.h"
@@ -45,9 +47,20 @@ void HideFieldCursor(int16_t window) {
 
 void BlinkFieldCursor(int16_t window) {
   pc::Delay(1);
-  ++editingState.BlinkCount;
-  if (editingState.BlinkCount <= kBlinkCalls) return;
-  editingState.BlinkCount = 0;
-  editingState.CursorShown = !editingState.CursorShown;
+  EditingState& e = editingState;
+  const uint64_t now = pc::Micros();
+  // The first blink is the first millisecond of a phase.
+  if (e.BlinkPhaseStart > now) e.BlinkPhaseStart = now - std::min<uint64_t>(now, 1000);
+  if (now - e.BlinkPhaseStart < kBlinkPhaseMicros) {
+    e.BlinkCount = static_cast<int16_t>((now - e.BlinkPhaseStart) / 1000);
+    return;
+  }
+  // The phases keep to their 151 ms steps on the clock, whatever the passes
+  // between the calls took; after a long time without blinking, a phase
+  // starts now.
+  e.BlinkPhaseStart += kBlinkPhaseMicros;
+  if (now - e.BlinkPhaseStart >= kBlinkPhaseMicros) e.BlinkPhaseStart = now;
+  e.BlinkCount = static_cast<int16_t>((now - e.BlinkPhaseStart) / 1000);
+  e.CursorShown = !e.CursorShown;
   InvertWindow(window);
 }

@@ -23,7 +23,11 @@ struct EditingState {
   bool KeysEnabled = false;  // the key dispatcher may run (the menus set and clear it)
   bool RedrawAll = false;    // the editor is drawing the values of all its fields
   bool CursorShown = false;  // the cursor's rectangle is inverted on the screen now
-  int16_t BlinkCount = 0;    // BlinkFieldCursor calls since the last toggle
+  // Milliseconds of the PC's clock in the blink's present phase: the calls of
+  // BlinkFieldCursor since the last toggle, where nothing else takes time.
+  int16_t BlinkCount = 0;
+  // The PC time (µs) at which that phase began; UINT64_MAX before the first blink.
+  uint64_t BlinkPhaseStart = UINT64_MAX;
   int16_t WorkValue = 0;     // the value being stepped
   uint16_t AddressBase = 0;  // added to a field's byte index to form the address offset
   // Set by the mouse poll on a left click that is not a drag: the text cell

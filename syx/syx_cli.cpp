@@ -13,8 +13,12 @@
 #include <fstream>
 #include <iostream>
 #include <ostream>
+#include <span>
 
+#include "platform/option_table.h"
+#include "platform/options.h"
 #include "syx/library_cli.h"
+#include "syx/smf_reader.h"
 #include "syx/syx_export.h"
 #include "syx/syx_import.h"
 
@@ -25,10 +29,6 @@ namespace {
 constexpr std::uintmax_t kLargestInput = 16u << 20;
 constexpr size_t kMostNotesShown = kSyxNotesShown;
 
-const char* const kUsage =
-    "usage: timbrist-syx import IN.syx|IN.mid OUT.BNK|OUT.MTS [--slot N]\n"
-    "       timbrist-syx export IN.BNK|IN.MTS OUT.syx\n"
-    "       timbrist-syx library [--library FILE] add|search|bank|info|remove ...\n";
 const char* const kHelp =
     "\n"
     "Converts between .syx files (MT-32 exclusive messages, as a module or an editor\n"
@@ -40,8 +40,7 @@ const char* const kHelp =
     "        the slot of the part's number, each further one (a song loads timbre\n"
     "        after timbre) to the next free slot. An .MTS holds the built-in set-up\n"
     "        with everything the file sets over it, and the timbres.\n"
-    "        --slot N  the parts' first timbres to slots N, N+1, ... (1..64), in part\n"
-    "                  order\n"
+
     "        A Standard MIDI File (.mid, format 0 or 1) is read for its exclusive\n"
     "        events, all tracks merged in time order; the rest of it is passed over.\n"
     "        A RIFF MIDI file (.rmi, RMID) is read for the MIDI file it holds.\n"
@@ -54,7 +53,9 @@ const char* const kHelp =
     "found or a file could not be read or written; then no output is written. An\n"
     "existing output file is replaced only once the new one is complete; an output\n"
     "that is not a regular file (a device, a FIFO, a folder), a symbolic link or a\n"
-    "read-only file is refused (name the file a link leads to).\n";
+    "read-only file is refused (name the file a link leads to).\n"
+    "\n"
+    "Options (--name=value works as well as --name value):\n";
 
 bool HasExtension(const std::string& path, const char* extension) {
   std::string ext = std::filesystem::path(path).extension().string();
@@ -150,13 +151,69 @@ bool WriteWhole(const std::string& path, const std::vector<uint8_t>& bytes, std:
 
 namespace {
 
+// The command line: its options (one table) and the words between them.
+struct SyxArgs {
+  std::vector<std::string> operands;  // the command, then its files
+  unsigned slot = 0;                  // --slot N; 0: not given
+  bool help = false, version = false;
+};
+
+template <bool SyxArgs::*field>
+bool Flag(SyxArgs& a, const std::string&, std::string&) {
+  a.*field = true;
+  return true;
+}
+
+using pc::kCommandLineOnly;
+const pc::OptionRow<SyxArgs> kOptions[] = {
+    {{"--slot", nullptr, "N",
+      "import: the parts' first timbres to slots N, N+1, ... (1..64), in part order",
+      kCommandLineOnly},
+     [](SyxArgs& a, const std::string& n, std::string& why) {
+       if (a.slot != 0) return why = "--slot is given twice", false;
+       const bool digits = n.size() <= 2 && std::all_of(n.begin(), n.end(), ::isdigit);
+       a.slot = digits ? static_cast<unsigned>(std::stoi(n)) : 0;
+       if (a.slot < 1 || a.slot > 64) return why = "--slot takes a slot number 1..64", false;
+       return true;
+     }},
+    {{"--version", nullptr, nullptr, "the program's version, and end", kCommandLineOnly},
+     Flag<&SyxArgs::version>},
+    {{"--help", "-h", nullptr, "this text", kCommandLineOnly}, Flag<&SyxArgs::help>},
+};
+
+std::vector<pc::OptionText> OptionTexts() {
+  return pc::TextsOf(std::span<const pc::OptionRow<SyxArgs>>(kOptions));
+}
+
 int Fail(std::ostream& err, const std::string& text) {
   err << "timbrist-syx: " << text << "\n";
   return kSyxNothingUsable;
 }
 
+int Convert(const SyxArgs& args, std::ostream& out, std::ostream& err);
+
+// The commands: the first word of the command line, what follows it, and
+// the function that runs it.
+struct SyxCommand {
+  const char* name;
+  const char* operands;  // for the usage line
+  int (*run)(const SyxArgs& args, std::ostream& out, std::ostream& err);
+};
+const SyxCommand kCommands[] = {
+    {"import", "IN.syx|IN.mid OUT.BNK|OUT.MTS [--slot N]", Convert},
+    {"export", "IN.BNK|IN.MTS OUT.syx", Convert},
+};
+
+std::string UsageLines() {
+  std::string usage;
+  for (const SyxCommand& command : kCommands)
+    usage += std::string(usage.empty() ? "usage: " : "       ") + "timbrist-syx " + command.name +
+             " " + command.operands + "\n";
+  return usage + "       timbrist-syx library [--library FILE] add|search|bank|info|remove ...\n";
+}
+
 int Usage(std::ostream& err, const std::string& text) {
-  return Fail(err, text + "\n" + kUsage + "(timbrist-syx --help tells more)");
+  return Fail(err, text + "\n" + UsageLines() + "(timbrist-syx --help tells more)");
 }
 
 struct Command {
@@ -166,23 +223,12 @@ struct Command {
   SyxFileKind kind = SyxFileKind::Bank;
 };
 
-// The command line; false with the reason in `error`.
-bool Parse(const std::vector<std::string>& args, Command& c, std::string& error) {
-  c.import = args[0] == "import";
-  if (!c.import && args[0] != "export") return error = "unknown command '" + args[0] + "'", false;
-  std::vector<std::string> files;
-  for (size_t i = 1; i < args.size(); ++i) {
-    if (args[i] != "--slot") {
-      files.push_back(args[i]);
-      continue;
-    }
-    if (!c.import) return error = "--slot belongs to import", false;
-    if (c.slot != 0) return error = "--slot is given twice", false;
-    const std::string n = i + 1 < args.size() ? args[++i] : "";
-    const bool digits = !n.empty() && n.size() <= 2 && std::all_of(n.begin(), n.end(), ::isdigit);
-    c.slot = digits ? static_cast<unsigned>(std::stoi(n)) : 0;
-    if (c.slot < 1 || c.slot > 64) return error = "--slot takes a slot number 1..64", false;
-  }
+// An import's or an export's files; false with the reason in `error`.
+bool Parse(const SyxArgs& args, Command& c, std::string& error) {
+  c.import = args.operands[0] == "import";
+  if (!c.import && args.slot != 0) return error = "--slot belongs to import", false;
+  c.slot = args.slot;
+  const std::vector<std::string> files(args.operands.begin() + 1, args.operands.end());
   if (files.size() != 2) return error = "give an input and an output file", false;
   c.in = files[0];
   c.out = files[1];
@@ -226,14 +272,35 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::st
 }
 
 int SyxMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  if (args.empty()) return Usage(err, "no command");
-  if (args[0] == "--help" || args[0] == "-h")
-    return out << kUsage << kHelp << "\n" << LibraryHelp(), kSyxAllUsed;
-  if (args[0] == "library") return LibraryMain(args, out, err, &err == &std::cerr && ::isatty(2));
+  // The build's own question, for the manual page (not an option of the table).
+  if (args.size() == 1 && args[0] == pc::kOptionsRoffArg)
+    return out << pc::OptionsRoff(OptionTexts()), kSyxAllUsed;
+  // The library's commands read options of their own.
+  if (!args.empty() && args[0] == "library")
+    return LibraryMain(args, out, err, &err == &std::cerr && ::isatty(2));
+  SyxArgs a;
+  std::string error;
+  if (!pc::ParseByTable(std::span<const pc::OptionRow<SyxArgs>>(kOptions), args, a, error,
+                        &a.operands))
+    return Usage(err, error);
+  if (a.help)
+    return out << UsageLines() << kHelp << pc::OptionsHelpText(OptionTexts()) << "\n"
+               << LibraryHelp(),
+           kSyxAllUsed;
+  if (a.version) return out << pc::VersionLine("timbrist-syx"), kSyxAllUsed;
+  if (a.operands.empty()) return Usage(err, "no command");
+  for (const SyxCommand& command : kCommands)
+    if (a.operands[0] == command.name) return command.run(a, out, err);
+  return Usage(err, "unknown command '" + a.operands[0] + "'");
+}
+
+namespace {
+
+// import and export: one file converted into another.
+int Convert(const SyxArgs& args, std::ostream& out, std::ostream& err) {
   Command c;
   std::string error;
   if (!Parse(args, c, error)) return Usage(err, error);
-
   std::vector<uint8_t> input;
   if (!ReadWholeFile(c.in, input, error)) return Fail(err, c.in + ": " + error);
   SyxOutcome result;
@@ -254,3 +321,5 @@ int SyxMain(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   out << "timbrist-syx: " << c.out << ": " << result.summary << "\n";
   return result.AnySkipped() ? kSyxSomethingSkipped : kSyxAllUsed;
 }
+
+}  // namespace

@@ -35,7 +35,8 @@ bool EntryAttributes(const std::string& hostName, uint8_t& attr, uint32_t& size)
   if (::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   attr = kAttrArchive;
   size = static_cast<uint32_t>(std::min<off_t>(st.st_size, UINT32_MAX));
-  if (::access(target.c_str(), W_OK) != 0) attr |= kAttrReadOnly;
+  // Read-only to root too when it has no write permission at all.
+  if (::access(target.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0) attr |= kAttrReadOnly;
   return true;
 }
 

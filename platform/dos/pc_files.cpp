@@ -236,6 +236,12 @@ bool Open(RecordFile& file, bool create) {
     Fail(OpenError(errno));
     return false;
   }
+  // access() lets root write anything: a file with no write permission at
+  // all is read-only for every user, as DOS's read-only attribute is.
+  if (create && exists && ::stat(path.c_str(), &st) == 0 && (st.st_mode & 0222) == 0) {
+    Fail(kAccessDenied);
+    return false;
+  }
   const std::string newPath = create ? NewPathBeside(path) : std::string();
   const int fd = create ? CreateNewFile(newPath)
                         : ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);

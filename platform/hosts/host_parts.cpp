@@ -13,6 +13,7 @@ MidiSystem MidiSystemOf(const Options& options) {
   MidiSystem system;
   system.api = options.midiApi;
   system.verbose = options.verbose;
+  if (!options.clientName.empty()) system.clientName = options.clientName;
   return system;
 }
 
@@ -20,8 +21,8 @@ std::unique_ptr<MidiLink> OpenNamedPorts(const Options& options, std::string& er
   return OpenMidiPorts(options.midiOut, options.midiIn, error, MidiSystemOf(options));
 }
 
-void ListPortsOnStdout(const Options& options) {
-  ListMidiPortsOn(stdout, MidiSystemOf(options));
+bool ListPortsOnStdout(const Options& options) {
+  return ListMidiPortsOn(stdout, MidiSystemOf(options));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <span>
 #include <string_view>
 
 #include "platform/machine.h"
@@ -33,7 +34,7 @@ std::string HomeFolder() {
 
 bool Has(const std::vector<std::string>& args, std::initializer_list<std::string_view> names) {
   return std::any_of(args.begin(), args.end(), [&](const std::string& arg) {
-    return std::find(names.begin(), names.end(), arg) != names.end();
+    return std::find(names.begin(), names.end(), SplitAtEquals(arg).name) != names.end();
   });
 }
 
@@ -67,26 +68,32 @@ std::optional<std::vector<OptionLine>> ParseOptionsFile(const std::string& text,
     if (std::any_of(line.begin(), line.end(),
                     [](char c) { return (c >= 0 && c < 0x20 && c != '\t') || c == 0x7F; }))
       return fail("not a line of text");
+    // The option, then its value: after '=' or as the rest of the line.
     const size_t gap = line.find_first_of(" \t");
-    const std::string option(line.substr(0, gap));
+    SplitArg split = SplitAtEquals(std::string(line.substr(0, gap)));
+    const std::string& option = split.name;
     std::string value(gap == std::string_view::npos ? "" : Trim(line.substr(gap)));
+    if (split.inlineValue) {
+      if (!value.empty()) split.value += " " + value;
+      value = split.value;
+    }
     if (option.front() != '-') {
       return fail("'" + option + "' is not an option (a line holds one, e.g. --midi-out MT-32)");
     }
-    if (option == "--help" || option == "-h" || option == "--list-midi" ||
-        option == "--no-config") {
+    const std::span<const OptionRow<Options>> table = PcOptionTable();
+    const int row = FindOption(TextsOf(table), option);
+    if (row < 0) return fail("unknown option '" + option + "' (--help lists the options)");
+    const OptionText& kind = table[static_cast<size_t>(row)].text;
+    if (!(kind.where & kInOptionsFile))
       return fail(option + " belongs on the command line, not in the options file");
-    }
-    if (value.rfind("~/", 0) == 0 && !HomeFolder().empty()) value = HomeFolder() + value.substr(1);
-    // An option that takes no value parses alone; one that takes a value
-    // needs the rest of the line.
-    std::string why;
-    if (ParseOptions({option}, why, false)) {
-      if (!value.empty()) return fail(option + " takes no value, not '" + value + "'");
+    if (!kind.value) {
+      if (!value.empty() || split.inlineValue)
+        return fail(option + " takes no value, not '" + value + "'");
       options.push_back({option});
       continue;
     }
-    if (value.empty()) return fail(why);
+    if (value.rfind("~/", 0) == 0 && !HomeFolder().empty()) value = HomeFolder() + value.substr(1);
+    std::string why;
     if (!ParseOptions({option, value}, why, false)) return fail(why);
     options.push_back({option, value});
   }
@@ -99,7 +106,7 @@ std::vector<std::string> MergeOptions(const std::vector<OptionLine>& fromFile,
   // that does too only keeps the file's option of that name out).
   std::set<std::string> given;
   for (const std::string& arg : commandLine)
-    if (arg.rfind("-", 0) == 0) given.insert(arg);
+    if (arg.rfind("-", 0) == 0) given.insert(SplitAtEquals(arg).name);
   const auto replaced = [&](const std::string& option) {
     if (given.count(option)) return true;
     if (option == "--midi-out") return given.count("--module") > 0 || given.count("--headless") > 0;
@@ -134,19 +141,21 @@ std::string DefaultLibraryFile() {
   return HomeFolder() + "/.local/share/timbrist/library.db";
 }
 
-std::string UserDiskFolder(const std::string& shipped, std::string& error) {
+std::string UserDiskPath() {
   namespace fs = std::filesystem;
   const char* data = std::getenv("XDG_DATA_HOME");
-  fs::path base;
-  if (data && data[0] == '/')
-    base = data;
-  else if (!HomeFolder().empty())
-    base = fs::path(HomeFolder()) / ".local" / "share";
-  else {
+  if (data && data[0] == '/') return (fs::path(data) / "timbrist" / "disk").string();
+  if (HomeFolder().empty()) return "";
+  return (fs::path(HomeFolder()) / ".local" / "share" / "timbrist" / "disk").string();
+}
+
+std::string UserDiskFolder(const std::string& shipped, std::string& error) {
+  namespace fs = std::filesystem;
+  if (UserDiskPath().empty()) {
     error = "no home folder for your disk (HOME is not set); give one with --disk";
     return "";
   }
-  const fs::path disk = base / "timbrist" / "disk";
+  const fs::path disk = UserDiskPath();
   std::error_code ec;
   if (fs::is_directory(disk, ec)) return disk.string();
   // Copied aside first, then renamed into place: a start that is stopped
@@ -165,44 +174,68 @@ std::string UserDiskFolder(const std::string& shipped, std::string& error) {
   return disk.string();
 }
 
+std::string DiskDefault(const std::string& shippedDisk) {
+  if (shippedDisk.empty()) return "the current directory";
+  const std::string disk = UserDiskPath();
+  if (disk.empty()) return "your own disk under $XDG_DATA_HOME, which needs HOME";
+  return disk + ", made on the first run as a copy of " + shippedDisk;
+}
+
 int RunWithOptionsFile(const std::vector<std::string>& args, const std::string& file,
                        const std::function<void()>& program, const std::string& shippedDisk,
                        const HostParts& parts) {
-  const auto start = [&](std::vector<std::string> options) {
-    if (!shippedDisk.empty() && !Has(options, {"--disk", "--help", "-h", "--list-midi"})) {
-      std::string error;
-      const std::string disk = UserDiskFolder(shippedDisk, error);
-      if (disk.empty()) {
-        std::fprintf(stderr, "timbrist: %s\n", error.c_str());
-        return 2;
-      }
-      options.insert(options.begin(), {"--disk", disk});
-    }
-    return Run(options, program, parts);
-  };
-  if (file.empty() || Has(args, {"--no-config", "--help", "-h"})) return start(args);
-  std::error_code missing;
-  if (!std::filesystem::exists(file, missing) && !missing) return start(args);
-  std::string text, why;
-  if (!ReadOptionFile(file, kMaxOptionsFileBytes, text, why)) {
-    std::fprintf(stderr, "timbrist: cannot read the options file %s: %s\n", file.c_str(),
-                 why.c_str());
-    return 2;
-  }
+  // The command line alone first: a bad option ends the start before any
+  // file is read or any folder made.
   std::string error;
-  const std::optional<std::vector<OptionLine>> fromFile = ParseOptionsFile(text, file, error);
-  if (!fromFile) {
+  const std::optional<Options> alone = ParseOptions(args, error, false);
+  if (!alone) {
     std::fprintf(stderr, "timbrist: %s\n", error.c_str());
     return 2;
   }
-  const std::vector<std::string> merged = MergeOptions(*fromFile, args);
-  // The options checked together: when they do not go together, the message
-  // says that some came from the file.
-  if (!fromFile->empty() && !ParseOptions(merged, error)) {
-    std::fprintf(stderr, "timbrist: %s (with the options of %s)\n", error.c_str(), file.c_str());
+  if (alone->help) {
+    std::fputs(OptionsHelp(DiskDefault(shippedDisk)).c_str(), stdout);
+    return 0;
+  }
+  if (alone->version) {
+    std::fputs(VersionLine("timbrist").c_str(), stdout);
+    return 0;
+  }
+  std::vector<std::string> options = args;
+  std::error_code missing;
+  if (!file.empty() && !alone->noConfig && (std::filesystem::exists(file, missing) || missing)) {
+    std::string text, why;
+    if (!ReadOptionFile(file, kMaxOptionsFileBytes, text, why)) {
+      std::fprintf(stderr, "timbrist: cannot read the options file %s: %s\n", file.c_str(),
+                   why.c_str());
+      return 2;
+    }
+    const std::optional<std::vector<OptionLine>> fromFile = ParseOptionsFile(text, file, error);
+    if (!fromFile) {
+      std::fprintf(stderr, "timbrist: %s\n", error.c_str());
+      return 2;
+    }
+    options = MergeOptions(*fromFile, args);
+    // The options checked together: when they do not go together, the message
+    // says that some came from the file.
+    if (!fromFile->empty() && !ParseOptions(options, error)) {
+      std::fprintf(stderr, "timbrist: %s (with the options of %s)\n", error.c_str(), file.c_str());
+      return 2;
+    }
+  }
+  const std::optional<Options> whole = ParseOptions(options, error);
+  if (!whole) {
+    std::fprintf(stderr, "timbrist: %s\n", error.c_str());
     return 2;
   }
-  return start(merged);
+  if (!shippedDisk.empty() && !whole->listMidi && !Has(options, {"--disk"})) {
+    const std::string disk = UserDiskFolder(shippedDisk, error);
+    if (disk.empty()) {
+      std::fprintf(stderr, "timbrist: %s\n", error.c_str());
+      return 2;
+    }
+    options.insert(options.begin(), {"--disk", disk});
+  }
+  return Run(options, program, parts);
 }
 
 }  // namespace pc

@@ -43,15 +43,25 @@ std::vector<std::string> MergeOptions(const std::vector<OptionLine>& fromFile,
 // build folder).
 std::string ShippedDiskFolder();
 
+// Where the user's own disk is: $XDG_DATA_HOME/timbrist/disk, or
+// ~/.local/share/timbrist/disk; empty when neither can be told.
+std::string UserDiskPath();
+
+// What --help says drive C: is without --disk: the user's own disk for an
+// installed program (`shipped` not empty), else the current directory.
+std::string DiskDefault(const std::string& shipped);
+
 // The user's own disk, $XDG_DATA_HOME/timbrist/disk (~/.local/share/...),
 // made as a copy of `shipped` when it is not there yet (saying so on standard
 // error); empty with `error` set when it cannot be made.
 std::string UserDiskFolder(const std::string& shipped, std::string& error);
 
-// The program's start: the options file at `file` (none when empty; a file
-// that is not there is no error) merged under the command line unless it says
-// --no-config or --help, then Run. A file that cannot be read or a bad line
-// ends the start with exit code 2 and a message naming the file (and line).
+// The program's start: the command line checked alone (a bad option ends
+// the start with exit code 2 before anything is read or made; --help and
+// --version end it with 0), the options file at `file` (none when empty; a
+// file that is not there is no error) merged under it unless it says
+// --no-config, then Run. A file that cannot be read or a bad line ends the
+// start with exit code 2 and a message naming the file (and line).
 // With a shipped disk and no --disk given, drive C: is the user's own disk.
 // `parts` as pc::Run takes them (platform/machine.h).
 int RunWithOptionsFile(const std::vector<std::string>& args, const std::string& file,

@@ -2,6 +2,7 @@
 #include "platform/hosts/recorder.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -30,14 +31,49 @@ std::string ScreenshotStem(const std::filesystem::path& path) {
   return stem.empty() ? std::string("session") : stem;
 }
 
-// The options of the headless run that plays the recording again: the same
-// adapter, and the simulated module where the window had a card.
+// A word for the shell: as it stands when it holds nothing the shell reads
+// in a word of its own, else in single quotes (a quote inside as '\'').
+std::string ShellWord(const std::string& word) {
+  const bool plain = !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || std::strchr("_-./:=@%+,", c);
+  });
+  if (plain) return word;
+  std::string quoted = "'";
+  for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// A file or folder the option names, as a path that holds from any folder.
+bool NamesAPath(const OptionText& text) {
+  return text.value &&
+         (std::strcmp(text.value, "FILE") == 0 || std::strcmp(text.value, "DIR") == 0);
+}
+
+std::string AbsolutePath(const std::string& path) {
+  std::error_code ec;
+  std::string absolute = std::filesystem::absolute(path, ec).lexically_normal().string();
+  if (ec) return path;
+  if (absolute.size() > 1 && absolute.back() == '/') absolute.pop_back();
+  return absolute;
+}
+
+// The options of the headless run that plays the recording again: every
+// option that shapes the session as the window had it (the table's), with
+// the simulated module where the window had a card.
 std::string ReplayOptions(const Options& o) {
   std::string line = "--headless";
-  if (!o.module.empty() || !o.midiOut.empty() || !o.midiIn.empty()) line += " --module sim";
-  if (!o.moduleInit.empty()) line += " --module-init " + o.moduleInit;
-  if (!o.moduleFault.empty()) line += " --module-fault " + o.moduleFault;
-  line += " --adapter " + o.adapter;
+  const bool card = !o.module.empty() || !o.midiOut.empty() || !o.midiIn.empty();
+  // The options of the window's run, given back by the table's rows.
+  std::vector<std::string> args;
+  if (card) args = {"--module", "sim"};
+  for (const OptionRow<Options>& row : PcOptionTable()) {
+    if (!(row.text.where & kShapesSession) || std::strcmp(row.text.name, "--module") == 0) continue;
+    const std::optional<std::string> value = row.given ? row.given(o) : std::nullopt;
+    if (!value) continue;
+    args.push_back(row.text.name);
+    if (row.text.value) args.push_back(NamesAPath(row.text) ? AbsolutePath(*value) : *value);
+  }
+  for (const std::string& arg : args) line += " " + ShellWord(arg);
   return line;
 }
 
@@ -66,12 +102,13 @@ std::unique_ptr<Recorder> Recorder::Open(const Options& options, std::string& er
     behind = "MIDI ports (out '" + options.midiOut + "', in '" + options.midiIn + "')";
   std::fprintf(r->file_,
                "# Timbrist session, recorded %s in the window: %s adapter, %s, disk %s\n"
-               "# Play it again on a copy of the disk as it was at the start:\n"
-               "#   timbrist %s --disk DIR --script %s --screens DIR\n"
+               "# Play it again with the disk as it was at the start (where the session\n"
+               "# changed its files, on a copy: give the copy as --disk):\n"
+               "#   timbrist %s --script %s --screens DIR\n"
                "# Exclusive messages that came in (the module's answers) are not recorded:\n"
                "# the simulated module gives its own.\n",
                when, options.adapter.c_str(), behind.c_str(), options.disk.c_str(),
-               ReplayOptions(options).c_str(), path.filename().string().c_str());
+               ReplayOptions(options).c_str(), ShellWord(path.filename().string()).c_str());
   std::fflush(r->file_);
   return r;
 }

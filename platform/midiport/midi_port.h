@@ -31,7 +31,8 @@ std::unique_ptr<MidiLink> OpenMidiPorts(const std::string& outName, const std::s
 std::unique_ptr<MidiLink> OpenVirtualMidiPorts(const std::string& clientName, std::string& why,
                                                MidiSystem system = {});
 
-// The ports of the MIDI system, numbered as --midi-out and --midi-in take them.
-void ListMidiPortsOn(std::FILE* to, const MidiSystem& system = {});
+// The ports of the MIDI system, numbered as --midi-out and --midi-in take them;
+// false, told on standard error, when no MIDI system can be opened.
+bool ListMidiPortsOn(std::FILE* to, const MidiSystem& system = {});
 
 }  // namespace pc

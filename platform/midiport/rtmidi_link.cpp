@@ -469,17 +469,18 @@ std::unique_ptr<MidiLink> OpenVirtualMidiPorts(const std::string& clientName, st
   return link;
 }
 
-void ListMidiPortsOn(std::FILE* to, const MidiSystem& system) {
+bool ListMidiPortsOn(std::FILE* to, const MidiSystem& system) {
   std::unique_ptr<JackWatch> watch;
   std::string why;
   MidiSystem lister = system;
   lister.clientName += "-list";
   Ports ports = OpenSystem(lister, watch, why);
   if (!ports.out) {
-    std::fprintf(to, "no MIDI system (%s)\n", why.c_str());
-    return;
+    std::fprintf(stderr, "%s: no MIDI system (%s)\n", system.program, why.c_str());
+    return false;
   }
   std::fputs(PortListOf(ports.api, *ports.out, *ports.in).c_str(), to);
+  return true;
 }
 
 }  // namespace pc

@@ -138,3 +138,23 @@ TEST(HostileDisk, AFolderIsListedButNeitherLoadedNorSaved) {
 }
 
 }  // namespace
+
+// A read-only bank (no write permission at all) is not saved over, whoever
+// runs the program: root too, whom the system lets write anything.
+TEST(HostileDisk, ASaveOverAReadOnlyFileIsDeniedEvenToRoot) {
+  Session s;
+  s.UseShippedDisk();
+  s.WriteDiskFile("KEEP.BNK", s.DiskFile("INITBANK.BNK"));
+  fs::permissions(s.Disk() / "KEEP.BNK", fs::perms::owner_read | fs::perms::group_read);
+  const Outcome run =
+      s.Run(std::string(kPassNotice) +
+                "key I\nwait 3000\nkey T\nwait 1000\nkey L\nwait 300\nkey L\nwait 200\n"
+                "type STARTER\nkey Enter\nwait 1500\nkey S\nwait 300\nkey S\nwait 200\n"
+                "type KEEP\nkey Enter\nwait 700\nscreenshot asked\nkey Y\nwait 700\n"
+                "screenshot saved\nwait 3000\nkey Esc\nwait 500\nkey Q\nwait 200\nkey Y\n",
+            {"--module", "sim"});
+  ASSERT_EQ(run.code, 0) << run.Text();
+  EXPECT_EQ(Screen(s.File("saved.png")).MessageLine(), "FILE ACCESS DENIED !")
+      << Screen(s.File("asked.png")).MessageLine();
+  EXPECT_TRUE(s.DiskFile("KEEP.BNK") == s.DiskFile("INITBANK.BNK")) << "the old bank stays";
+}

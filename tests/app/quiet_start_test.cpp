@@ -42,8 +42,8 @@ TEST(QuietStart, WithoutAMidiSystemOnlyTheProgramsOwnLine) {
     std::string out, err;
   };
   std::vector<Case> cases = {
-      {"timbrist", "--midi-api jack --list-midi", 0, "no MIDI system (no JACK server is running)\n",
-       ""},
+      {"timbrist", "--midi-api jack --list-midi", 1, "",
+       "timbrist: no MIDI system (no JACK server is running)\n"},
       {"timbrist", "--midi-api jack --midi-out MT-32", 2, "",
        "timbrist: --midi-out 'MT-32': no JACK server is running\n"},
       {"timbrist", "--midi-api jack --midi-out MT-32 --midi-in Keys", 2, "",
@@ -54,8 +54,9 @@ TEST(QuietStart, WithoutAMidiSystemOnlyTheProgramsOwnLine) {
   };
   // Where no ALSA sequencer can be opened either, the default (ALSA, then JACK) too.
   if (!std::filesystem::exists("/dev/snd/seq")) {
-    cases.push_back({"timbrist", "--list-midi", 0,
-                     "no MIDI system (ALSA cannot be opened and no JACK server is running)\n", ""});
+    cases.push_back(
+        {"timbrist", "--list-midi", 1, "",
+         "timbrist: no MIDI system (ALSA cannot be opened and no JACK server is running)\n"});
     cases.push_back(
         {"mt32sim", "", 1, "",
          "mt32sim: no MIDI system: ALSA cannot be opened and no JACK server is running\n"});

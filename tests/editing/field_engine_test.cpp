@@ -282,7 +282,7 @@ bool RecordBlinkPass() {
   return false;
 }
 
-TEST(FieldLoop, TheCursorTogglesEvery151PassesOf1Ms) {
+TEST(FieldLoop, TheCursorTogglesEvery151MsOfThePcsClock) {
   blinkPasses.clear();
   FieldEditor ed = TestEditor();
   ed.BeforeBlink = RecordBlinkPass;
@@ -298,10 +298,13 @@ TEST(FieldLoop, TheCursorTogglesEvery151PassesOf1Ms) {
   ASSERT_GE(toggles.size(), 5u) << blinkPasses.size() << " passes in two seconds";
   for (size_t k = 1; k < toggles.size(); ++k) {
     SCOPED_TRACE("toggle " + std::to_string(k));
-    EXPECT_EQ(toggles[k] - toggles[k - 1], 151u);
+    // A phase is 151 ms of the PC's clock: the passes of 1 ms and a little
+    // (the input monitor's polls) that fit in it, never the idle
+    // millisecond of the key poll on top.
+    const size_t passes = toggles[k] - toggles[k - 1];
+    EXPECT_TRUE(passes >= 145u && passes <= 151u) << passes;
     const uint64_t micros = blinkPasses[toggles[k]].first - blinkPasses[toggles[k - 1]].first;
-    // The 1 ms of each pass's blink; no idle millisecond of the key poll on top.
-    EXPECT_GE(micros, 151'000u);
+    EXPECT_GE(micros, 150'000u);
     EXPECT_LT(micros, 153'000u);
   }
 }

@@ -1,7 +1,15 @@
 // The printed set-up report, line by line, to the print file.
 #include "files/print_report.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "tests/files/files_harness.h"
 
@@ -180,6 +188,50 @@ TEST(PrintSetUp, APrinterThatCannotBeWrittenIsToldAndTheReportAbandoned) {
   EXPECT_TRUE(printed.messageShown);
   EXPECT_EQ(printed.beeps, 1u);
   EXPECT_EQ(printed.text, "");
+}
+
+// A FIFO that nobody reads at the printer's name (planted after the start,
+// which refuses one) is a printer that is not ready: the PC does not wait on
+// it. Should it wait, a watchdog opens the FIFO's other end after 10 s to
+// let the run go on, and the test fails.
+TEST(PrintSetUp, AFifoWithoutAReaderIsAPrinterThatIsNotReady) {
+  Disk elsewhere;
+  const std::string fifo = (elsewhere.path() / "LPT1.PRN").string();
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool printed = false, released = false;
+  std::thread watchdog([&] {
+    std::unique_lock<std::mutex> lock(mutex);
+    if (changed.wait_for(lock, std::chrono::seconds(10), [&] { return printed; })) return;
+    // The reader stays until the report is through (the printer opens the
+    // file for each line).
+    released = true;
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    char drain[4096];
+    while (!changed.wait_for(lock, std::chrono::milliseconds(1), [&] { return printed; }))
+      while (::read(reader, drain, sizeof drain) > 0) {
+      }
+    ::close(reader);
+  });
+  bool notReady = false;
+  const auto run = RunOnDisk(elsewhere, "",
+                             [&] {
+                               ResetToDefaults();
+                               ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+                               PrintSetUp();
+                               notReady = MessageLineShows("PRINTER NOT READY !");
+                             },
+                             "vga", {"--printer", fifo});
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    printed = true;
+  }
+  changed.notify_all();
+  watchdog.join();
+  EXPECT_FALSE(released) << "the PC waited for a reader of the FIFO";
+  EXPECT_TRUE(notReady);
+  EXPECT_EQ(Beeps(run), 1u);
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 }
 
 }  // namespace

@@ -271,7 +271,9 @@ TEST(JackEndToEnd, TheModulesPortsAreListedOnTheSystemChosen) {
     pc::MidiSystem system;
     system.api = c.api;
     std::FILE* list = std::tmpfile();
-    pc::ListMidiPortsOn(list, system);
+    testing::internal::CaptureStderr();
+    const bool opened = pc::ListMidiPortsOn(list, system);
+    const std::string told = testing::internal::GetCapturedStderr();
     std::rewind(list);
     std::string text;
     for (int ch; (ch = std::fgetc(list)) != EOF;) text += static_cast<char>(ch);
@@ -282,8 +284,10 @@ TEST(JackEndToEnd, TheModulesPortsAreListedOnTheSystemChosen) {
       EXPECT_NE(text.find("  0  mt32sim"), std::string::npos) << text;
       EXPECT_NE(text.find("input ports (--midi-in):\n  0  mt32sim"), std::string::npos) << text;
     } else {
-      EXPECT_EQ(text, "no MIDI system (the ALSA sequencer cannot be opened)\n");
+      EXPECT_EQ(text, "") << "the ports' list is empty";
+      EXPECT_EQ(told, "timbrist: no MIDI system (the ALSA sequencer cannot be opened)\n");
     }
+    EXPECT_EQ(opened, c.listed);
   }
 }
 

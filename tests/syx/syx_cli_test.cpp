@@ -213,7 +213,7 @@ TEST_F(SyxCli, BadCommandLines) {
       {{"import", "in.syx", "out.txt"}, "writes a .BNK or an .MTS"},
       {{"export", "in.syx", "out.syx"}, "reads a .BNK or an .MTS"},
       {{"import", "in.syx", "out.BNK", "--slot", "65"}, "1..64"},
-      {{"import", "in.syx", "out.BNK", "--slot"}, "1..64"},
+      {{"import", "in.syx", "out.BNK", "--slot"}, "--slot needs a value"},
       {{"import", "in.syx", "out.BNK", "--slot", "1", "--slot", "2"}, "--slot is given twice"},
       {{"import", "--slot", "3", "in.syx", "out.BNK", "--slot", "3"}, "--slot is given twice"},
       {{"export", "in.BNK", "out.syx", "--slot", "1"}, "belongs to import"},

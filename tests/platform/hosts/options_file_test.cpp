@@ -183,7 +183,7 @@ TEST(OptionsFile, ABadLineEndsTheStartWith2NamingTheFileAndLine) {
   std::filesystem::create_directory("folder");
   const Unreadable unreadable[] = {
       {(dir.path() / "folder").string(), "Is a directory"},
-      {"/dev/zero", "larger than"},
+      {"/dev/zero", "is not a regular file"},
   };
   for (const Unreadable& u : unreadable) {
     bool ran = false;

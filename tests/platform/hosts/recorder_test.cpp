@@ -10,7 +10,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
+#include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/dos/keys.h"
 #include "platform/hosts/host_parts.h"
@@ -77,9 +81,9 @@ TEST(Recorder, TheScriptItWritesReadsBackAsTheSameEventsAtTheirTimes) {
   recorder.reset();
 
   const std::string text = dir.Read("session.txt");
-  EXPECT_NE(text.find("# Play it again on a copy of the disk as it was at the start:\n"
-                      "#   timbrist --headless --module sim --adapter vga --disk DIR --script "
-                      "session.txt --screens DIR\n"),
+  const std::string here = dir.path().string();
+  EXPECT_NE(text.find("#   timbrist --headless --module sim --adapter vga --disk " + here +
+                      " --printer " + here + "/LPT1.PRN --script session.txt --screens DIR\n"),
             std::string::npos)
       << text;
   EXPECT_NE(text.find("\nwait 1500.010\nmouse 10 20\nwait 499.990\ndown left\n"), std::string::npos)
@@ -227,6 +231,79 @@ TEST(Recorder, AWindowRecordingReplaysWithEveryKeySeenAtTheSamePcTime) {
   const pctest::HeadlessResult replay = pctest::RunHeadless(recording, program);
   EXPECT_EQ(replay.code, 0);
   EXPECT_EQ(seen, inWindow) << recording;
+}
+
+// The words the shell makes of a command line's options.
+std::vector<std::string> ShellWords(const std::string& line) {
+  const std::string command =
+      "set -- " + line + "; for a in \"$@\"; do printf '%s\\0' \"$a\"; done";
+  std::FILE* shell = ::popen(command.c_str(), "r");
+  std::string out;
+  char block[4096];
+  for (size_t n; shell && (n = std::fread(block, 1, sizeof block, shell)) > 0;)
+    out.append(block, n);
+  if (shell) ::pclose(shell);
+  std::vector<std::string> words;
+  for (size_t start = 0, end; (end = out.find('\0', start)) != std::string::npos; start = end + 1)
+    words.push_back(out.substr(start, end - start));
+  return words;
+}
+
+// The replay line of a recording's heading, read by the shell and then as
+// options, gives the headless run every option that shaped the window's
+// session, with names that hold whatever folder the replay runs in.
+TEST(Recorder, TheReplayLineCarriesWhatShapesTheSessionQuotedForTheShell) {
+  pctest::ScratchDir dir;
+  const std::string odd = "it's a $HOME `x` \"disk\"";
+  std::filesystem::create_directory(odd);
+  dir.Write("init state.txt", "");
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;  // the window's options besides --record
+  };
+  const Case cases[] = {
+      {"DEMO mode", {}},
+      {"every option that shapes a session",
+       {"--no-notice", "--adapter", "ega", "--module", "sim", "--module-init", "init state.txt",
+        "--module-fault=reject", "--disk", odd, "--printer", "lp 1.prn", "--scale", "3"}},
+      {"real ports", {"--midi-out", "MT-32", "--midi-in=UM-ONE", "--adapter=herc"}},
+  };
+  const std::string here = dir.path().string();
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--record", "take.txt"});
+    std::string error;
+    const std::optional<pc::Options> window = pc::ParseOptions(args, error);
+    ASSERT_TRUE(window) << c.what << ": " << error;
+    ASSERT_TRUE(pc::Recorder::Open(*window, error)) << error;
+    const std::string text = dir.Read("take.txt");
+    const std::string mark = "#   timbrist ";
+    const size_t at = text.find(mark);
+    ASSERT_NE(at, std::string::npos) << text;
+    const std::string line = text.substr(at + mark.size(), text.find('\n', at) - at - mark.size());
+    std::vector<std::string> words = ShellWords(line);
+    ASSERT_GE(words.size(), 4u) << line;
+    EXPECT_EQ(words[words.size() - 4], "--script") << line;
+    EXPECT_EQ(words[words.size() - 3], "take.txt") << line;
+    words.resize(words.size() - 4);  // the script and the screens' folder are the replay's own
+    const std::optional<pc::Options> replay = pc::ParseOptions(words, error);
+    ASSERT_TRUE(replay) << c.what << ": " << line << "\n" << error;
+    EXPECT_TRUE(replay->headless) << line;
+    const bool card = !window->module.empty() || !window->midiOut.empty();
+    EXPECT_EQ(replay->module, card ? "sim" : "") << c.what << ": " << line;
+    EXPECT_TRUE(replay->midiOut.empty() && replay->midiIn.empty()) << line;
+    EXPECT_EQ(replay->adapter, window->adapter) << line;
+    EXPECT_EQ(replay->noNotice, window->noNotice) << line;
+    EXPECT_EQ(replay->moduleFault, window->moduleFault) << line;
+    EXPECT_EQ(replay->moduleInit, window->moduleInit.empty() ? "" : here + "/init state.txt")
+        << line;
+    EXPECT_EQ(replay->disk, window->disk == "." ? here : here + "/" + odd) << line;
+    EXPECT_EQ(replay->printer, here + "/" + window->printer) << line;
+    EXPECT_EQ(replay->scale, 2) << "the window's scale shapes no session: " << line;
+  }
+  // Each option the table marks as shaping a session can be read back for the line.
+  for (const pc::OptionRow<pc::Options>& row : pc::PcOptionTable())
+    EXPECT_EQ(row.given != nullptr, (row.text.where & pc::kShapesSession) != 0) << row.text.name;
 }
 
 TEST(Recorder, RecordingIsTheWindowsAndNeedsAFileItCanWrite) {

@@ -209,10 +209,10 @@ TEST(Mt32SimProgram, RefusesFilesItCannotUseWithCode2) {
   };
   const Case cases[] = {
       {"--module-init .", "cannot read the module state from .: Is a directory"},
-      {"--module-init /dev/zero", "cannot read the module state from /dev/zero: larger than"},
+      {"--module-init /dev/zero", "cannot read the module state from /dev/zero: is not a regular"},
       {"--module-state .", "cannot write the module state to .: Is a directory"},
       {"--module-state /nowhere/state.txt", "cannot write the module state to /nowhere/state.txt"},
-      {"--bogus", "bad option '--bogus'"},
+      {"--bogus", "unknown option '--bogus'"},
   };
   const auto dir = tktest::RunDir();
   const std::string err = (dir / "err.txt").string();
