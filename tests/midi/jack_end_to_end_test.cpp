@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <sstream>
@@ -15,6 +16,7 @@
 
 #include "midi/exclusive.h"
 #include "midi/monitor/input_monitor.h"
+#include "midi/port_watch.h"
 #include "model/addresses.h"
 #include "platform/dos/keys.h"
 #include "platform/hosts/host_parts.h"
@@ -422,6 +424,117 @@ TEST(JackEndToEnd, AKeyboardUnpluggedAndPluggedInAgainPlaysThroughAgain) {
   EXPECT_NE(received.find(" 95 40 64\n"), std::string::npos)
       << "the note on the selected part's channel:\n"
       << received;
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
+}
+
+// The program's own ports, and who is connected to whom, as jack_lsp -c
+// shows them: each port at the start of a line, the ports connected to it
+// indented below it.
+std::map<std::string, std::vector<std::string>> Connections(const JackRig& rig) {
+  std::map<std::string, std::vector<std::string>> links;
+  std::string port;
+  std::istringstream lines(jacktest::Run("timeout 5 " + rig.lsp + " -c -s " + rig.server));
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty()) continue;
+    if (line[0] != ' ')
+      links[port = line];
+    else
+      links[port].push_back(line.substr(line.find_first_not_of(' ')));
+  }
+  return links;
+}
+
+// The module's program killed and started again: the program says the port
+// has gone and that it is back, and its own ports stay under their names all
+// the while. A keyboard that the user connected to the program's MIDI in
+// stays connected: what it plays reaches the module again through the thru.
+TEST(JackEndToEnd, AModulePulledAndPluggedAgainKeepsTheUsersOwnConnections) {
+  JackRig rig;
+  if (!rig.Installed() || FindOnPath("jack_connect").empty())
+    GTEST_SKIP() << "jackd is not installed (Debian: jackd2)";
+  const auto dir = tktest::RunDir();
+  const std::string arrivals = (dir / "arrivals.txt").string();
+  ASSERT_TRUE(rig.Start({"--arrivals", arrivals})) << "JACK and mt32sim up";
+  std::string why;
+  std::unique_ptr<pc::MidiLink> keyboard = pc::OpenVirtualMidiPorts("keyboard", why);
+  ASSERT_TRUE(keyboard) << why;
+  static std::vector<std::string> told;
+  told.clear();
+  std::map<std::string, std::vector<std::string>> before, after;
+  std::string inPort, keyboardOut, connectSaid;
+  bool noteArrived = false;
+  auto wait = [](const std::function<bool()>& until, int ms) {
+    const uint64_t end = pc::Micros() + static_cast<uint64_t>(ms) * 1000;
+    while (!until() && pc::Micros() < end) {
+      MidiInputMonitor();
+      pc::Delay(1);
+    }
+    return until();
+  };
+  auto toldText = [](std::string_view text) {
+    return [text] { return std::find(told.begin(), told.end(), text) != told.end(); };
+  };
+  const int code = pc::Run(
+      {"--midi-out", "mt32sim", "--midi-in", "mt32sim"},
+      [&] {
+        miditest::FreshProgramState();
+        portWatchState.TellUser = [](std::string_view text) { told.emplace_back(text); };
+        miditest::StartDriver();
+        mpuState.CurrentChannel = 5;
+        before = Connections(rig);
+        for (const auto& [port, to] : before) {
+          if (port.size() > 11 && port.compare(port.size() - 11, 11, ":MPU-401 in") == 0)
+            inPort = port;
+          if (port.rfind("keyboard", 0) == 0 && port.find(":MIDI out") != std::string::npos)
+            keyboardOut = port;
+        }
+        if (inPort.empty() || keyboardOut.empty()) return;
+        // The user's patchbay: the keyboard to the program's MIDI in.
+        connectSaid = jacktest::Run(FindOnPath("jack_connect") + " '" + keyboardOut + "' '" +
+                                    inPort + "' 2>&1");
+        before = Connections(rig);
+        rig.module.Stop(SIGKILL);
+        if (!wait(toldText(kMidiPortLostText), 5'000) || !rig.RestartModule()) return;
+        if (!wait(toldText(kMidiPortBackText), 5'000)) return;
+        after = Connections(rig);
+        keyboard->Send({0x91, 0x40, 0x64}, 0);
+        noteArrived = wait(
+            [&] {
+              return session_text::ReadAll(arrivals).find(" 95 40 64\n") != std::string::npos;
+            },
+            5'000);
+      },
+      pc::RealHostParts());
+  keyboard.reset();
+  EXPECT_EQ(rig.module.Stop(), 0);
+  ASSERT_EQ(code, 0);
+  ASSERT_FALSE(inPort.empty()) << "the program's MIDI in on the server";
+  ASSERT_FALSE(keyboardOut.empty()) << "the keyboard's MIDI out on the server";
+  EXPECT_EQ(told, (std::vector<std::string>{std::string(kMidiPortLostText),
+                                            std::string(kMidiPortBackText)}))
+      << connectSaid;
+  auto ours = [](const std::map<std::string, std::vector<std::string>>& links) {
+    std::vector<std::string> names;
+    for (const auto& [port, to] : links)
+      if (port.find(":MPU-401 ") != std::string::npos) names.push_back(port);
+    return names;
+  };
+  EXPECT_EQ(ours(after), ours(before)) << "the program's ports under the same names";
+  auto connected = [&](const std::map<std::string, std::vector<std::string>>& links) {
+    const auto it = links.find(inPort);
+    return it != links.end() &&
+           std::find(it->second.begin(), it->second.end(), keyboardOut) != it->second.end();
+  };
+  EXPECT_TRUE(connected(before)) << "the user's connection made: " << connectSaid;
+  EXPECT_TRUE(connected(after)) << "the user's connection still there";
+  const auto modules = after.find(inPort);
+  ASSERT_NE(modules, after.end());
+  EXPECT_NE(std::find(modules->second.begin(), modules->second.end(), "mt32sim:MIDI out"),
+            modules->second.end())
+      << "the module's port connected to ours again";
+  EXPECT_TRUE(noteArrived) << "the keyboard's note forwarded to the module:\n"
+                           << session_text::ReadAll(arrivals);
   std::error_code ignored;
   std::filesystem::remove_all(dir, ignored);
 }

@@ -49,6 +49,17 @@ inline std::string FindOnPath(const std::string& name) {
   return "";
 }
 
+// What a shell command writes on its standard output.
+inline std::string Run(const std::string& command) {
+  std::string out;
+  if (FILE* p = ::popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
+    ::pclose(p);
+  }
+  return out;
+}
+
 // A child process, its standard output on a pipe, these environment variables
 // set for it besides the test's. It is sent SIGTERM when the test process ends.
 class Child {
@@ -176,15 +187,7 @@ struct JackRig {
     return std::system(("timeout 5 " + lsp + " -s " + name + " >/dev/null 2>&1").c_str()) == 0;
   }
   // The ports on the rig's server, one a line.
-  std::string Ports() const {
-    std::string out;
-    if (FILE* p = ::popen(("timeout 5 " + lsp + " -s " + server + " 2>/dev/null").c_str(), "r")) {
-      char buffer[256];
-      while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
-      ::pclose(p);
-    }
-    return out;
-  }
+  std::string Ports() const { return Run("timeout 5 " + lsp + " -s " + server + " 2>/dev/null"); }
   // `period`: frames per JACK cycle, at 48 kHz (256: 5.3 ms).
   bool Start(std::vector<std::string> simArgs = {}, const std::string& period = "256") {
     if (!StartServer(period)) return false;
