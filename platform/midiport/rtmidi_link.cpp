@@ -54,9 +54,14 @@ struct Mailbox {
   std::mutex mutex;
   std::vector<uint8_t> inbox;
   std::atomic<Host*> waker{nullptr};  // the host a received message wakes
+  // Set once the mailbox is made, before any callback can come. JACK's
+  // realtime thread is woken by the server, another process: this makes the
+  // order of the making and the first call plain to a thread checker too.
+  std::atomic<bool> made{false};
 
   static void OnInput(double, std::vector<unsigned char>* message, void* self) {
     auto* box = static_cast<Mailbox*>(self);
+    if (!box->made.load(std::memory_order_acquire)) return;
     {
       std::lock_guard<std::mutex> lock(box->mutex);
       box->inbox.insert(box->inbox.end(), message->begin(), message->end());
@@ -370,6 +375,7 @@ class RtMidiLink final : public MidiLink {
   }
 
   void TakePorts(Ports ports) {
+    mail_->made.store(true, std::memory_order_release);
     out_ = std::move(ports.out);
     in_ = std::move(ports.in);
     out_->setErrorCallback(&ErrorSink::OnError, &mail_->errors);
