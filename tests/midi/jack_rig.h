@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -25,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/midiport/jack_watch.h"
 #include "tests/platform/child_wait.h"
 
 namespace jacktest {
@@ -188,9 +190,16 @@ struct JackRig {
   }
   // The ports on the rig's server, one a line.
   std::string Ports() const { return Run("timeout 5 " + lsp + " -s " + server + " 2>/dev/null"); }
+  // The cycles the server has missed (xruns) since it started, as JACK
+  // reports them to a client of the rig's own. A test that counts MIDI
+  // messages accepts the loss of one only where this is not 0.
+  long Xruns() const { return xrunWatch_ ? xrunWatch_->Xruns() : 0; }
+
   // `period`: frames per JACK cycle, at 48 kHz (256: 5.3 ms).
   bool Start(std::vector<std::string> simArgs = {}, const std::string& period = "256") {
     if (!StartServer(period)) return false;
+    xrunWatch_ = std::make_unique<pc::JackWatch>();
+    if (!xrunWatch_->Open("xrun-count")) return false;
     simArgs.insert(simArgs.begin(), std::string(TIMBRIST_BINARY_DIR) + "/mt32sim");
     simArgs_ = simArgs;
     return module.Start(simArgs) && module.WaitFor("mt32sim: ready", 5000);
@@ -248,6 +257,7 @@ struct JackRig {
     return false;
   }
   std::vector<std::string> simArgs_;
+  std::unique_ptr<pc::JackWatch> xrunWatch_;
 };
 
 }  // namespace jacktest
