@@ -7,12 +7,17 @@
 #pragma once
 
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/editing/golden_harness.h"
+#include "tests/platform/child_process.h"
 #include "tests/platform/hosts/close_request.h"
+#include "tests/platform/hosts/xvfb_harness.h"
 
 namespace xvfbtest {
 
@@ -24,8 +29,8 @@ struct Band {
 
 using ColumnColours = std::vector<std::vector<uint32_t>>;
 
-inline ColumnColours Columns(const std::vector<uint32_t>& rgb, int width, int firstRow,
-                             int lastRow, const Band& band) {
+inline ColumnColours Columns(const std::vector<uint32_t>& rgb, int width, int firstRow, int lastRow,
+                             const Band& band) {
   ColumnColours columns(static_cast<size_t>(band.right - band.left));
   for (int y = firstRow; y <= lastRow; ++y)
     for (int x = band.left; x < band.right; ++x) {
@@ -49,8 +54,7 @@ inline ColumnColours ShotBand(const std::string& png, const Band& band) {
 inline ColumnColours WindowBand(const std::string& display, const std::string& window,
                                 const Band& band) {
   const int top = (band.top * 480 + 349) / 350 + 1, bottom = ((band.bottom + 1) * 480) / 350 - 2;
-  const std::vector<uint32_t> rgb =
-      WindowPixels(display, window, 0, top, 640, bottom - top + 1);
+  const std::vector<uint32_t> rgb = WindowPixels(display, window, 0, top, 640, bottom - top + 1);
   if (rgb.empty()) return {};
   return Columns(rgb, 640, 0, bottom - top, band);
 }
@@ -83,5 +87,52 @@ inline bool WaitForScreen(const std::string& display, const std::string& window,
   }
   return false;
 }
+
+// The timbrist program itself in its window (scale 1) on the server's
+// display, as a process of its own with these options: its standard output
+// and error on the pipe that `program` reads, its window found and focused.
+// SDL's X11 video start leaves a buffer of the D-Bus library unfreed; the
+// sanitizer build's leak check passes over that library in this run.
+class ProgramWindow {
+ public:
+  bool Start(const Xvfb& server, const std::vector<std::string>& options,
+             const std::string& scratchDir) {
+    display_ = server.display();
+    const std::string suppressions = scratchDir + "/lsan.supp";
+    std::ofstream(suppressions) << "leak:libdbus-1.so\n";
+    const char* lsan = std::getenv("LSAN_OPTIONS");
+    const std::string leaks =
+        (lsan ? std::string(lsan) + ":" : std::string()) + "suppressions=" + suppressions;
+    std::vector<std::string> argv = {std::string(TIMBRIST_BINARY_DIR) + "/timbrist", "--scale",
+                                     "1"};
+    argv.insert(argv.end(), options.begin(), options.end());
+    program.ReadErrorsToo();
+    if (!program.Start(
+            argv, {{"DISPLAY", display_}, {"SDL_VIDEODRIVER", "x11"}, {"LSAN_OPTIONS", leaks}}))
+      return false;
+    for (auto end = Clock::now() + std::chrono::seconds(20);
+         window_.empty() && Clock::now() < end && program.Running();) {
+      std::istringstream(Xdotool("search --name '^Timbrist$' 2>/dev/null")) >> window_;
+      if (window_.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (window_.empty()) return false;
+    Xdotool("windowfocus --sync " + window_);
+    return true;
+  }
+  const std::string& window() const { return window_; }
+  // xdotool with these arguments on the program's display.
+  std::string Xdotool(const std::string& arguments) const {
+    return Shell("DISPLAY=" + display_ + " timeout 10 xdotool " + arguments);
+  }
+  // Waits for the band of the window to show what the screenshot's does.
+  bool Shows(const std::string& png, const Band& band, int seconds = 60) const {
+    return WaitForScreen(display_, window_, png, band, seconds);
+  }
+
+  childproc::Child program;
+
+ private:
+  std::string display_, window_;
+};
 
 }  // namespace xvfbtest
