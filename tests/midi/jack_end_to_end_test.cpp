@@ -415,7 +415,10 @@ TEST(JackEndToEnd, AKeyboardUnpluggedAndPluggedInAgainPlaysThroughAgain) {
         for (int i = 0; i < 300 && !card.cableIn(); ++i) pc::Delay(10);
         backSeen = card.cableIn();
         keyboard->Send({0x91, 0x40, 0x64}, 0);
-        for (int i = 0; i < 500; ++i) {
+        // On until its copy has reached mt32sim (5 s at most).
+        const uint64_t end = pc::Micros() + 5'000'000;
+        while (pc::Micros() < end &&
+               session_text::ReadAll(arrivals).find(" 95 40 64\n") == std::string::npos) {
           MidiInputMonitor();
           pc::Delay(1);
         }
@@ -593,7 +596,14 @@ TEST(JackEndToEnd, NotesFromAKeyboardAreForwardedOnTheSelectedPartsChannel) {
             MidiInputMonitor();
             pc::Delay(1);
           }
-          pc::Delay(200);
+          // On until the last note's copy has reached mt32sim (or a lost one
+          // has been given up on after 5 s).
+          const uint64_t last = pc::Micros() + 5'000'000;
+          while (pc::Micros() < last &&
+                 session_text::ReadAll(arrivals).find(" 95 43 64\n") == std::string::npos) {
+            MidiInputMonitor();
+            pc::Delay(1);
+          }
         },
         pc::RealHostParts());
     over = true;
