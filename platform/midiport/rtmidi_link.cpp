@@ -403,6 +403,7 @@ class RtMidiLink final : public MidiLink {
     side.open = port.isPortOpen() && !mail_->errors.failed;
     // Our port (RtMidi does not name it): the one connected to the module's
     // port now and not before.
+    side.ours.clear();
     for (const std::string& name : JackConnectionsOf(side.full))
       if (std::find(before.begin(), before.end(), name) == before.end()) side.ours = name;
     if (side.open && !side.output) parser_ = MidiStreamParser{};
