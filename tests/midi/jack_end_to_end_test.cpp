@@ -575,7 +575,6 @@ TEST(JackEndToEnd, NotesFromAKeyboardAreForwardedOnTheSelectedPartsChannel) {
       // Nothing to play into when the program ended before it waited.
       while (!waiting && !over) std::this_thread::sleep_for(std::chrono::milliseconds(1));
       if (!waiting) return;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
       for (int i = 0; i < kNotes; ++i) {
         sentAt.push_back(Monotonic());
         keyboard->Send({0x91, static_cast<uint8_t>(0x30 + i), 0x64}, 0);
