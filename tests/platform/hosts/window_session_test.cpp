@@ -3,6 +3,7 @@
 // clicked with the mouse, and the window's close button, which asks before
 // the PC is switched off.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdio>
@@ -42,8 +43,11 @@ std::string CloseWindow(const Xvfb& server, const std::string& window) {
   return QuestionWindow(server);
 }
 
+// The child has not ended (it is left to be reaped by its Wait).
 bool StillRunning(pid_t pid) {
-  return ::waitpid(pid, nullptr, WNOHANG) == 0;
+  siginfo_t info{};
+  return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+         info.si_pid == 0;
 }
 
 // A key into the close question until its window is gone: on a busy machine
@@ -184,9 +188,21 @@ TEST(WindowHost, TheMenusAnswerClicksAndClosingTheWindowAsksFirst) {
 
   // "SYSTEM : <L>oad,<S>ave,<T>imbre,<Q>uit" from column 39: Q at 72; then
   // " Exit ?  <Y>es,  <N>o": Y at 49.
-  ClickCell(child, window, 72, 22);
-  ASSERT_TRUE(shows("exit", kCommandLine)) << "the question whether to quit";
-  ClickCell(child, window, 49, 22);
+  // A click that comes while the program is still drawing the line it
+  // answers may not be seen (once in three runs on two cores): clicked
+  // again while the answer has not come.
+  bool asked = false;
+  for (int attempt = 0; attempt < 5 && !asked; ++attempt) {
+    ClickCell(child, window, 72, 22);
+    asked = WaitForScreen(server.display(), window, shot("exit"), kCommandLine, 5);
+  }
+  ASSERT_TRUE(asked) << "the question whether to quit";
+  bool ended = false;
+  for (int attempt = 0; attempt < 5 && !ended; ++attempt) {
+    ClickCell(child, window, 49, 22);
+    for (auto end = Clock::now() + std::chrono::seconds(5); !ended && Clock::now() < end; Pause(20))
+      ended = !StillRunning(child.pid());
+  }
   const int status = child.Wait(20);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
