@@ -188,9 +188,13 @@ TEST(WindowHost, TheMenusAnswerClicksAndClosingTheWindowAsksFirst) {
 
   // "SYSTEM : <L>oad,<S>ave,<T>imbre,<Q>uit" from column 39: Q at 72; then
   // " Exit ?  <Y>es,  <N>o": Y at 49.
-  // A click that comes while the program is still drawing the line it
-  // answers may not be seen (once in three runs on two cores): clicked
-  // again while the answer has not come.
+  // The command wait takes a click only after a poll has seen the button up
+  // since the last one (ClickHeld). The release of the <Q> click falls in the
+  // pause after a hot key; when the <Y> press comes before the prompt's wait
+  // first polls, no poll sees the button up between them and the click is
+  // not taken (once in three runs on two cores). Until the mouse keeps a
+  // release for the next poll, as it is to keep a short press, a click not
+  // answered is made again.
   bool asked = false;
   for (int attempt = 0; attempt < 5 && !asked; ++attempt) {
     ClickCell(child, window, 72, 22);
