@@ -45,6 +45,31 @@ struct ErrorSink {
   }
 };
 
+// What the port objects' callbacks write to, on the MIDI system's threads:
+// the bytes received and the errors. A port object of a server that has gone
+// is kept aside, never destroyed, and may still call back: what it points to
+// is shared with it and lives as long as the last of them.
+struct Mailbox {
+  ErrorSink errors;
+  std::mutex mutex;
+  std::vector<uint8_t> inbox;
+  std::atomic<Host*> waker{nullptr};  // the host a received message wakes
+  // Set once the mailbox is made, before any callback can come. JACK's
+  // realtime thread is woken by the server, another process: this makes the
+  // order of the making and the first call plain to a thread checker too.
+  std::atomic<bool> made{false};
+
+  static void OnInput(double, std::vector<unsigned char>* message, void* self) {
+    auto* box = static_cast<Mailbox*>(self);
+    if (!box->made.load(std::memory_order_acquire)) return;
+    {
+      std::lock_guard<std::mutex> lock(box->mutex);
+      box->inbox.insert(box->inbox.end(), message->begin(), message->end());
+    }
+    if (Host* host = box->waker.load()) host->Wake();  // a sleeping window host takes it at once
+  }
+};
+
 struct Ports {
   RtMidi::Api api = RtMidi::UNSPECIFIED;
   std::unique_ptr<RtMidiOut> out;
@@ -196,11 +221,15 @@ std::string PortListOf(RtMidi::Api api, RtMidiOut& out, RtMidiIn& in) {
 
 // Objects that belong to a JACK server that has gone are never closed or
 // destroyed (RtMidi and JACK would wait for the server): kept aside until the
-// process ends.
+// process ends, with the mailbox their callbacks point to.
 template <typename T>
-void KeepAside(std::unique_ptr<T>& object) {
-  static auto* aside = new std::vector<void*>;
-  if (object) aside->push_back(object.release());
+void KeepAside(std::unique_ptr<T>& object, const std::shared_ptr<Mailbox>& mailbox) {
+  struct Aside {
+    void* object;
+    std::shared_ptr<Mailbox> mailbox;
+  };
+  static auto* aside = new std::vector<Aside>;
+  if (object) aside->push_back({object.release(), mailbox});
 }
 
 class RtMidiLink final : public MidiLink {
@@ -210,15 +239,16 @@ class RtMidiLink final : public MidiLink {
     TakePorts(std::move(ports));
   }
   ~RtMidiLink() override {
+    waker_ = nullptr;
+    mail_->waker.store(nullptr);
     if (ServerGone()) {
-      KeepAside(out_);
-      KeepAside(in_);
+      KeepAside(out_, mail_);
+      KeepAside(in_, mail_);
       return;
     }
-    // The MIDI system's threads call into this link (the input callback, the
-    // error callback) until its port objects are gone: they go first, before
-    // the inbox and the error sink they use.
-    in_->cancelCallback();
+    // Destroying a port object closes its client, which ends the MIDI
+    // system's calls into the mailbox (taking the callback away first would
+    // race with a call under way).
     in_.reset();
     out_.reset();
   }
@@ -237,14 +267,14 @@ class RtMidiLink final : public MidiLink {
       return false;
     }
     if (!outName.empty() && !OpenSide(outSide_, outIndex)) {
-      why = "cannot open MIDI output port '" + outSide_.full + "': " + errors_.last;
+      why = "cannot open MIDI output port '" + outSide_.full + "': " + mail_->errors.last;
       return false;
     }
     // Our own output port is in the list now: the input port is found again by name.
     if (!inName.empty() &&
         (!FindExact(*in_, inSide_.full, inIndex) || !OpenSide(inSide_, inIndex))) {
       why = "cannot open MIDI input port '" + inSide_.full + "'" +
-            (errors_.last.empty() ? "" : ": " + errors_.last);
+            (mail_->errors.last.empty() ? "" : ": " + mail_->errors.last);
       return false;
     }
     return true;
@@ -255,11 +285,11 @@ class RtMidiLink final : public MidiLink {
   // Ports of our own, for others to connect to.
   bool OpenVirtual(std::string& why) {
     virtual_ = true;
-    errors_.failed = false;
+    mail_->errors.failed = false;
     out_->openVirtualPort("MIDI out");
     in_->openVirtualPort("MIDI in");
-    if (errors_.failed) {
-      why = "cannot open the MIDI ports: " + errors_.last;
+    if (mail_->errors.failed) {
+      why = "cannot open the MIDI ports: " + mail_->errors.last;
       return false;
     }
     return true;
@@ -278,16 +308,17 @@ class RtMidiLink final : public MidiLink {
         return false;
       }
     }
-    errors_.failed = false;
+    mail_->errors.failed = false;
     out_->sendMessage(&message);
-    return !errors_.failed;
+    return !mail_->errors.failed;
   }
 
   void Receive(uint64_t, std::vector<MidiMessage>& into) override {
-    waker_.store(TheMachine().host.get());  // the PC's thread: the host the callback wakes
+    Host* host = TheMachine().host.get();  // the PC's thread: the host the callback wakes
+    if (host != waker_) mail_->waker.store(waker_ = host);
     {
-      std::lock_guard<std::mutex> lock(inboxMutex_);
-      taken_.swap(inbox_);
+      std::lock_guard<std::mutex> lock(mail_->mutex);
+      taken_.swap(mail_->inbox);
     }
     MidiMessage message;
     for (uint8_t byte : taken_)
@@ -307,7 +338,7 @@ class RtMidiLink final : public MidiLink {
         LoseServer();
       } else if (watch_->TakePortsLeft()) {
         for (Side* side : {&outSide_, &inSide_})
-          if (side->open && !watch_->PortExists(side->full)) CloseSide(*side);
+          if (side->open && !StillConnected(*side)) CloseSide(*side);
       }
     }
     if (now < nextLook_) return;
@@ -336,6 +367,7 @@ class RtMidiLink final : public MidiLink {
     std::string given;  // as the options name it; empty: no port on this side
     std::string full;   // the port's full name when it was last open
     bool open = false;
+    std::string ours;  // JACK: the full name of our port connected to it
   };
 
   bool ServerGone() const {
@@ -343,36 +375,61 @@ class RtMidiLink final : public MidiLink {
   }
 
   void TakePorts(Ports ports) {
+    mail_->made.store(true, std::memory_order_release);
     out_ = std::move(ports.out);
     in_ = std::move(ports.in);
-    out_->setErrorCallback(&ErrorSink::OnError, &errors_);
-    in_->setErrorCallback(&ErrorSink::OnError, &errors_);
+    out_->setErrorCallback(&ErrorSink::OnError, &mail_->errors);
+    in_->setErrorCallback(&ErrorSink::OnError, &mail_->errors);
     in_->ignoreTypes(false, true, true);  // keep SysEx; drop MIDI timing and active sensing
-    in_->setCallback(&RtMidiLink::OnInput, this);
+    in_->setCallback(&Mailbox::OnInput, mail_.get());
   }
 
   RtMidi& PortsOf(const Side& side) { return side.output ? static_cast<RtMidi&>(*out_) : *in_; }
 
+  // Connects our port on this side to the module's port at `index`. Our port
+  // is made on the first call and kept for the whole run: a port that came
+  // back is only connected again, so that the connections others made to
+  // ours (a keyboard, a patchbay) stay.
   bool OpenSide(Side& side, unsigned index) {
-    errors_.failed = false;
-    errors_.last.clear();
+    mail_->errors.failed = false;
+    mail_->errors.last.clear();
     RtMidi& port = PortsOf(side);
+    // RtMidi's JACK port connects again while it is registered; its ALSA port
+    // takes a new connection only once the old one is given up (which keeps
+    // the port and the messages waiting at it).
+    if (api_ == RtMidi::LINUX_ALSA && port.isPortOpen()) port.closePort();
+    const std::vector<std::string> before = JackConnectionsOf(side.full);
     port.openPort(index, side.output ? kOutPortName : kInPortName);
-    side.open = port.isPortOpen() && !errors_.failed;
-    if (!side.open && port.isPortOpen()) port.closePort();
+    side.open = port.isPortOpen() && !mail_->errors.failed;
+    // Our port (RtMidi does not name it): the one connected to the module's
+    // port now and not before.
+    side.ours.clear();
+    for (const std::string& name : JackConnectionsOf(side.full))
+      if (std::find(before.begin(), before.end(), name) == before.end()) side.ours = name;
     if (side.open && !side.output) parser_ = MidiStreamParser{};
     return side.open;
   }
 
-  // The port on this side has gone: ours is closed (with the server still
-  // running), so that nothing is sent into it.
+  std::vector<std::string> JackConnectionsOf(const std::string& fullName) const {
+    return api_ == RtMidi::UNIX_JACK && watch_ ? watch_->ConnectionsOf(fullName)
+                                               : std::vector<std::string>{};
+  }
+
+  // JACK: the module's port on this side is there and connected to ours (a
+  // module started again quickly may have a port of the old name back before
+  // the link looked, and that one is not connected).
+  bool StillConnected(const Side& side) const {
+    if (side.ours.empty()) return watch_->PortExists(side.full);
+    const std::vector<std::string> linked = watch_->ConnectionsOf(side.full);
+    return std::find(linked.begin(), linked.end(), side.ours) != linked.end();
+  }
+
+  // The module's port on this side has gone, and the system took its
+  // connection to ours away with it. Our port stays as it is, connected to
+  // whatever else the user connected to it; nothing is sent meanwhile.
   void CloseSide(Side& side) {
     side.open = false;
-    if (!ServerGone()) {
-      RtMidi& port = PortsOf(side);
-      if (port.isPortOpen()) port.closePort();
-    }
-    errors_.failed = false;
+    mail_->errors.failed = false;
     Tell(side, "has gone; looking for it again");
   }
 
@@ -393,9 +450,8 @@ class RtMidiLink final : public MidiLink {
       if (!w->Open(system_.clientName + "-watch")) return;
       Ports ports = MakePorts(RtMidi::UNIX_JACK, system_.clientName);
       if (!ports.out) return;
-      KeepAside(out_);
-      KeepAside(in_);
-      KeepAside(watch_);
+      KeepAside(out_, mail_);
+      KeepAside(in_, mail_);
       watch_ = std::move(w);
       TakePorts(std::move(ports));
     }
@@ -415,28 +471,18 @@ class RtMidiLink final : public MidiLink {
                  side.output ? "output" : "input", side.full.c_str(), what);
   }
 
-  static void OnInput(double, std::vector<unsigned char>* message, void* self) {
-    auto* link = static_cast<RtMidiLink*>(self);
-    {
-      std::lock_guard<std::mutex> lock(link->inboxMutex_);
-      link->inbox_.insert(link->inbox_.end(), message->begin(), message->end());
-    }
-    if (Host* host = link->waker_.load()) host->Wake();  // a sleeping window host takes it at once
-  }
-
   MidiSystem system_;
   RtMidi::Api api_;
   std::unique_ptr<RtMidiOut> out_;
   std::unique_ptr<RtMidiIn> in_;
   std::unique_ptr<JackWatch> watch_;
-  ErrorSink errors_;
-  Side outSide_{true, {}, {}, false};
-  Side inSide_{false, {}, {}, false};
+  std::shared_ptr<Mailbox> mail_ = std::make_shared<Mailbox>();
+  Side outSide_{true, {}, {}, false, {}};
+  Side inSide_{false, {}, {}, false, {}};
   bool virtual_ = false;
   uint64_t nextLook_ = 0;
-  std::atomic<Host*> waker_{nullptr};
-  std::mutex inboxMutex_;
-  std::vector<uint8_t> inbox_, taken_;
+  Host* waker_ = nullptr;
+  std::vector<uint8_t> taken_;
   MidiStreamParser parser_;
 };
 

@@ -3,18 +3,19 @@
 // process of its own; the keys come from xdotool, as a user types them.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
 #include "tests/app/session_harness.h"
 #include "tests/midi/jack_rig.h"
-#include "tests/platform/hosts/xvfb_harness.h"
+#include "tests/platform/hosts/window_screens.h"
 
 namespace {
 
-using jacktest::Monotonic;
 using jacktest::SleepMs;
 
 // The program changes that end the set-up's sending, one per part 1 to 8, in
@@ -32,12 +33,6 @@ int ProgramChangesReceived(const std::string& arrivals) {
   return count;
 }
 
-// Sleeps until `ms` after `start` (µs of the monotonic clock).
-void SleepUntil(uint64_t start, int ms) {
-  const uint64_t at = start + static_cast<uint64_t>(ms) * 1000, now = Monotonic();
-  if (at > now) SleepMs(static_cast<int>((at - now) / 1000));
-}
-
 // The module's requests for its timbre memory (RQ1 to area 08) in what
 // mt32sim noted as received.
 int TimbreRequestsReceived(const std::string& arrivals) {
@@ -48,10 +43,64 @@ int TimbreRequestsReceived(const std::string& arrivals) {
   return count;
 }
 
+// What the program shows on the way, as the headless host draws it for the
+// same keys with the simulated module.
+const char* const kReferenceScript = R"(wait 1000
+screenshot page1
+wait 9500
+key Enter
+wait 1000
+screenshot page2
+wait 10000
+key Enter
+wait 5500
+screenshot initialize
+key i
+wait 2000
+screenshot system
+key Down
+wait 500
+screenshot down
+key t
+wait 1000
+screenshot timbre
+key Right
+wait 300
+key g
+wait 10000
+screenshot got
+key s
+wait 300
+screenshot save
+key s
+wait 300
+screenshot name
+type GOT
+key Enter
+wait 2000
+screenshot saved
+key Esc
+wait 500
+screenshot back
+key q
+wait 300
+screenshot quit
+)";
+
+// The bands of the screen that tell those screens apart (inside boxes with
+// a plain background): the notice's text, the command line, the status
+// box's channel, bank 2's names in the TIMBRE menu.
+const xvfbtest::Band kNoticeText{180, 320, 140, 575};
+const xvfbtest::Band kCommandLine{292, 306, 312, 622};
+const xvfbtest::Band kStatusChannel{316, 328, 60, 76};
+const xvfbtest::Band kBankNames{44, 245, 521, 600};
+
 // The module's process killed in the SYSTEM menu is a pulled MIDI cable: the
 // program goes on (a key that talks to the card changes nothing of that); the
 // module started again is found by the port's name, and G in the TIMBRE menu
-// receives its bank, which S saves on the disk as the module holds it.
+// receives its bank, which S saves on the disk as the module holds it. Each
+// key waits for the screen, the message or the file that the one before it
+// brings.
 TEST(JackSession, TheModuleKilledInTheSystemMenuAndStartedAgainGivesItsBank) {
   jacktest::JackRig rig;
   if (!rig.Installed()) GTEST_SKIP() << "jackd is not installed (Debian: jackd2)";
@@ -60,78 +109,93 @@ TEST(JackSession, TheModuleKilledInTheSystemMenuAndStartedAgainGivesItsBank) {
   s.UseShippedDisk();
   const std::string arrivals = s.File("arrivals.txt").string(), init = s.File("init.txt").string();
   std::ofstream(init) << "08 0000: 50 41 44 53 2D 56 31 2D 30 31\n";  // slot 1: PADS-V1-01
+
+  session::Session reference;
+  reference.UseShippedDisk();
+  const session::Outcome drawn =
+      reference.Run(kReferenceScript, {"--module", "sim", "--module-init", init});
+  ASSERT_EQ(drawn.code, 3) << drawn.Text();
+  auto shot = [&](const char* name) { return reference.File(std::string(name) + ".png").string(); };
+  struct Step {
+    const char *before, *after;
+    xvfbtest::Band band;
+  };
+  for (const Step& step :
+       {Step{"page1", "page2", kNoticeText}, Step{"page2", "initialize", kCommandLine},
+        Step{"initialize", "system", kCommandLine}, Step{"system", "down", kStatusChannel},
+        Step{"down", "timbre", kCommandLine}, Step{"timbre", "got", kBankNames},
+        Step{"got", "save", kCommandLine}, Step{"save", "name", kCommandLine},
+        Step{"name", "saved", kCommandLine}, Step{"saved", "back", kCommandLine},
+        Step{"back", "quit", kCommandLine}})
+    EXPECT_GT(xvfbtest::Difference(xvfbtest::ShotBand(shot(step.before), step.band),
+                                   xvfbtest::ShotBand(shot(step.after), step.band)),
+              3 * xvfbtest::kSameScreen)
+        << step.before << " and " << step.after << " look alike in their band";
+
   ASSERT_TRUE(rig.Start({"--arrivals", arrivals, "--module-init", init})) << "JACK and mt32sim up";
   xvfbtest::Xvfb x;
   ASSERT_TRUE(x.Start()) << "Xvfb did not start";
-  const std::string xdotool = "DISPLAY=" + x.display() + " timeout 10 xdotool ";
-
-  // SDL's X11 video start leaves a buffer of the D-Bus library unfreed; the
-  // sanitizer build's leak check passes over that library in this run.
-  std::ofstream(s.File("lsan.supp")) << "leak:libdbus-1.so\n";
-  const char* lsan = std::getenv("LSAN_OPTIONS");
-  const std::string leaks = (lsan ? std::string(lsan) + ":" : std::string()) +
-                            "suppressions=" + s.File("lsan.supp").string();
-  jacktest::Child program;
+  xvfbtest::ProgramWindow program;
   ASSERT_TRUE(program.Start(
-      {std::string(TIMBRIST_BINARY_DIR) + "/timbrist", "--scale", "1", "--midi-out", "mt32sim",
-       "--midi-in", "mt32sim", "--disk", s.Disk().string()},
-      {{"DISPLAY", x.display()}, {"SDL_VIDEODRIVER", "x11"}, {"LSAN_OPTIONS", leaks}}));
-  std::string window;
-  for (int i = 0; i < 200 && window.empty(); ++i) {
-    std::istringstream(xvfbtest::Shell(xdotool + "search --name '^Timbrist$' 2>/dev/null")) >>
-        window;
-    if (window.empty()) SleepMs(50);
-  }
-  ASSERT_FALSE(window.empty()) << "no window named Timbrist";
-  const uint64_t shown = Monotonic();
-  xvfbtest::Shell(xdotool + "windowfocus --sync " + window);
-  auto key = [&](const std::string& name, int thenMs) {
-    xvfbtest::Shell(xdotool + "key " + name);
-    SleepMs(thenMs);
+      x, {"--midi-out", "mt32sim", "--midi-in", "mt32sim", "--disk", s.Disk().string()},
+      s.File("").string()))
+      << "no window named Timbrist";
+  auto shows = [&](const char* name, const xvfbtest::Band& band) {
+    return program.Shows(shot(name), band);
+  };
+  auto waitFor = [](const std::function<bool()>& until, int seconds) {
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+         !until() && std::chrono::steady_clock::now() < end;)
+      SleepMs(20);  // the next look
+    return until();
   };
 
-  // The notice's two pages, 10 s each, then the information screen's 4 s
-  // (the key waits in the keyboard buffer meanwhile), then I: the built-in
-  // set-up, sent to the module.
-  SleepUntil(shown, 10'200);
-  key("Return", 0);
-  SleepUntil(shown, 20'400);
-  key("Return", 0);
-  SleepUntil(shown, 24'500);
-  key("i", 0);
-  for (int i = 0; i < 200 && ProgramChangesReceived(arrivals) < 8; ++i) SleepMs(50);
-  ASSERT_EQ(ProgramChangesReceived(arrivals), 8) << "the set-up sent, the SYSTEM menu waits";
+  // The notice's two pages (10 s each; a key typed meanwhile waits for the
+  // page's end), the information screen, then I: the built-in set-up, sent
+  // to the module.
+  ASSERT_TRUE(shows("page1", kNoticeText)) << "the notice's first page";
+  program.Xdotool("key Return");
+  ASSERT_TRUE(shows("page2", kNoticeText)) << "the notice's second page";
+  program.Xdotool("key Return");
+  ASSERT_TRUE(shows("initialize", kCommandLine)) << "the INITIALIZE menu";
+  program.Xdotool("key i");
+  ASSERT_TRUE(waitFor([&] { return ProgramChangesReceived(arrivals) == 8; }, 20))
+      << "the set-up sent";
+  ASSERT_TRUE(shows("system", kCommandLine)) << "the SYSTEM menu";
 
+  // The module killed: the program says so once each of its ports has gone.
   EXPECT_EQ(rig.module.Stop(SIGKILL), 128 + SIGKILL);
-  for (int i = 0; i < 100 && rig.Ports().find("mt32sim:") != std::string::npos; ++i) SleepMs(20);
-  ASSERT_EQ(rig.Ports().find("mt32sim:"), std::string::npos)
-      << "the module's ports have left the server";
-  // "MIDI PORT LOST !" for 2 s; Down then sends all-notes-off into the pulled cable.
-  SleepMs(2'500);
-  key("Down", 1'500);
-  ASSERT_TRUE(program.Running()) << "the program goes on with the port gone";
+  ASSERT_TRUE(program.program.WaitFor("MIDI output port 'mt32sim-01:MIDI in' has gone", 20'000))
+      << program.program.Output();
+  ASSERT_TRUE(program.program.WaitFor("MIDI input port 'mt32sim:MIDI out' has gone", 20'000))
+      << program.program.Output();
+  // Down sends all-notes-off into the pulled cable, and moves to part 2.
+  program.Xdotool("key Down");
+  ASSERT_TRUE(shows("down", kStatusChannel)) << "part 2's channel in the status box";
+  ASSERT_TRUE(program.program.Running()) << "the program goes on with the port gone";
 
   // The module again, with its memory as before; the program finds its
-  // ports within about a second and says so for 2 s.
+  // ports and says so.
   ASSERT_TRUE(rig.RestartModule()) << "mt32sim up again";
-  for (int i = 0; i < 100 && rig.Ports().find("Timbrist:MPU-401 out") == std::string::npos; ++i)
-    SleepMs(50);
-  SleepMs(2'500);
-  key("t", 1'000);
-  key("Right", 300);
-  key("g", 0);
-  for (int i = 0; i < 300 && TimbreRequestsReceived(arrivals) < 64; ++i) SleepMs(50);
-  EXPECT_EQ(TimbreRequestsReceived(arrivals), 64) << "the whole bank asked for";
-  SleepMs(1'000);
+  ASSERT_TRUE(program.program.WaitFor("MIDI input port 'mt32sim:MIDI out' is back", 20'000))
+      << program.program.Output();
+  ASSERT_TRUE(program.program.Output().find("MIDI output port 'mt32sim-01:MIDI in' is back") !=
+                  std::string::npos ||
+              program.program.WaitFor("MIDI output port 'mt32sim-01:MIDI in' is back", 20'000))
+      << program.program.Output();
+  program.Xdotool("key t");
+  ASSERT_TRUE(shows("timbre", kCommandLine)) << "the TIMBRE menu";
+  program.Xdotool("key Right key g");
+  ASSERT_TRUE(waitFor([&] { return TimbreRequestsReceived(arrivals) == 64; }, 60))
+      << "the whole bank asked for";
+  ASSERT_TRUE(shows("got", kBankNames)) << "bank 2's names as the module holds them";
   // S, S, a name, Enter: bank 2 saved.
-  key("s", 300);
-  key("s", 300);
-  key("G", 100);
-  key("O", 100);
-  key("T", 100);
-  key("Return", 0);
-  for (int i = 0; i < 100 && !s.HasDiskFile("GOT.BNK"); ++i) SleepMs(50);
-  SleepMs(500);
+  program.Xdotool("key s");
+  ASSERT_TRUE(shows("save", kCommandLine)) << "SAVE's question";
+  program.Xdotool("key s");
+  ASSERT_TRUE(shows("name", kCommandLine)) << "the file name asked for";
+  program.Xdotool("key G key O key T key Return");
+  ASSERT_TRUE(shows("saved", kCommandLine)) << "the TIMBRE menu again";
   const std::string bank = s.DiskFile("GOT.BNK");
   ASSERT_EQ(bank.size(), 16384u) << "bank 2 saved";
   EXPECT_EQ(bank.substr(0, 10), "PADS-V1-01") << "slot 1 as the module holds it";
@@ -139,12 +203,14 @@ TEST(JackSession, TheModuleKilledInTheSystemMenuAndStartedAgainGivesItsBank) {
   EXPECT_EQ(bank.substr(256 * 63, 246), std::string(246, '\0')) << "slot 64";
 
   // Esc, Q, Y: an orderly end.
-  SleepMs(2'500);
-  key("Escape", 500);
-  key("q", 300);
-  key("y", 0);
-  EXPECT_EQ(program.Wait(5'000), 0);
-  EXPECT_EQ(program.Output().find("MPU-401 not found"), std::string::npos) << program.Output();
+  program.Xdotool("key Escape");
+  ASSERT_TRUE(shows("back", kCommandLine)) << "the SYSTEM menu";
+  program.Xdotool("key q");
+  ASSERT_TRUE(shows("quit", kCommandLine)) << "the question whether to quit";
+  program.Xdotool("key y");
+  EXPECT_EQ(program.program.Wait(20'000), 0);
+  EXPECT_EQ(program.program.Output().find("MPU-401 not found"), std::string::npos)
+      << program.program.Output();
 }
 
 }  // namespace

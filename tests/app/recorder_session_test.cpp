@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -16,12 +18,11 @@
 #include "tests/app/session_harness.h"
 #include "tests/editing/golden_harness.h"
 #include "tests/midi/jack_rig.h"
-#include "tests/platform/hosts/xvfb_harness.h"
+#include "tests/platform/hosts/window_screens.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using jacktest::Monotonic;
 using jacktest::SleepMs;
 
 // The messages mt32sim noted as received, without their times.
@@ -40,14 +41,47 @@ int ProgramChanges(const std::vector<std::string>& messages) {
   return count;
 }
 
-void SleepUntil(uint64_t start, int ms) {
-  const uint64_t at = start + static_cast<uint64_t>(ms) * 1000, now = Monotonic();
-  if (at > now) SleepMs(static_cast<int>((at - now) / 1000));
-}
-
 bool Contains(const std::vector<std::string>& lines, const std::string& line) {
   return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
+
+// What the program shows on the way, as the headless host draws it for the
+// same keys with the simulated module.
+const char* const kReferenceScript = R"(wait 1000
+screenshot page1
+wait 9500
+key Enter
+wait 1000
+screenshot page2
+wait 10000
+key Enter
+wait 5500
+screenshot initialize
+key i
+wait 2000
+screenshot system
+key Down
+wait 500
+screenshot down
+key Right
+wait 300
+key Space
+wait 800
+screenshot master
+key Esc
+wait 400
+screenshot back
+key q
+wait 400
+screenshot quit
+)";
+
+// The bands of the screen that tell those screens apart (inside boxes with
+// a plain background): the notice's text, the command line, the status
+// box's channel.
+const xvfbtest::Band kNoticeText{180, 320, 140, 575};
+const xvfbtest::Band kCommandLine{292, 306, 312, 622};
+const xvfbtest::Band kStatusChannel{316, 328, 60, 76};
 
 TEST(RecorderSession, AWindowSessionPlayedHeadlessSendsTheSameMessagesAndShowsTheSameScreen) {
   jacktest::JackRig rig;
@@ -57,85 +91,105 @@ TEST(RecorderSession, AWindowSessionPlayedHeadlessSendsTheSameMessagesAndShowsTh
   s.UseShippedDisk();
   const std::string arrivals = s.File("arrivals.txt").string();
   const std::string recording = s.File("take.txt").string();
+
+  session::Session reference;
+  reference.UseShippedDisk();
+  const session::Outcome drawn = reference.Run(kReferenceScript, {"--module", "sim"});
+  ASSERT_EQ(drawn.code, 3) << drawn.Text();
+  auto shot = [&](const char* name) { return reference.File(std::string(name) + ".png").string(); };
+  struct Step {
+    const char *before, *after;
+    xvfbtest::Band band;
+  };
+  for (const Step& step :
+       {Step{"page1", "page2", kNoticeText}, Step{"page2", "initialize", kCommandLine},
+        Step{"initialize", "system", kCommandLine}, Step{"system", "down", kStatusChannel},
+        Step{"down", "master", kCommandLine}, Step{"master", "back", kCommandLine},
+        Step{"back", "quit", kCommandLine}})
+    EXPECT_GT(xvfbtest::Difference(xvfbtest::ShotBand(shot(step.before), step.band),
+                                   xvfbtest::ShotBand(shot(step.after), step.band)),
+              3 * xvfbtest::kSameScreen)
+        << step.before << " and " << step.after << " look alike in their band";
+
   ASSERT_TRUE(rig.Start({"--arrivals", arrivals})) << "JACK and mt32sim up";
   std::string why;
   std::unique_ptr<pc::MidiLink> keyboard = pc::OpenVirtualMidiPorts("keyboard", why);
   ASSERT_TRUE(keyboard) << why;
   xvfbtest::Xvfb x;
   ASSERT_TRUE(x.Start()) << "Xvfb did not start";
-  const std::string xdotool = "DISPLAY=" + x.display() + " timeout 10 xdotool ";
+  xvfbtest::ProgramWindow program;
+  ASSERT_TRUE(program.Start(x,
+                            {"--midi-out", "mt32sim", "--midi-in", "keyboard", "--disk",
+                             s.Disk().string(), "--record", recording},
+                            s.File("").string()))
+      << "no window named Timbrist";
+  const std::string window = program.window();
+  auto shows = [&](const char* name, const xvfbtest::Band& band) {
+    return program.Shows(shot(name), band);
+  };
+  auto waitFor = [](const std::function<bool()>& until, int seconds) {
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+         !until() && std::chrono::steady_clock::now() < end;)
+      SleepMs(20);  // the next look
+    return until();
+  };
+  auto arrived = [&](const std::string& message) {
+    return waitFor([&] { return Contains(Arrivals(arrivals), message); }, 20);
+  };
 
-  // SDL's X11 video start leaves a buffer of the D-Bus library unfreed; the
-  // sanitizer build's leak check passes over that library in this run.
-  std::ofstream(s.File("lsan.supp")) << "leak:libdbus-1.so\n";
-  const char* lsan = std::getenv("LSAN_OPTIONS");
-  const std::string leaks = (lsan ? std::string(lsan) + ":" : std::string()) +
-                            "suppressions=" + s.File("lsan.supp").string();
-  jacktest::Child program;
-  ASSERT_TRUE(program.Start(
-      {std::string(TIMBRIST_BINARY_DIR) + "/timbrist", "--scale", "1", "--midi-out", "mt32sim",
-       "--midi-in", "keyboard", "--disk", s.Disk().string(), "--record", recording},
-      {{"DISPLAY", x.display()}, {"SDL_VIDEODRIVER", "x11"}, {"LSAN_OPTIONS", leaks}}));
-  std::string window;
-  for (int i = 0; i < 200 && window.empty(); ++i) {
-    std::istringstream(xvfbtest::Shell(xdotool + "search --name '^Timbrist$' 2>/dev/null")) >>
-        window;
-    if (window.empty()) SleepMs(50);
-  }
-  ASSERT_FALSE(window.empty()) << "no window named Timbrist";
-  const uint64_t shown = Monotonic();
-  xvfbtest::Shell(xdotool + "windowfocus --sync " + window);
+  // Through the notice (two pages of 10 s; a key typed meanwhile waits for
+  // the page's end), the information screen, to INITIALIZE's I: the
+  // built-in set-up goes to the module.
+  ASSERT_TRUE(shows("page1", kNoticeText)) << "the notice's first page";
+  program.Xdotool("key Return");
+  ASSERT_TRUE(shows("page2", kNoticeText)) << "the notice's second page";
+  program.Xdotool("key Return");
+  ASSERT_TRUE(shows("initialize", kCommandLine)) << "the INITIALIZE menu";
+  program.Xdotool("key i");
+  ASSERT_TRUE(waitFor([&] { return ProgramChanges(Arrivals(arrivals)) == 8; }, 20))
+      << "the set-up sent";
+  ASSERT_TRUE(shows("system", kCommandLine)) << "the SYSTEM menu";
 
-  // Through the notice (two pages of 10 s, the information screen's 4 s) to
-  // INITIALIZE's I: the built-in set-up goes to the module.
-  SleepUntil(shown, 10'300);
-  xvfbtest::Shell(xdotool + "key Return");
-  SleepUntil(shown, 20'600);
-  xvfbtest::Shell(xdotool + "key Return");
-  SleepUntil(shown, 24'800);
-  xvfbtest::Shell(xdotool + "key i");
-  for (int i = 0; i < 200 && ProgramChanges(Arrivals(arrivals)) < 8; ++i) SleepMs(50);
-  ASSERT_EQ(ProgramChanges(Arrivals(arrivals)), 8) << "the set-up sent, the SYSTEM menu waits";
-  SleepMs(500);
-
-  // A note from the keyboard on part 1's channel, then on part 2's.
+  // A note from the keyboard on part 1's channel, then on part 2's: each
+  // waits for the one before to reach the module through the thru.
   keyboard->Send({0x90, 0x3C, 0x64}, 0);
-  SleepMs(300);
+  ASSERT_TRUE(arrived("91 3C 64"));
   keyboard->Send({0x80, 0x3C, 0x40}, 0);
-  SleepMs(300);
-  xvfbtest::Shell(xdotool + "key Down");
-  SleepMs(300);
+  ASSERT_TRUE(arrived("81 3C 40"));
+  program.Xdotool("key Down");
+  ASSERT_TRUE(shows("down", kStatusChannel)) << "part 2's channel in the status box";
   keyboard->Send({0x90, 0x40, 0x50}, 0);
-  SleepMs(200);
+  ASSERT_TRUE(arrived("92 40 50"));
   keyboard->Send({0x80, 0x40, 0x00}, 0);
-  SleepMs(300);
+  ASSERT_TRUE(arrived("82 40 00"));
 
   // The master editor, and its reverb level dragged up with the mouse: the
   // value's cell (column 57, row 11 of the 640 x 350 screen) is at window
-  // pixel (460, 202) in the 640 x 480 window.
-  xvfbtest::Shell(xdotool + "key Right");
-  SleepMs(300);
-  xvfbtest::Shell(xdotool + "key space");
-  SleepMs(800);
-  xvfbtest::Shell(xdotool + "mousemove --window " + window +
-                  " 460 202 sleep 0.3 mousedown 1 sleep 0.3 " + "mousemove --window " + window +
-                  " 460 195 sleep 0.3 mousemove --window " + window +
-                  " 460 186 sleep 0.3 mouseup 1");
-  SleepMs(600);
-  xvfbtest::Shell(xdotool + "key F12");
-  SleepMs(600);
+  // pixel (460, 202) in the 640 x 480 window. The hand moves and holds the
+  // button a while between the steps, as a hand does.
+  program.Xdotool("key Right key space");
+  ASSERT_TRUE(shows("master", kCommandLine)) << "the master editor";
+  program.Xdotool("mousemove --window " + window + " 460 202 sleep 0.3 mousedown 1 sleep 0.3 " +
+                  "mousemove --window " + window + " 460 195 sleep 0.3 mousemove --window " +
+                  window + " 460 186 sleep 0.3 mouseup 1");
+  ASSERT_TRUE(waitFor(
+      [&] {
+        for (const std::string& m : Arrivals(arrivals))
+          if (m.rfind("F0 41 10 16 12 10 00 03 ", 0) == 0) return true;
+        return false;
+      },
+      20))
+      << "the drag changed the reverb level";
   const fs::path windowShot = s.File("take-1.png");
-  EXPECT_TRUE(fs::exists(windowShot)) << "F12 wrote the window's screen beside the recording";
-  xvfbtest::Shell(xdotool + "key Escape");
-  SleepMs(400);
-  xvfbtest::Shell(xdotool + "key q");
-  SleepMs(400);
-  xvfbtest::Shell(xdotool + "key y");
-  EXPECT_EQ(program.Wait(10'000), 0);
-  SleepMs(300);  // the last messages reach mt32sim
-  keyboard.reset();
-  const std::vector<std::string> sent = Arrivals(arrivals);
-  EXPECT_EQ(rig.module.Stop(), 0);
+  program.Xdotool("key F12");
+  EXPECT_TRUE(waitFor([&] { return !golden::LoadPng(windowShot.string()).rgb.empty(); }, 20))
+      << "F12 wrote the window's screen beside the recording";
+  program.Xdotool("key Escape");
+  ASSERT_TRUE(shows("back", kCommandLine)) << "the SYSTEM menu";
+  program.Xdotool("key q");
+  ASSERT_TRUE(shows("quit", kCommandLine)) << "the question whether to quit";
+  program.Xdotool("key y");
+  EXPECT_EQ(program.program.Wait(10'000), 0);
 
   const std::string script = session::ReadAll(recording);
   for (const char* line :
@@ -149,6 +203,11 @@ TEST(RecorderSession, AWindowSessionPlayedHeadlessSendsTheSameMessagesAndShowsTh
   const session::Outcome played = replay.Run(script, {"--module", "sim"});
   EXPECT_EQ(played.code, 0) << played.Text();
   const std::vector<std::string> out = played.Lines("midi-out");
+  // The last messages the window's program sent reach mt32sim.
+  waitFor([&] { return Arrivals(arrivals).size() >= out.size(); }, 20);
+  keyboard.reset();
+  const std::vector<std::string> sent = Arrivals(arrivals);
+  EXPECT_EQ(rig.module.Stop(), 0);
   EXPECT_EQ(out, sent) << "the replay's messages against those mt32sim received";
   // Not a vacuous match: the notes forwarded on parts 1 and 2 (channels 2, 3)
   // and the dragged reverb level are among them.

@@ -4,7 +4,10 @@
 // printed; scripts/idle-cpu runs this with 10 s for the measurement.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "midi/mpu_driver.h"
+#include "tests/platform/hosts/close_request.h"
 #include "tests/platform/hosts/xvfb_harness.h"
 #include "tests/timbre/timbre_harness.h"
 
@@ -33,8 +36,20 @@ TEST(TimbreWindow, ProcessorTimeOnThePartialPageAndWhileTheTimeBarRuns) {
   WindowChild child(server, PartialPageProgram, {{"SDL_AUDIODRIVER", "dummy"}});
   ASSERT_TRUE(child.Started());
   ASSERT_EQ(child.Line("partial"), "partial");
-  ASSERT_FALSE(child.FocusWindow().empty()) << "no window named Timbrist";
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the page drawn
+  const std::string window = child.FocusWindow();
+  ASSERT_FALSE(window.empty()) << "no window named Timbrist";
+  // The page drawn: the window shows more than one colour.
+  auto picture = [&] { return WindowPixels(server.display(), window, 0, 0, 640, 480); };
+  auto drawn = [](const std::vector<uint32_t>& p) {
+    return !p.empty() &&
+           std::any_of(p.begin(), p.end(), [&](uint32_t colour) { return colour != p.front(); });
+  };
+  std::vector<uint32_t> page = picture();
+  for (auto end = Clock::now() + std::chrono::seconds(20); !drawn(page) && Clock::now() < end;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the next look
+    page = picture();
+  }
+  ASSERT_TRUE(drawn(page)) << "the partial page drawn";
 
   const double waiting = CpuPercent(child.pid());
   std::printf("partial page waiting for a key: %.2f %% of one core over %.1f s\n", waiting,
@@ -44,7 +59,13 @@ TEST(TimbreWindow, ProcessorTimeOnThePartialPageAndWhileTheTimeBarRuns) {
   // The time bar on and a note: the bar runs 512 steps of 30 ms, longer
   // than the measurement.
   child.Xdotool("key F4 3");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // The bar runs when the picture moves on from the page as it waited.
+  bool moved = false;
+  for (auto end = Clock::now() + std::chrono::seconds(20); !moved && Clock::now() < end;) {
+    moved = picture() != page;
+    if (!moved) std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the next look
+  }
+  ASSERT_TRUE(moved) << "the time bar running";
   const double running = CpuPercent(child.pid());
   std::printf("time bar running: %.2f %% of one core over %.1f s\n", running, MeasureSeconds());
   RecordProperty("time_bar_cpu_percent", std::to_string(running));

@@ -45,4 +45,23 @@ std::string TopLevelWindowNamed(const std::string& display, const std::string& n
   return found;
 }
 
+std::vector<uint32_t> WindowPixels(const std::string& display, const std::string& window, int x,
+                                   int y, int width, int height) {
+  std::vector<uint32_t> pixels;
+  Display* d = XOpenDisplay(display.c_str());
+  if (d == nullptr) return pixels;
+  // A window that is not mapped (yet, or any more) would be an X error.
+  XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  if (XImage* image = XGetImage(d, std::stoul(window), x, y, static_cast<unsigned>(width),
+                                static_cast<unsigned>(height), AllPlanes, ZPixmap)) {
+    pixels.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int row = 0; row < height; ++row)
+      for (int column = 0; column < width; ++column)
+        pixels.push_back(static_cast<uint32_t>(XGetPixel(image, column, row)) & 0xFFFFFF);
+    XDestroyImage(image);
+  }
+  XCloseDisplay(d);
+  return pixels;
+}
+
 }  // namespace xvfbtest

@@ -4,7 +4,9 @@
 // apart: Xlib's macros clash with the test framework.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace xvfbtest {
 
@@ -14,5 +16,10 @@ bool RequestClose(const std::string& display, const std::string& window);
 // when there is none. (xdotool's search does not see the windows of every
 // toolkit: a window without a class, like a message box's, escapes it.)
 std::string TopLevelWindowNamed(const std::string& display, const std::string& name);
+
+// The pixels (0xRRGGBB, row by row) of a rectangle of a window as the X
+// server holds them now; empty when the window cannot be read.
+std::vector<uint32_t> WindowPixels(const std::string& display, const std::string& window, int x,
+                                   int y, int width, int height);
 
 }  // namespace xvfbtest

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "platform/bgi/display.h"
+#include "tests/platform/hosts/close_request.h"
 #include "tests/platform/hosts/xvfb_harness.h"
 #include "tests/platform/pc_harness.h"
 
@@ -177,7 +178,18 @@ TEST(WindowHost, KeysAndMouseFromXdotoolUnderXvfb) {
   // A window of 1000 x 480 shows the 4:3 picture 640 x 480 in its middle,
   // with black bars of 180 on each side.
   child.Xdotool("windowsize --sync " + window + " 1000 480");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // The host has laid the picture out again when the bar shows black and the
+  // middle the screen's blue.
+  auto pixel = [&](int x, int y) {
+    const std::vector<uint32_t> p = WindowPixels(server.display(), window, x, y, 1, 1);
+    return p.empty() ? 0xFFFFFFFFu : p[0];
+  };
+  bool laidOut = false;
+  for (auto end = Clock::now() + std::chrono::seconds(20); !laidOut && Clock::now() < end;) {
+    laidOut = pixel(90, 240) == 0x000000 && pixel(500, 400) == 0x0000AA;
+    if (!laidOut) std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the next look
+  }
+  ASSERT_TRUE(laidOut) << "the picture in the middle of the wider window";
   child.Xdotool("mousemove --window " + window + " 500 120 mousedown 1 sleep 0.3 mouseup 1");
   EXPECT_EQ(child.Line("click"), "click 320 120");
 

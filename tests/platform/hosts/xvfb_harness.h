@@ -53,36 +53,53 @@ inline std::string Shell(const std::string& command) {
   return out;
 }
 
-// An Xvfb server on a display number nobody uses, stopped at the end.
+// An Xvfb server on a display number of its own choosing, stopped at the
+// end. It is ready when it says so: with -displayfd it writes the number of
+// its display to a pipe once it takes connections (the socket file alone
+// shows up before it does).
 class Xvfb {
  public:
   bool Start() {
-    for (int n = 90; n < 190; ++n) {
-      if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n)) ||
-          std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock"))
-        continue;
-      display_ = ":" + std::to_string(n);
-      std::vector<std::string> args = {"Xvfb",        display_,    "-screen", "0",
-                                       "1024x768x24", "-nolisten", "tcp"};
-      std::vector<char*> argv;
-      for (auto& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      posix_spawn_file_actions_t actions;
-      posix_spawn_file_actions_init(&actions);
-      posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-      posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-      const int rc = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ);
-      posix_spawn_file_actions_destroy(&actions);
-      if (rc != 0) return false;
-      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-      for (auto end = Clock::now() + std::chrono::seconds(10); Clock::now() < end;) {
-        if (std::filesystem::exists(socket)) return true;
-        if (::waitpid(pid_, nullptr, WNOHANG) == pid_) break;  // it lost the race for the number
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      }
-      Stop();
+    int ready[2];
+    if (::pipe(ready) != 0) return false;
+    std::vector<std::string> args = {"Xvfb",      "-displayfd", std::to_string(ready[1]),
+                                     "-screen",   "0",          "1024x768x24",
+                                     "-nolisten", "tcp"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, ready[0]);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const int rc = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(ready[1]);
+    if (rc != 0) {
+      ::close(ready[0]);
+      pid_ = -1;
+      return false;
     }
-    return false;
+    // Its display's number and a newline; nothing when it ends first. The
+    // bound is a last resort for a server that hangs.
+    std::string number;
+    for (auto end = Clock::now() + std::chrono::seconds(60);
+         number.find('\n') == std::string::npos && Clock::now() < end;) {
+      pollfd p{ready[0], POLLIN, 0};
+      if (::poll(&p, 1, 1000) <= 0) continue;
+      char chunk[16];
+      const ssize_t n = ::read(ready[0], chunk, sizeof chunk);
+      if (n <= 0) break;
+      number.append(chunk, static_cast<size_t>(n));
+    }
+    ::close(ready[0]);
+    if (number.find('\n') == std::string::npos) {
+      Stop();
+      return false;
+    }
+    display_ = ":" + number.substr(0, number.find('\n'));
+    return true;
   }
   void Stop() {
     if (pid_ > 0) {
