@@ -25,10 +25,12 @@ constexpr int kBusyMs = 5000;
 const char* const kSchema =
     // Each distinct timbre once: its SHA-256, name and bytes; the key of the
     // list's order (the name without case); the text a search looks in (the
-    // name and the names of its files, without case, 1Fh between).
+    // name and the names of its files, without case, 1Fh between). A timbre
+    // is found by its name and hash through the list's order below: an index
+    // of the hash alone would cost a page more written for every new timbre.
     "CREATE TABLE timbres ("
     "  id INTEGER PRIMARY KEY,"
-    "  hash BLOB NOT NULL UNIQUE,"
+    "  hash BLOB NOT NULL,"
     "  name TEXT NOT NULL,"
     "  bytes BLOB NOT NULL,"
     "  sort_key TEXT NOT NULL,"
@@ -260,10 +262,11 @@ bool Library::Prepare() {
          s.fileTimbres.Prepare(db_, "SELECT DISTINCT timbre FROM places WHERE file = ?1") &&
          s.deletePlaces.Prepare(db_, "DELETE FROM places WHERE file = ?1") &&
          s.deleteFile.Prepare(db_, "DELETE FROM files WHERE id = ?1") &&
-         s.timbreByHash.Prepare(db_, "SELECT id, search FROM timbres WHERE hash = ?1") &&
+         s.timbreByHash.Prepare(
+             db_, "SELECT id, search FROM timbres WHERE sort_key = ?1 AND hash = ?2") &&
          s.insertTimbre.Prepare(db_,
                                 "INSERT INTO timbres (hash, name, bytes, sort_key, search)"
-                                " VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT (hash) DO NOTHING") &&
+                                " VALUES (?1, ?2, ?3, ?4, ?5)") &&
          s.insertPlace.Prepare(
              db_, "INSERT INTO places (timbre, file, kind, at) VALUES (?1, ?2, ?3, ?4)") &&
          s.updateSearch.Prepare(
