@@ -211,9 +211,17 @@ bool Library::Open(const std::string& path, Mode mode, std::string& error) {
     Close();
     return false;
   }
+  // A commit in WAL mode then needs no flush to the disk (synchronous
+  // NORMAL). A checkpoint copies back into the file every page changed since
+  // the last one and flushes both files; a file's transaction changes pages
+  // all over the indexes, so the log holds 16 000 pages (64 MB, about a
+  // thousand files of an add) before one: an add of 10 000 small files in
+  // 2.0 s rather than 2.5 s with 4 000 pages, 3.8 s with SQLite's 1 000. A log
+  // grown longer (a browser kept it from starting over) shrinks back to 64 MB.
   if (mode == Mode::kWrite &&
       (!Exec("PRAGMA journal_mode = WAL", error) || !Exec("PRAGMA synchronous = NORMAL", error) ||
-       !Exec("PRAGMA wal_autocheckpoint = 4000", error))) {
+       !Exec("PRAGMA wal_autocheckpoint = 16000", error) ||
+       !Exec("PRAGMA journal_size_limit = 67108864", error))) {
     Close();
     return false;
   }
