@@ -25,10 +25,12 @@ constexpr int kBusyMs = 5000;
 const char* const kSchema =
     // Each distinct timbre once: its SHA-256, name and bytes; the key of the
     // list's order (the name without case); the text a search looks in (the
-    // name and the names of its files, without case, 1Fh between).
+    // name and the names of its files, without case, 1Fh between). A timbre
+    // is found by its name and hash through the list's order below: an index
+    // of the hash alone would cost a page more written for every new timbre.
     "CREATE TABLE timbres ("
     "  id INTEGER PRIMARY KEY,"
-    "  hash BLOB NOT NULL UNIQUE,"
+    "  hash BLOB NOT NULL,"
     "  name TEXT NOT NULL,"
     "  bytes BLOB NOT NULL,"
     "  sort_key TEXT NOT NULL,"
@@ -209,9 +211,17 @@ bool Library::Open(const std::string& path, Mode mode, std::string& error) {
     Close();
     return false;
   }
+  // A commit in WAL mode then needs no flush to the disk (synchronous
+  // NORMAL). A checkpoint copies back into the file every page changed since
+  // the last one and flushes both files; a file's transaction changes pages
+  // all over the indexes, so the log holds 16 000 pages (64 MB, about a
+  // thousand files of an add) before one: an add of 10 000 small files in
+  // 2.0 s rather than 2.5 s with 4 000 pages, 3.8 s with SQLite's 1 000. A log
+  // grown longer (a browser kept it from starting over) shrinks back to 64 MB.
   if (mode == Mode::kWrite &&
       (!Exec("PRAGMA journal_mode = WAL", error) || !Exec("PRAGMA synchronous = NORMAL", error) ||
-       !Exec("PRAGMA wal_autocheckpoint = 4000", error))) {
+       !Exec("PRAGMA wal_autocheckpoint = 16000", error) ||
+       !Exec("PRAGMA journal_size_limit = 67108864", error))) {
     Close();
     return false;
   }
@@ -260,10 +270,11 @@ bool Library::Prepare() {
          s.fileTimbres.Prepare(db_, "SELECT DISTINCT timbre FROM places WHERE file = ?1") &&
          s.deletePlaces.Prepare(db_, "DELETE FROM places WHERE file = ?1") &&
          s.deleteFile.Prepare(db_, "DELETE FROM files WHERE id = ?1") &&
-         s.timbreByHash.Prepare(db_, "SELECT id, search FROM timbres WHERE hash = ?1") &&
+         s.timbreByHash.Prepare(
+             db_, "SELECT id, search FROM timbres WHERE sort_key = ?1 AND hash = ?2") &&
          s.insertTimbre.Prepare(db_,
                                 "INSERT INTO timbres (hash, name, bytes, sort_key, search)"
-                                " VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT (hash) DO NOTHING") &&
+                                " VALUES (?1, ?2, ?3, ?4, ?5)") &&
          s.insertPlace.Prepare(
              db_, "INSERT INTO places (timbre, file, kind, at) VALUES (?1, ?2, ?3, ?4)") &&
          s.updateSearch.Prepare(

@@ -117,27 +117,34 @@ bool Library::AddFile(const FileFacts& file, std::span<const uint8_t> contents,
     const Sha256Digest hash = Sha256(found.bytes);
     const std::string name(found.bytes.begin(), found.bytes.begin() + 10);
     const std::string sortKey = LowerAscii(name);
-    // A new timbre goes in at once; one the library has already is looked up.
-    auto i = st_->insertTimbre.Use();
-    BindBlob(i, 1, hash);
-    BindText(i, 2, name);
-    BindBlob(i, 3, found.bytes);
-    BindText(i, 4, sortKey);
-    BindText(i, 5, sortKey + '\x1f' + fileName);
-    if (!Done(i)) return fail("cannot be written");
+    // The timbre is looked up where the list's order keeps it (its name,
+    // then its hash): a new one goes in beside it, one the library has
+    // already gets this place.
     int64_t timbreId = 0;
     bool nameFile = false;  // its searched text gets this file's name
-    if (sqlite3_changes(db_) == 1) {
+    auto q = st_->timbreByHash.Use();
+    BindText(q, 1, sortKey);
+    BindBlob(q, 2, hash);
+    const int looked = sqlite3_step(q);
+    if (looked == SQLITE_ROW) {
+      timbreId = sqlite3_column_int64(q, 0);
+      nameFile = !HoldsFileName(ColumnText(q, 1), fileName);
+      sqlite3_reset(q);
+      if (seen.insert(timbreId).second) ++result.knownTimbres;
+    } else if (looked != SQLITE_DONE) {
+      return fail("cannot be read");
+    } else {
+      sqlite3_reset(q);
+      auto i = st_->insertTimbre.Use();
+      BindBlob(i, 1, hash);
+      BindText(i, 2, name);
+      BindBlob(i, 3, found.bytes);
+      BindText(i, 4, sortKey);
+      BindText(i, 5, sortKey + '\x1f' + fileName);
+      if (!Done(i)) return fail("cannot be written");
       timbreId = sqlite3_last_insert_rowid(db_);
       seen.insert(timbreId);
       ++result.newTimbres;
-    } else {
-      auto q = st_->timbreByHash.Use();
-      BindBlob(q, 1, hash);
-      if (sqlite3_step(q) != SQLITE_ROW) return fail("cannot be read");
-      timbreId = sqlite3_column_int64(q, 0);
-      nameFile = !HoldsFileName(ColumnText(q, 1), fileName);
-      if (seen.insert(timbreId).second) ++result.knownTimbres;
     }
     auto p = st_->insertPlace.Use();
     sqlite3_bind_int64(p, 1, timbreId);

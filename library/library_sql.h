@@ -74,7 +74,7 @@ struct Library::Statements {
   Statement fileTimbres;      // the distinct timbres of a file
   Statement deletePlaces;     // every place of a file
   Statement deleteFile;       // a file, by id
-  Statement timbreByHash;     // id and searched text of a timbre
+  Statement timbreByHash;     // id and searched text of a timbre, by sort key and hash
   Statement insertTimbre;     // hash, name, bytes, sort key, searched text
   Statement insertPlace;      // timbre, file, kind, at
   Statement updateSearch;     // a timbre's searched text made anew from its files

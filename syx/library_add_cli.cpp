@@ -1,9 +1,12 @@
 // timbrist-syx library add: the files named and the folders walked, each read
 // and added in a transaction of its own, a line for each that gave something
 // or had a problem, and the total.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <ostream>
 #include <set>
@@ -95,12 +98,37 @@ std::vector<Found> FilesOf(const std::vector<std::string>& paths) {
   return once;
 }
 
+// A file larger than this holds no MT-32 messages (as the converter says).
+constexpr uint64_t kLargestFile = 16u << 20;
+
 bool Facts(const std::string& path, FileFacts& facts, std::string& error) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return error = "cannot be read", false;
+  if (S_ISDIR(st.st_mode)) return error = "is a directory", false;
   facts.path = path;
   facts.size = static_cast<uint64_t>(st.st_size);
   facts.mtimeNs = int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec;
+  return true;
+}
+
+// The file's `size` bytes (its facts say how many) into `bytes`, which the
+// run reuses: one open and as a rule one read, no stream and no other look
+// at the file system.
+bool ReadBytes(const std::string& path, uint64_t size, std::vector<uint8_t>& bytes,
+               std::string& error) {
+  if (size > kLargestFile) return error = "larger than 16 MiB: no file of MT-32 messages", false;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return error = "cannot be read", false;
+  bytes.resize(static_cast<size_t>(size));
+  size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  if (got < bytes.size()) return error = "cannot be read", false;
   return true;
 }
 
@@ -172,7 +200,7 @@ int LibraryAdd(Library& library, const std::vector<std::string>& paths, std::ost
         continue;
       }
       size_t unused = 0;
-      if (ReadWholeFile(f.path, bytes, error) &&
+      if (ReadBytes(f.path, facts.size, bytes, error) &&
           TimbresOfFile(f.path, bytes, found, unused, error) &&
           library.AddFile(facts, bytes, found, added, error)) {
         ++read;

@@ -310,6 +310,43 @@ TEST(Library, ReportsADamagedFileAndLeavesIt) {
   }
 }
 
+// The first libraries were made with a unique index of the hash alone; a
+// timbre is found by its name and hash in them as in a library made today.
+TEST(Library, ALibraryWithAnIndexOfTheHashAloneIsFilledAsAnyOther) {
+  Scratch scratch;
+  const std::string file = scratch.Path("first.db");
+  MakeSqliteFile(file,
+                 "PRAGMA application_id = " + std::to_string(kLibraryApplicationId) +
+                     "; PRAGMA user_version = 1;"
+                     "CREATE TABLE timbres (id INTEGER PRIMARY KEY, hash BLOB NOT NULL UNIQUE,"
+                     " name TEXT NOT NULL, bytes BLOB NOT NULL, sort_key TEXT NOT NULL,"
+                     " search TEXT NOT NULL);"
+                     "CREATE INDEX timbres_order ON timbres (sort_key, hash, search);"
+                     "CREATE TABLE files (id INTEGER PRIMARY KEY, path TEXT NOT NULL UNIQUE,"
+                     " name_lower TEXT NOT NULL, size INTEGER NOT NULL, mtime INTEGER NOT NULL,"
+                     " hash BLOB NOT NULL);"
+                     "CREATE TABLE places (id INTEGER PRIMARY KEY,"
+                     " timbre INTEGER NOT NULL REFERENCES timbres (id),"
+                     " file INTEGER NOT NULL REFERENCES files (id), kind INTEGER NOT NULL,"
+                     " at INTEGER NOT NULL);"
+                     "CREATE INDEX places_timbre ON places (timbre, id);"
+                     "CREATE INDEX places_file ON places (file);");
+  Library library;
+  std::string error;
+  ASSERT_TRUE(library.Open(file, Library::Mode::kWrite, error)) << error;
+  const TimbreBytes harp = Timbre("Harp", 1), bell = Timbre("Bell", 2);
+  AddResult a, b;
+  Add(library, "/m/a.BNK", {InSlot(harp, 1), InSlot(bell, 2)}, "a", &a);
+  Add(library, "/m/b.BNK", {InSlot(bell, 5)}, "b", &b);
+  EXPECT_EQ(a.newTimbres, 2);
+  EXPECT_EQ(b.newTimbres, 0);
+  EXPECT_EQ(b.knownTimbres, 1);
+  const std::vector<LibraryRow> rows = Find(library, "b.bnk");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].bytes, bell);
+  EXPECT_EQ(rows[0].places, 2);
+}
+
 TEST(Library, BrowsingNeedsAFileAndMakesNone) {
   Scratch scratch;
   Library library;
