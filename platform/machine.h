@@ -93,6 +93,9 @@ struct Mouse {
   // reads still give as down, at the place of the press, until tapUntil
   // (the PC's clock, µs).
   uint16_t pressedUnread = 0;
+  // Buttons released since the last read: one released and pressed again
+  // before a read is read up once, then down, as a tight loop saw it.
+  uint16_t releasedUnread = 0;
   uint16_t taps = 0;
   uint64_t tapUntil = 0;
   int pressX = 0, pressY = 0;  // where the last press was made

@@ -60,8 +60,9 @@ void Reset(MouseRegs& regs) {
   mouse.textMode = !graphics;
   mouse.maxX = graphics ? d.width - 1 : 639;
   mouse.maxY = graphics ? d.height - 1 : 199;
-  mouse.counter = -1;                    // the pointer starts hidden
-  mouse.pressedUnread = mouse.taps = 0;  // presses before the reset are forgotten
+  mouse.counter = -1;  // the pointer starts hidden
+  mouse.pressedUnread = mouse.releasedUnread = mouse.taps =
+      0;  // presses before the reset are forgotten
   // The pointer goes to the middle of the screen.
   mouse.x = (mouse.maxX + 1) / 2;
   mouse.y = (mouse.maxY + 1) / 2;
@@ -92,6 +93,7 @@ void MouseMovedTo(int x, int y) {
 void MouseButtonsChanged(uint16_t buttons) {
   Mouse& mouse = TheMachine().mouse;
   const uint16_t now = buttons & 3;
+  mouse.releasedUnread |= mouse.buttons & ~now;
   if (const uint16_t pressed = now & ~mouse.buttons) {
     mouse.pressedUnread |= pressed;
     mouse.pressX = mouse.x;
@@ -124,9 +126,14 @@ void MouseInt(MouseRegs& regs) {
         mouse.taps |= tapped;
         mouse.tapUntil = now + kTapMicros;
       }
-      mouse.pressedUnread = 0;
+      // Let go and pressed again since the last read (a second click soon
+      // after the first): up for this read, down from the next one, so that
+      // the program sees the new press as a press of its own.
+      const uint16_t pressedAgain = mouse.releasedUnread & mouse.pressedUnread & mouse.buttons;
+      mouse.pressedUnread = pressedAgain;
+      mouse.releasedUnread = 0;
       if (now >= mouse.tapUntil) mouse.taps = 0;
-      regs.bx = mouse.buttons | mouse.taps;
+      regs.bx = (mouse.buttons & ~pressedAgain) | mouse.taps;
       // A tight loop would have seen the tap where it was made, before the
       // pointer moved on.
       regs.cx = static_cast<uint16_t>(mouse.taps ? mouse.pressX : mouse.x);

@@ -104,6 +104,11 @@ TEST(Mouse, ATapBetweenTwoReadsIsReadAsAShortPress) {
       {"a press seen down, released before the second read",
        "wait 10\ndown left\nwait 8\nup\n",
        {1, 0, 0}},
+      // A second click soon after the first: the program sees the button up
+      // between the two, so the second is a press of its own.
+      {"a press seen down, let go and pressed again before the second read",
+       "wait 10\ndown left\nwait 8\nup\ndown left\nwait 30\nup\n",
+       {1, 0, 1}},
       {"a right tap while left is held",
        "wait 10\ndown left\nwait 8\ndown both\ndown left\n",
        {1, 3, 3}},
