@@ -87,6 +87,12 @@ TEST_PACKAGES=(jackd2 xvfb xdotool libx11-dev clang-format)
 # package's dependencies.
 PACKAGE_PACKAGES=(help2man desktop-file-utils dpkg-dev file)
 
+# What scripts/web needs to build and serve the page (emscripten, and Python
+# for the server); scripts/test adds Chromium and Node for the browser tests
+# (the npm package playwright-core is pinned by tests/web/package-lock.json).
+WEB_PACKAGES=(emscripten libstb-dev python3)
+WEB_TEST_PACKAGES=(chromium nodejs npm)
+
 jobs_count() {
   nproc 2>/dev/null || echo 2
 }
