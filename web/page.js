@@ -387,6 +387,13 @@ async function exportSyx(name) {
 // through the converter's import (into a bank, or a set-up where it holds no
 // timbre).
 async function putFile(file) {
+  try {
+    await takeFile(file);
+  } finally {
+    window.dispatchEvent(new Event("timbrist-file-in"));
+  }
+}
+async function takeFile(file) {
   const bytes = new Uint8Array(await file.arrayBuffer());
   const name = dosName(file.name);
   if (!name) return say(file.name + ": no DOS name can be made of it");
@@ -409,7 +416,6 @@ async function putFile(file) {
   } else {
     say(file.name + ": drive C: takes .BNK and .MTS files, and .syx and .mid through the import");
   }
-  window.dispatchEvent(new Event("timbrist-file-in"));
 }
 document.getElementById("file-picker").addEventListener("change", async (e) => {
   for (const file of e.target.files) await putFile(file);

@@ -52,7 +52,9 @@ function standIn() {
   };
   fake.timbre = timbre;
   // An RQ1 for timbre memory (area 08, two address steps of 128 a slot) is
-  // answered with one DT1, delivered 7 bytes a piece, one piece a task.
+  // answered with one DT1, delivered 7 bytes a piece (37 MIDI events, in two
+  // tasks: a browser hands a long message over in pieces, and late pieces
+  // would miss the program's wait for the reply).
   function answer(m) {
     if (m.length !== 13 || m[0] !== 0xF0 || m[1] !== 0x41 || m[3] !== 0x16 || m[4] !== 0x11 || m[5] !== 0x08) return;
     ++fake.requests;
@@ -62,13 +64,11 @@ function standIn() {
     const reply = [0xF0, 0x41, m[2], 0x16, 0x12, ...body, (128 - (sum % 128)) % 128, 0xF7];
     ++fake.inFlight;
     let at = 0;
-    const next = () => {
-      deliver(reply.slice(at, at + 7));
-      ++fake.pieces;
-      at += 7;
-      if (at < reply.length) setTimeout(next, 0); else --fake.inFlight;
+    const pieces = (until) => {
+      for (; at < Math.min(until, reply.length); at += 7) { deliver(reply.slice(at, at + 7)); ++fake.pieces; }
+      if (at >= reply.length) --fake.inFlight;
     };
-    setTimeout(next, 5);
+    setTimeout(() => { pieces(126); setTimeout(() => pieces(reply.length), 1); }, 2);
   }
   fake.unplug = () => { output.state = input.state = "disconnected"; fire(output); fire(input); };
   fake.plug = () => { output.state = input.state = "connected"; fire(output); fire(input); };
@@ -95,7 +95,8 @@ function test({ timbrist, session, check, h }) {
     const page = await context.newPage();
     page.consoleLines = [];
     page.on("console", (m) => page.consoleLines.push(m.text()));
-    await h.pageEvent(page, "timbrist-start-panel", () => page.goto(url + "?no-notice"));
+    await page.goto(url + "?no-notice");
+    await page.waitForSelector('#midi-in option[value="Test MT-32"]', { state: "attached" });
     check(await page.evaluate(() => window.fakeMidi.sysexAsked) === true, "the page asks for exclusive messages");
     await page.selectOption("#midi-out", "Test MT-32");
     await page.selectOption("#midi-in", "Test MT-32");
@@ -110,16 +111,24 @@ function test({ timbrist, session, check, h }) {
 
     // The cable pulled: the program says so; put back: it finds the port again.
     await page.evaluate(() => window.fakeMidi.unplug());
-    let differs = await h.canvasEquals(page, path.join(headless.screens, "unplugged.png"));
-    check(!differs, "with the port gone: " + differs);
+    // The message line (the command line's box), where the program tells of
+    // the cable: the rest of the screen has the part's cursor, whose blink
+    // stops while the message is shown, at a phase real time decides.
+    const messageLine = { x: 304, y: 292, w: 328, h: 20 };
+    const compare = async (name, what) => {
+      const differs = await h.canvasEquals(page, path.join(headless.screens, name + ".png"), 30000, messageLine);
+      if (differs) await h.saveCanvas(page, path.join(headless.work, "page-" + name + ".png"));
+      check(!differs, what + ": " + differs + " (the page's canvas and the headless host's in " + headless.work + ")");
+    };
+    await compare("unplugged", "with the port gone");
     await page.evaluate(() => window.fakeMidi.plug());
-    differs = await h.canvasEquals(page, path.join(headless.screens, "plugged.png"));
-    check(!differs, "with the port back: " + differs);
+    await compare("plugged", "with the port back");
 
     // The bank from the module through the port found again, its replies in
     // 7-byte pieces: T, bank 2 (Right), G; then S, S, GOT, Enter saves it.
     for (const key of ["t", "ArrowRight", "g"]) await page.keyboard.press(key);
-    await page.waitForFunction(() => window.fakeMidi.requests === 64 && window.fakeMidi.inFlight === 0, null, { timeout: 60000 });
+    await page.waitForFunction(() => window.fakeMidi.requests === 64 && window.fakeMidi.inFlight === 0, null, { timeout: 60000 })
+      .catch(async (e) => { throw new Error(e.message + ": " + await page.evaluate(() => JSON.stringify({ requests: window.fakeMidi.requests, last: window.fakeMidi.sent.slice(-3) }))); });
     for (const key of ["s", "s", "G", "O", "T", "Enter"]) await page.keyboard.press(key);
     await page.waitForFunction(() => Module.FS.analyzePath("/disk/GOT.BNK").exists && !timbristPage.diskBusy(), null, { timeout: 30000 });
     const bank = await page.evaluate(() => Array.from(Module.FS.readFile("/disk/GOT.BNK")));

@@ -102,6 +102,7 @@ async function openPage(context, url) {
   page.consoleLines = [];
   page.on("console", (m) => { page.consoleLines.push(m.text()); if (process.env.TIMBRIST_WEB_VERBOSE) console.log("console: " + m.text()); });
   page.on("pageerror", (e) => page.consoleLines.push("page error: " + e.message));
+  page.on("crash", () => page.consoleLines.push("the page crashed"));
   const firstPicture = page.waitForEvent("console", { predicate: (m) => m.text().startsWith("timbrist first-picture"), timeout: 60000 });
   await page.goto(url);
   page.firstPicture = firstPicture;
@@ -119,9 +120,10 @@ async function pageEvent(page, name, action) {
 // now and at every new picture, until it is equal or `bound` ms have passed
 // (a last resort: the picture is due well before). Returns "" when equal,
 // else what differed in the closest picture.
-async function canvasEquals(page, pngFile, bound = 30000) {
+// `area` ({x, y, w, h}) limits the comparison to a part of the screen.
+async function canvasEquals(page, pngFile, bound = 30000, area = null) {
   const png = fs.readFileSync(pngFile).toString("base64");
-  const result = await page.evaluate(async ({ png, bound }) => {
+  const result = await page.evaluate(async ({ png, bound, area }) => {
     const bitmap = await createImageBitmap(await (await fetch("data:image/png;base64," + png)).blob());
     const off = new OffscreenCanvas(bitmap.width, bitmap.height);
     const c = off.getContext("2d");
@@ -136,8 +138,12 @@ async function canvasEquals(page, pngFile, bound = 30000) {
       }
       const got = screen.getContext("2d").getImageData(0, 0, screen.width, screen.height).data;
       let differ = 0, first = -1;
-      for (let i = 0; i < got.length; i += 4)
-        if (got[i] !== want[i] || got[i + 1] !== want[i + 1] || got[i + 2] !== want[i + 2]) { if (first < 0) first = i / 4; ++differ; }
+      const a = area || { x: 0, y: 0, w: screen.width, h: screen.height };
+      for (let y = a.y; y < a.y + a.h; ++y)
+        for (let x = a.x; x < a.x + a.w; ++x) {
+          const i = (y * screen.width + x) * 4;
+          if (got[i] !== want[i] || got[i + 1] !== want[i + 1] || got[i + 2] !== want[i + 2]) { if (first < 0) first = i / 4; ++differ; }
+        }
       if (differ === 0) return true;
       closest = differ + " pixels differ, the first at " + (first % screen.width) + "," + Math.floor(first / screen.width);
       return false;
@@ -149,7 +155,7 @@ async function canvasEquals(page, pngFile, bound = 30000) {
       const stop = () => { clearTimeout(timer); removeEventListener("timbrist-frame", onFrame); };
       addEventListener("timbrist-frame", onFrame);
     });
-  }, { png, bound });
+  }, { png, bound, area });
   return result;
 }
 
