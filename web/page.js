@@ -72,6 +72,7 @@ page.draw = (ptr, width, height) => {
   context.putImageData(new ImageData(pixels.slice(), width, height), 0, 0);
   if (page.frames++ === 0) {
     page.firstPicture = performance.now() - loadStart;
+    page.firstPictureAt = performance.now();  // since the page was asked for
     console.log("timbrist first-picture " + Math.round(page.firstPicture) + " ms");
   }
   window.dispatchEvent(new Event("timbrist-frame"));

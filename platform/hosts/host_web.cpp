@@ -18,6 +18,8 @@
 // The page (web/page.js) is reached only through the calls below to
 // Module.timbrist; input is taken from its queue while the program is
 // running, never pushed into the PC from a browser callback.
+#include "platform/hosts/host_web.h"
+
 #include <emscripten.h>
 
 #include <algorithm>
@@ -26,7 +28,6 @@
 #include "platform/bgi/monitor.h"
 #include "platform/dos/keys.h"
 #include "platform/hosts/close_question.h"
-#include "platform/hosts/host_web.h"
 #include "platform/hosts/host_web_keys.h"
 
 namespace pc {
@@ -85,7 +86,11 @@ class WebHost final : public Host {
     uint64_t real = Real();
     clock_ = std::max(clock_, real);
     inputArrived_ = false;
-    Pump(real);
+    // The page can only have queued input while it had the thread: the
+    // queue is read after each turn, and a wait in between (the card's 10 us
+    // polls) costs a comparison.
+    if (pumpDue_) Pump(real);
+    PresentWhenDue(real);
     clock_ = std::max(clock_, until);
     const uint64_t lead = Lead();
     if (clock_ <= real + lead) {
@@ -134,6 +139,7 @@ class WebHost final : public Host {
   void Yield(uint64_t micros) {
     PageWait(static_cast<double>(micros) / 1000.0);
     lastYield_ = Real();
+    pumpDue_ = true;
   }
 
   uint64_t Lead() {
@@ -152,6 +158,7 @@ class WebHost final : public Host {
   // Takes the page's input, tells the page what closing the tab would lose,
   // and shows a changed picture when it is due.
   void Pump(uint64_t real) {
+    pumpDue_ = false;
     int fields[4] = {};
     char code[32] = {}, key[32] = {};
     for (;;) {
@@ -217,6 +224,7 @@ class WebHost final : public Host {
   uint64_t drawnAt_ = 0;
   uint64_t lastFrame_ = 0, lastYield_ = 0;
   bool inputArrived_ = false;
+  bool pumpDue_ = true;  // the page has had the thread since its queue was read
   bool idling_ = false;
   bool pointerShown_ = true;
   uint8_t lostTold_ = 0;

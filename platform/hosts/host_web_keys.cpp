@@ -20,10 +20,11 @@ struct Named {
 // The navigation block by its place, and by what the keypad means with Num
 // Lock off (its `key` then names the navigation key).
 constexpr std::array kNavigation = {
-    Named{"ArrowUp", scan::kUp},   Named{"ArrowDown", scan::kDown},  Named{"ArrowLeft", scan::kLeft},
-    Named{"ArrowRight", scan::kRight}, Named{"PageUp", scan::kPgUp}, Named{"PageDown", scan::kPgDn},
-    Named{"Home", scan::kHome},    Named{"End", scan::kEnd},         Named{"Insert", scan::kIns},
-    Named{"Delete", scan::kDel},
+    Named{"ArrowUp", scan::kUp},     Named{"ArrowDown", scan::kDown},
+    Named{"ArrowLeft", scan::kLeft}, Named{"ArrowRight", scan::kRight},
+    Named{"PageUp", scan::kPgUp},    Named{"PageDown", scan::kPgDn},
+    Named{"Home", scan::kHome},      Named{"End", scan::kEnd},
+    Named{"Insert", scan::kIns},     Named{"Delete", scan::kDel},
 };
 
 bool NavigationScan(std::string_view name, uint8_t& scanCode) {
@@ -62,8 +63,7 @@ PcKey KeyOf(const WebKeyEvent& e) {
 
 std::vector<uint8_t> BiosCodesForWebKey(const WebKeyEvent& event) {
   // AltGr types a character of the layout (@ on a German keyboard), not Ctrl+Alt+key.
-  const KeyModifiers mods{event.alt && !event.altGraph, event.ctrl && !event.altGraph,
-                          event.shift};
+  const KeyModifiers mods{event.alt && !event.altGraph, event.ctrl && !event.altGraph, event.shift};
   std::vector<uint8_t> codes = BiosCodesForKey(KeyOf(event), mods);
   if (!codes.empty()) return codes;
   // A printable key: its character as typed (one character; named keys such

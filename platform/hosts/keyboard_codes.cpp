@@ -56,7 +56,8 @@ std::vector<uint8_t> BiosCodesForKey(PcKey key, KeyModifiers mods) {
       return mods.shift ? Extended(scan::kShiftTab) : Codes{0x09};
     case PcKey::Letter:
       if (mods.alt) return Extended(LetterScanCode(static_cast<char>(key.value)));
-      if (mods.ctrl) return {static_cast<uint8_t>(key.value - 'a' + 1)};  // Ctrl+A 01h .. Ctrl+Z 1Ah
+      if (mods.ctrl)
+        return {static_cast<uint8_t>(key.value - 'a' + 1)};  // Ctrl+A 01h .. Ctrl+Z 1Ah
       return {};
     case PcKey::Digit:
       // Alt+1..Alt+9 are 78h..80h, Alt+0 81h.

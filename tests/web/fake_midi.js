@@ -104,7 +104,9 @@ function test({ timbrist, session, check, h }) {
     const events = h.parseScript(start);
     await h.playSession(page, events, headless.screens);
 
-    // Sending: every message whole, in one send, as the headless card sent it.
+    // Sending: every message whole, in one send, as the headless card sent it
+    // (the last of the start's go out after the page is drawn).
+    await page.waitForFunction((n) => window.fakeMidi.sent.length >= n, wantSent.length);
     const sent = await page.evaluate(() => window.fakeMidi.sent);
     check(sent.length === wantSent.length, "the page sent " + sent.length + " messages, the headless host " + wantSent.length);
     sent.forEach((m, i) => check("midi-out " + hex(m) === wantSent[i], "message " + (i + 1) + ": " + hex(m) + " against " + wantSent[i]));

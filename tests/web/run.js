@@ -132,13 +132,14 @@ test("a bank goes out as .syx as timbrist-syx writes it, and a .syx comes in thr
 // ---- Options -----------------------------------------------------------------------
 
 for (const c of [
-  { query: "?printer=/dev/lp0", says: "the page has no option --printer" },
-  { query: "?script=session.txt", says: "the page has no option --script" },
+  { query: "?module=sim&printer=/dev/lp0", says: "the page has no option --printer" },
+  { query: "?module=sim&script=session.txt", says: "the page has no option --script" },
   { query: "?module=sim&adapter=svga", says: "unknown adapter 'svga'" },
 ]) {
   test("the page refuses " + c.query + " with a message", async ({ context, url }) => {
     const page = await context.newPage();
-    await h.pageEvent(page, "timbrist-ended", async () => { await page.goto(url + c.query); });
+    await page.goto(url + c.query);
+    await page.waitForFunction(() => timbristPage.exitCode !== undefined);
     const message = await page.locator("#message").textContent();
     check(message.includes(c.says), "the page says: " + JSON.stringify(message));
     check(await page.evaluate(() => timbristPage.exitCode) === 2, "the run ends with 2");
