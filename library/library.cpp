@@ -104,15 +104,6 @@ std::string LowerAscii(std::string_view text) {
   return lower;
 }
 
-std::string PlaceText(PlaceKind kind, uint64_t at) {
-  return (kind == PlaceKind::kSlot ? "slot " : "byte ") + std::to_string(at);
-}
-
-bool Library::Exists(const std::string& path) {
-  struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0;
-}
-
 Library::Library() = default;
 
 Library::~Library() {

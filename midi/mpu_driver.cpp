@@ -1,8 +1,6 @@
 // The MPU-401 driver.
 #include "midi/mpu_driver.h"
 
-#include <atomic>
-
 #include "midi/midi_hooks.h"
 #include "midi/monitor_state.h"
 #include "platform/bgi/bgi.h"
@@ -18,12 +16,14 @@ constexpr uint8_t kEmptySlot = 0xFF;  // what the bus reads where no card answer
 
 // The ring's indices are read and written whole, with the cell stored before
 // the head moves on, so that a reader on another thread than the interrupt's
-// sees the cell complete.
+// sees the cell complete. The compiler's atomic built-ins (what
+// std::atomic_ref is made of, and which every libc++ and libstdc++ compiler
+// has, where std::atomic_ref itself may be missing).
 uint8_t LoadIndex(uint8_t& index) {
-  return std::atomic_ref<uint8_t>(index).load(std::memory_order_acquire);
+  return __atomic_load_n(&index, __ATOMIC_ACQUIRE);
 }
 void StoreIndex(uint8_t& index, uint8_t value) {
-  std::atomic_ref<uint8_t>(index).store(value, std::memory_order_release);
+  __atomic_store_n(&index, value, __ATOMIC_RELEASE);
 }
 
 // One counted poll of the status port.

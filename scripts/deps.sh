@@ -145,6 +145,12 @@ TEST_PACKAGES+=(groff-base)
 # the manual pages).
 PACKAGE_PACKAGES=(desktop-file-utils dpkg-dev file lintian appstream groff-base)
 
+# What scripts/web needs to build and serve the page (emscripten, and Python
+# for the server); scripts/test adds Chromium and Node for the browser tests
+# (the npm package playwright-core is pinned by tests/web/package-lock.json).
+WEB_PACKAGES=(emscripten libstb-dev python3)
+WEB_TEST_PACKAGES=(chromium nodejs npm)
+
 jobs_count() {
   nproc 2>/dev/null || echo 2
 }

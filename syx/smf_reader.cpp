@@ -366,8 +366,9 @@ bool ReadSmfExclusive(const uint8_t* bytes, size_t size, SmfExclusiveStream& out
   if (size > UINT32_MAX) return error = "larger than 4 GiB: no MIDI file to read", false;
   // An exclusive event takes three bytes at the least (delta time, status,
   // length): room for as many as the file can hold, of which only the pages
-  // the events fill are ever touched.
-  const auto events = std::make_unique_for_overwrite<Event[]>(size / 3 + 1);
+  // the events fill are ever touched (default-initialised, not cleared: what
+  // make_unique_for_overwrite does, which the web build's library lacks).
+  const std::unique_ptr<Event[]> events(new Event[size / 3 + 1]);
   size_t eventCount = 0;
   std::vector<size_t> trackStart;  // where each track's events begin in `events`
   size_t at = kChunkHeader + headerLength;

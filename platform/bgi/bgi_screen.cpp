@@ -42,7 +42,8 @@ constexpr auto kUnpack1 = MakeUnpack<1>();  // 8 pixels
 constexpr auto kUnpack2 = MakeUnpack<2>();  // 4 pixels
 constexpr auto kUnpack4 = MakeUnpack<4>();  // 2 pixels
 
-// Each byte with its bits in the other order.
+#if defined(__SSE2__)
+// Each byte with its bits in the other order (for the SSE2 gather below).
 constexpr std::array<uint8_t, 256> MakeReversed() {
   std::array<uint8_t, 256> t{};
   for (int b = 0; b < 256; ++b)
@@ -51,6 +52,7 @@ constexpr std::array<uint8_t, 256> MakeReversed() {
   return t;
 }
 constexpr auto kReversed = MakeReversed();
+#endif
 
 // Bit 0 of each of the 8 bytes gathered into one byte, byte 0 into bit 7: the
 // multiplier's terms land bit 0 of byte k on bit 63 - k with no carries.

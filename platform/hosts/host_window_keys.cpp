@@ -1,18 +1,14 @@
 // SDL key events to BIOS key codes, as the PC's keyboard BIOS would give them
-// for the same keys.
+// for the same keys: SDL's key named as the PC's (the codes themselves are
+// keyboard_codes.h's, shared with the web page).
 #include "platform/hosts/host_window_keys.h"
 
 #include "platform/dos/keys.h"
+#include "platform/hosts/keyboard_codes.h"
 
 namespace pc {
 
 namespace {
-
-using Codes = std::vector<uint8_t>;
-
-Codes Extended(uint8_t scanCode) {
-  return {0, scanCode};
-}
 
 // The navigation block and the keypad with Num Lock off.
 bool NavigationScan(SDL_Keycode sym, bool numLock, uint8_t& scanCode) {
@@ -87,74 +83,32 @@ bool NavigationScan(SDL_Keycode sym, bool numLock, uint8_t& scanCode) {
   }
 }
 
-// With Ctrl held the BIOS gives other codes for some navigation keys.
-uint8_t CtrlNavigation(uint8_t scanCode) {
-  switch (scanCode) {
-    case scan::kLeft:
-      return scan::kCtrlLeft;
-    case scan::kRight:
-      return scan::kCtrlRight;
-    case scan::kHome:
-      return scan::kCtrlHome;
-    case scan::kEnd:
-      return scan::kCtrlEnd;
-    case scan::kPgUp:
-      return scan::kCtrlPgUp;
-    case scan::kPgDn:
-      return scan::kCtrlPgDn;
-    default:
-      return scanCode;
-  }
-}
-
-Codes KeyDown(const SDL_Keysym& key, uint16_t mods) {
-  const bool alt = mods & KMOD_ALT, ctrl = mods & KMOD_CTRL, shift = mods & KMOD_SHIFT;
-  const SDL_Keycode sym = key.sym;
-  if (sym >= SDLK_F1 && sym <= SDLK_F10) {
-    const uint8_t index = static_cast<uint8_t>(sym - SDLK_F1);
-    if (alt) return Extended(scan::kAltF1 + index);
-    if (ctrl) return Extended(scan::kCtrlF1 + index);
-    if (shift) return Extended(scan::kShiftF1 + index);
-    return Extended(scan::kF1 + index);
-  }
+// The PC key of an SDL key.
+PcKey KeyOf(SDL_Keycode sym, bool numLock) {
+  if (sym >= SDLK_F1 && sym <= SDLK_F10)
+    return {PcKey::Function, static_cast<uint8_t>(sym - SDLK_F1)};
   uint8_t scanCode = 0;
-  if (NavigationScan(sym, mods & KMOD_NUM, scanCode))
-    return Extended(ctrl ? CtrlNavigation(scanCode) : scanCode);
+  if (NavigationScan(sym, numLock, scanCode)) return {PcKey::Navigation, scanCode};
   switch (sym) {
     case SDLK_ESCAPE:
-      return {0x1B};
+      return {PcKey::Escape};
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
-      return {0x0D};
+      return {PcKey::Enter};
     case SDLK_BACKSPACE:
-      return {0x08};
+      return {PcKey::Backspace};
     case SDLK_TAB:
-      return shift ? Extended(scan::kShiftTab) : Codes{0x09};
+      return {PcKey::Tab};
     default:
       break;
   }
-  if (sym >= SDLK_a && sym <= SDLK_z) {
-    const char letter = static_cast<char>(sym);
-    if (alt) return Extended(LetterScanCode(letter));
-    if (ctrl) return {static_cast<uint8_t>(letter - 'a' + 1)};  // Ctrl+A 01h .. Ctrl+Z 1Ah
-  }
-  if (alt && sym >= SDLK_0 && sym <= SDLK_9) {
-    // Alt+1..Alt+9 are 78h..80h, Alt+0 81h.
-    return Extended(
-        static_cast<uint8_t>(sym == SDLK_0 ? scan::kAlt1 + 9 : scan::kAlt1 + (sym - SDLK_1)));
-  }
+  if (sym >= SDLK_a && sym <= SDLK_z) return {PcKey::Letter, static_cast<uint8_t>(sym)};
+  if (sym >= SDLK_0 && sym <= SDLK_9) return {PcKey::Digit, static_cast<uint8_t>(sym)};
   return {};
 }
 
-Codes TextInput(const char* text, uint16_t mods) {
-  // Alt+letter also produces the letter as text: the key-down gave the key.
-  if (mods & (KMOD_ALT | KMOD_CTRL)) return {};
-  Codes codes;
-  for (const char* p = text; *p; ++p) {
-    const auto c = static_cast<unsigned char>(*p);
-    if (c >= 0x20 && c < 0x7F) codes.push_back(c);  // characters outside ASCII have no code here
-  }
-  return codes;
+KeyModifiers ModifiersOf(uint16_t mods) {
+  return {(mods & KMOD_ALT) != 0, (mods & KMOD_CTRL) != 0, (mods & KMOD_SHIFT) != 0};
 }
 
 }  // namespace
@@ -162,9 +116,10 @@ Codes TextInput(const char* text, uint16_t mods) {
 std::vector<uint8_t> BiosCodesForEvent(const SDL_Event& event, uint16_t modifiers) {
   switch (event.type) {
     case SDL_KEYDOWN:
-      return KeyDown(event.key.keysym, modifiers);
+      return BiosCodesForKey(KeyOf(event.key.keysym.sym, modifiers & KMOD_NUM),
+                             ModifiersOf(modifiers));
     case SDL_TEXTINPUT:
-      return TextInput(event.text.text, modifiers);
+      return BiosCodesForText(event.text.text, ModifiersOf(modifiers));
     default:
       return {};
   }
