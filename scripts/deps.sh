@@ -149,7 +149,11 @@ PACKAGE_PACKAGES=(desktop-file-utils dpkg-dev file lintian appstream groff-base)
 # for the server); scripts/test adds Chromium and Node for the browser tests
 # (the npm package playwright-core is pinned by tests/web/package-lock.json).
 WEB_PACKAGES=(emscripten libstb-dev python3)
-WEB_TEST_PACKAGES=(chromium nodejs npm)
+WEB_TEST_PACKAGES=(chromium nodejs)
+# Debian's nodejs comes without npm, its own package; a Node.js from elsewhere
+# (NodeSource's nodejs, which apt lists as conflicting with Debian's npm)
+# brings npm with it.
+command -v npm >/dev/null 2>&1 || WEB_TEST_PACKAGES+=(npm)
 
 jobs_count() {
   nproc 2>/dev/null || echo 2
