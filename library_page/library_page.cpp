@@ -222,10 +222,8 @@ LibraryChoice RunLibraryPage(bool audition, uint16_t slotNumber, TimbreSlot& cho
   }
   const char* prompt = absent.empty() ? kLibraryPrompt : kNoLibraryPrompt;
   ShowMessage(prompt);
-  bool select = true;
   for (;;) {
-    if (select && absent.empty()) SelectCursorRow(audition);
-    select = true;
+    if (absent.empty()) SelectCursorRow(audition);
     WaitTypedKey(0);
     if (absent.empty()) DeselectCursorRow();
     if (inputState.NoteSounding) {
@@ -249,10 +247,7 @@ LibraryChoice RunLibraryPage(bool audition, uint16_t slotNumber, TimbreSlot& cho
       FrameLibraryTimbre(*row, slotNumber, chosen);
       return LibraryChoice::Chosen;
     }
-    if (key == keys::kSpace && editingState.SpaceRequest) {
-      select = false;  // the right button: nothing on this page
-      continue;
-    }
+    if (key == keys::kSpace && editingState.SpaceRequest) continue;  // the right button: nothing here
     if (!absent.empty()) {
       if (key != 0)
         Beep();

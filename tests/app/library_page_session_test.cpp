@@ -147,18 +147,24 @@ TEST(LibraryPageSession, AnAuditionedTimbreIsCopiedInsertedAndSaved) {
   EXPECT_EQ(saved.substr(0, 246), bank.substr(28 * 256, 246));
 }
 
-// A click on a row takes the cursor there; Enter copies that row.
+// A click on a row takes the cursor there; Enter copies that row. The right
+// button leaves the cursor where it is.
 TEST(LibraryPageSession, AClickSelectsARow) {
   Session s;
   const std::string library = DiskWithLibrary(s);
   // Text row 6 (the third match of "pad") lies in mouse row 5.
   const Outcome run = s.Run(kToTimbres +
                                 "key Alt+L\nwait 300\ntype pad\nwait 300\n"
+                                "down right\nwait 50\nup\nwait 300\nscreenshot right\n"
                                 "mouse 400 78\ndown left\nwait 100\nup\nwait 300\n"
                                 "key Enter\nwait 1000\nscreenshot copied\n" +
                                 kQuit,
                             {"--module", "sim", "--library", library});
   ASSERT_EQ(run.code, 0) << run.Text();
+  // The right button does nothing here: the cursor stays on the first row
+  // (inverted, so its text does not read as plain text).
+  EXPECT_NE(Screen(s.File("right.png")).TextAt(39, 4, 10), "Choir Pad ");
+  EXPECT_EQ(Screen(s.File("right.png")).TextAt(39, 5, 10), "Glass Pad ");
   EXPECT_EQ(Screen(s.File("copied.png")).TextAt(6, 3, 11), " Sweep Pad ");
 }
 
