@@ -247,7 +247,8 @@ LibraryChoice RunLibraryPage(bool audition, uint16_t slotNumber, TimbreSlot& cho
       FrameLibraryTimbre(*row, slotNumber, chosen);
       return LibraryChoice::Chosen;
     }
-    if (key == keys::kSpace && editingState.SpaceRequest) continue;  // the right button: nothing here
+    if (key == keys::kSpace && editingState.SpaceRequest)
+      continue;  // the right button: nothing here
     if (!absent.empty()) {
       if (key != 0)
         Beep();
