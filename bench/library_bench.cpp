@@ -2,12 +2,15 @@
 // run, block by block in turn so that a busy machine slows both alike:
 //  - `timbrist-syx library add` of a folder of 10 000 small files (banks,
 //    .syx files, MIDI files) into a new library, and again when nothing has
-//    changed, over reading the same files as cat does (open, read, close);
+//    changed, over cat reading the same files (and over reading them in this
+//    process: open, read, close);
 //  - a search of 100 000 timbres as the library page makes it on every key
 //    (the count of matches and the rows of a page), over copying a VGA
 //    screen of 640 x 480 bytes; the counter "ms" is the time of a key.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -123,7 +126,7 @@ const fs::path& SmallFiles() {
   return folder;
 }
 
-// Every file of the folder read whole, as cat reads it.
+// Every file of the folder read whole in this process: open, read, close.
 size_t ReadAll(const fs::path& folder) {
   static std::vector<char> block(1 << 16);
   size_t total = 0;
@@ -136,6 +139,29 @@ size_t ReadAll(const fs::path& folder) {
   return total;
 }
 
+// cat itself reading every file of the folder, its output to /dev/null: one
+// run of cat, all the files named on its command line.
+void Cat(const fs::path& folder) {
+  static const std::vector<std::string> args = [&] {
+    std::vector<std::string> a{"cat"};
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder))
+      if (e.is_regular_file()) a.push_back(e.path().string());
+    return a;
+  }();
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  int status = 0;
+  if (posix_spawnp(&pid, "cat", &actions, nullptr, argv.data(), environ) != 0 ||
+      ::waitpid(pid, &status, 0) != pid || status != 0)
+    std::abort();
+  posix_spawn_file_actions_destroy(&actions);
+}
+
 void RemoveLibrary(const std::string& file) {
   for (const char* end : {"", "-wal", "-shm"}) fs::remove(file + end);
 }
@@ -145,26 +171,34 @@ int Add(const std::string& file, const fs::path& folder) {
   return SyxMain({"library", "--library", file, "add", folder.string()}, out, err);
 }
 
-// A new library each time (`fresh`), or the same one with every file known.
+// A new library each time (`fresh`), or the same one with every file known;
+// "ratio" is the add over cat's reading of the same files, "ratio_read" over
+// reading them in this process.
 void AddOverRead(benchmark::State& state, bool fresh) {
   const fs::path& folder = SmallFiles();
   const std::string file = (Scratch() / (fresh ? "new.db" : "known.db")).string();
   if (!fresh && !fs::exists(file) && Add(file, folder) != 0) std::abort();
-  Clock::duration adding{}, reading{};
+  Clock::duration adding{}, catting{}, reading{};
   for (auto _ : state) {
     if (fresh) RemoveLibrary(file);
     const auto t0 = Clock::now();
     if (Add(file, folder) != 0) std::abort();
     const auto t1 = Clock::now();
+    Cat(folder);
+    const auto t2 = Clock::now();
     benchmark::DoNotOptimize(ReadAll(folder));
-    reading += Clock::now() - t1;
+    reading += Clock::now() - t2;
+    catting += t2 - t1;
     adding += t1 - t0;
   }
-  state.counters["ratio"] = double(adding.count()) / double(reading.count());
-  state.counters["add_ms"] =
-      std::chrono::duration<double, std::milli>(adding).count() / double(state.iterations());
-  state.counters["read_ms"] =
-      std::chrono::duration<double, std::milli>(reading).count() / double(state.iterations());
+  const auto ms = [&](Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count() / double(state.iterations());
+  };
+  state.counters["ratio"] = double(adding.count()) / double(catting.count());
+  state.counters["ratio_read"] = double(adding.count()) / double(reading.count());
+  state.counters["add_ms"] = ms(adding);
+  state.counters["cat_ms"] = ms(catting);
+  state.counters["read_ms"] = ms(reading);
 }
 
 void BM_LibraryAddOverReadRatio(benchmark::State& state) {

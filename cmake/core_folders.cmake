@@ -5,5 +5,5 @@ set(TIMBRIST_FOLDERS platform model library midi toolkit sound shared inputstate
 # The sound library on SQLite, and the file that stands in for it in a build
 # without SQLite (the web page).
 set(TIMBRIST_LIBRARY_ON_SQLITE library/library.cpp library/library_add.cpp
-    library/library_search.cpp library/sha256.cpp)
+    library/library_search.cpp)
 set(TIMBRIST_LIBRARY_WITHOUT_SQLITE library/library_unavailable.cpp)

@@ -31,11 +31,24 @@ bool IsStatus(uint8_t byte) {
   return byte >= kFirstStatusByte;
 }
 
+// How many of the `count` bytes from `at` the file holds.
+size_t Held(std::span<const uint8_t> file, size_t at, size_t count) {
+  return at < file.size() ? std::min(count, file.size() - at) : 0;
+}
+
+// The file's bytes [at, at + count) into `out`, those past its end as `fill`.
+void CopyAt(std::span<const uint8_t> file, size_t at, size_t count, uint8_t fill, uint8_t* out) {
+  const size_t held = Held(file, at, count);
+  if (held) std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(at), held, out);
+  std::fill(out + held, out + count, fill);
+}
+
 // A timbre record of 246 bytes at `at` of the file holds a status byte.
 bool TimbreDamaged(std::span<const uint8_t> file, size_t at, uint8_t fill) {
-  for (int i = 0; i < kTimbreBytes; ++i)
-    if (IsStatus(At(file, at + i, fill))) return true;
-  return false;
+  const size_t held = Held(file, at, kTimbreBytes);
+  uint8_t any = 0;  // every byte's top bit
+  for (size_t i = 0; i < held; ++i) any |= file[at + i];
+  return IsStatus(any) || (held < kTimbreBytes && IsStatus(fill));
 }
 
 // The slot an .MTS record place names, or 0 when it is to be skipped.
@@ -99,8 +112,8 @@ LayoutCheck BankFromFileBytes(std::span<const uint8_t> file, BankSlots bank) {
   uint8_t slot[kSlotBytes];
   for (int s = 0; s < kSlotsPerBank; ++s) {
     CopyToBytes(bank[s], slot);  // bytes 0..7 and the last 8 stay as they are
-    for (size_t i = 0; i < kBankFileRecordBytes; ++i)
-      slot[kSlotTimbreByte + i] = At(file, s * kSlotBytes + i, kEmptySlotByte);
+    CopyAt(file, static_cast<size_t>(s) * kSlotBytes, kBankFileRecordBytes, kEmptySlotByte,
+           slot + kSlotTimbreByte);
     CopyFromBytes(bank[s], slot);
   }
   return LayoutCheck::kGood;

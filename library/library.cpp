@@ -124,17 +124,20 @@ Library& Library::operator=(Library&& other) noexcept {
   indexText_ = std::move(other.indexText_);
   indexVersion_ = other.indexVersion_;
   indexStale_ = other.indexStale_;
+  inBatch_ = other.inBatch_;
   lastText_ = std::move(other.lastText_);
   matches_ = std::move(other.matches_);
   other.db_ = nullptr;
   other.indexStale_ = true;
+  other.inBatch_ = false;
   return *this;
 }
 
 void Library::Close() {
-  st_.reset();  // statements before the connection
-  if (db_) sqlite3_close_v2(db_);
+  st_.reset();                     // statements before the connection
+  if (db_) sqlite3_close_v2(db_);  // an open batch is rolled back
   db_ = nullptr;
+  inBatch_ = false;
   indexIds_.clear();
   indexText_.clear();
   matches_.clear();
@@ -253,6 +256,9 @@ bool Library::Prepare() {
   return s.fileByPath.Prepare(db_, "SELECT id, size, mtime, hash FROM files WHERE path = ?1") &&
          s.fileTimbreCount.Prepare(db_,
                                    "SELECT count(DISTINCT timbre) FROM places WHERE file = ?1") &&
+         s.knownFiles.Prepare(db_,
+                              "SELECT f.path, f.size, f.mtime, (SELECT count(DISTINCT timbre)"
+                              " FROM places WHERE file = f.id) FROM files f") &&
          s.insertFile.Prepare(db_,
                               "INSERT INTO files (path, name_lower, size, mtime, hash)"
                               " VALUES (?1, ?2, ?3, ?4, ?5)") &&
@@ -273,6 +279,7 @@ bool Library::Prepare() {
              "UPDATE timbres SET search = sort_key || coalesce((SELECT char(31) ||"
              " group_concat(n, char(31)) FROM (SELECT DISTINCT f.name_lower AS n FROM places p"
              " JOIN files f ON f.id = p.file WHERE p.timbre = ?1)), '') WHERE id = ?1") &&
+         s.setSearch.Prepare(db_, "UPDATE timbres SET search = ?2 WHERE id = ?1") &&
          s.deleteOrphan.Prepare(db_,
                                 "DELETE FROM timbres WHERE id = ?1 AND NOT EXISTS"
                                 " (SELECT 1 FROM places WHERE timbre = ?1)") &&

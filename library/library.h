@@ -5,8 +5,9 @@
 // bytes is another timbre. A place is a file (its path and the SHA-256 of its
 // contents) and where in it: a bank slot, or the byte offset of the message
 // that carried the timbre. The file is in WAL mode, so that one process can
-// add while another browses; each file is added in one transaction, so a run
-// stopped at any moment leaves the library as it was before that file.
+// add while another browses; each file is added whole or not at all (in a
+// transaction of its own, or in a batch's, see BeginBatch), so a run stopped
+// at any moment leaves no file half in the library.
 //
 // A file that is not a library, or one of a newer version, is refused and
 // never written; a damaged one (SQLite's own check) is reported, never
@@ -19,8 +20,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "library/sha256.h"
 #include "model/memory_image.h"
 
 struct sqlite3;
@@ -54,6 +57,25 @@ struct FileFacts {
   std::string path;  // absolute
   uint64_t size = 0;
   int64_t mtimeNs = 0;  // modification time, nanoseconds since 1970
+};
+
+// A file made ready to be added: its facts, the hash of its contents and the
+// timbres found in it with theirs. Making it needs no library, so that an add
+// can read and hash the next files while the library writes.
+struct FileToAdd {
+  FileFacts facts;
+  Sha256Digest contentsHash{};
+  std::vector<TimbreAt> timbres;
+  std::vector<Sha256Digest> timbreHashes;  // one a timbre, in their order
+};
+// Fills in the hashes of `file.timbres` and of `contents`.
+void HashFileToAdd(FileToAdd& file, std::span<const uint8_t> contents);
+
+// What the library holds of a file, for telling whether it needs reading again.
+struct KnownFile {
+  uint64_t size = 0;
+  int64_t mtimeNs = 0;
+  int64_t timbres = 0;  // how many distinct timbres it gave
 };
 
 // One timbre of a search, as a list shows it.
@@ -113,6 +135,9 @@ class Library {
   // Whether the library holds the file with this size and time (then it need
   // not be read again); `timbres` says how many distinct timbres it gave.
   bool SameFacts(const FileFacts& file, bool& same, int64_t& timbres, std::string& error);
+  // The same for every file at once, by path: what an add of many files
+  // looks at before it reads them.
+  bool KnownFiles(std::unordered_map<std::string, KnownFile>& files, std::string& error);
 
   // The file and the timbres found in it, in one transaction: a file the
   // library holds already gets these places instead of its old ones; timbres
@@ -120,6 +145,17 @@ class Library {
   // them only gets its new size and time (result.unchanged).
   bool AddFile(const FileFacts& file, std::span<const uint8_t> contents,
                const std::vector<TimbreAt>& timbres, AddResult& result, std::string& error);
+  bool AddFile(const FileToAdd& file, AddResult& result, std::string& error);
+
+  // Until EndBatch, the files added go in one transaction: many small files
+  // then cost one commit instead of one a file. A file that fails takes the
+  // whole batch back with it (InBatch() is false after it), so that no file
+  // is ever half in; the caller adds the batch's files again, each alone.
+  // EndBatch commits; when it fails, or the run stops before it, none of the
+  // batch's files is in the library (Close takes back an open batch).
+  bool BeginBatch(std::string& error);
+  bool EndBatch(std::string& error);
+  bool InBatch() const { return inBatch_; }
 
   // Every file whose path is `path`, or lies under the folder `path`, with
   // the timbres found only in them; `files` says how many files went.
@@ -147,6 +183,10 @@ class Library {
   bool Prepare();
   bool CreateSchema(std::string& error);
   bool RefreshIndex(std::string& error);
+  // One file's transaction: its own, or the open batch's.
+  bool BeginFile();
+  bool EndFile();
+  void UndoFile();  // the batch's too
 
   sqlite3* db_ = nullptr;
   std::string path_;
@@ -157,6 +197,7 @@ class Library {
   std::vector<std::string> indexText_;
   int64_t indexVersion_ = -1;
   bool indexStale_ = true;
+  bool inBatch_ = false;
   std::string lastText_;
   std::vector<int64_t> matches_;
 };

@@ -1,11 +1,11 @@
-// Filling the library and taking files out of it, one transaction a file.
+// Filling the library and taking files out of it, one transaction a file
+// (its own, or a batch's).
 #include <algorithm>
 #include <filesystem>
 #include <set>
 
 #include "library/library.h"
 #include "library/library_sql.h"
-#include "library/sha256.h"
 
 namespace {
 
@@ -33,6 +33,46 @@ bool Done(sqlite3_stmt* s) {
 
 }  // namespace
 
+bool Library::BeginBatch(std::string& error) {
+  if (inBatch_) return true;
+  if (!Done(st_->begin.Use())) return Fail(error, "cannot be written");
+  inBatch_ = true;
+  return true;
+}
+
+bool Library::EndBatch(std::string& error) {
+  if (!inBatch_) return true;
+  inBatch_ = false;
+  if (Done(st_->commit.Use())) return true;
+  sqlite3_step(st_->rollback.Use());
+  return Fail(error, "cannot be written");
+}
+
+bool Library::BeginFile() {
+  indexStale_ = true;
+  return inBatch_ || Done(st_->begin.Use());
+}
+
+bool Library::EndFile() {
+  return inBatch_ || Done(st_->commit.Use());
+}
+
+void Library::UndoFile() {
+  sqlite3_step(st_->rollback.Use());
+  inBatch_ = false;
+}
+
+bool Library::KnownFiles(std::unordered_map<std::string, KnownFile>& files, std::string& error) {
+  files.clear();
+  auto s = st_->knownFiles.Use();
+  int step;
+  while ((step = sqlite3_step(s)) == SQLITE_ROW)
+    files[ColumnText(s, 0)] = {static_cast<uint64_t>(sqlite3_column_int64(s, 1)),
+                               sqlite3_column_int64(s, 2), sqlite3_column_int64(s, 3)};
+  if (step != SQLITE_DONE) return Fail(error, "cannot be read");
+  return true;
+}
+
 bool Library::SameFacts(const FileFacts& file, bool& same, int64_t& timbres, std::string& error) {
   same = false;
   timbres = 0;
@@ -52,16 +92,23 @@ bool Library::SameFacts(const FileFacts& file, bool& same, int64_t& timbres, std
   return true;
 }
 
-bool Library::AddFile(const FileFacts& file, std::span<const uint8_t> contents,
+bool Library::AddFile(const FileFacts& facts, std::span<const uint8_t> contents,
                       const std::vector<TimbreAt>& timbres, AddResult& result, std::string& error) {
+  FileToAdd file{facts, {}, timbres, {}};
+  HashFileToAdd(file, contents);
+  return AddFile(file, result, error);
+}
+
+bool Library::AddFile(const FileToAdd& add, AddResult& result, std::string& error) {
   result = AddResult{};
-  const Sha256Digest fileHash = Sha256(contents);
-  if (!Done(st_->begin.Use())) return Fail(error, "cannot be written");
-  indexStale_ = true;
-  // Anything that fails from here on leaves the file as it was.
+  const FileFacts& file = add.facts;
+  const Sha256Digest& fileHash = add.contentsHash;
+  if (!BeginFile()) return Fail(error, "cannot be written");
+  // Anything that fails from here on leaves the file as it was (and a batch
+  // as it was before its first file).
   const auto fail = [&](const char* what) {
     Fail(error, what);
-    sqlite3_step(st_->rollback.Use());
+    UndoFile();
     return false;
   };
   auto s = st_->fileByPath.Use();
@@ -88,7 +135,7 @@ bool Library::AddFile(const FileFacts& file, std::span<const uint8_t> contents,
       if (sqlite3_step(count) != SQLITE_ROW) return fail("cannot be read");
       result.unchanged = true;
       result.knownTimbres = sqlite3_column_int64(count, 0);
-      if (!Done(st_->commit.Use())) return fail("cannot be written");
+      if (!EndFile()) return fail("cannot be written");
       return true;
     }
     // A changed file: its old places go; what they held is looked at again
@@ -113,22 +160,27 @@ bool Library::AddFile(const FileFacts& file, std::span<const uint8_t> contents,
 
   const std::string fileName = FileName(file.path);
   std::set<int64_t> seen;  // a timbre found twice in the file counts once
-  for (const TimbreAt& found : timbres) {
-    const Sha256Digest hash = Sha256(found.bytes);
+  for (size_t t = 0; t < add.timbres.size(); ++t) {
+    const TimbreAt& found = add.timbres[t];
+    const Sha256Digest& hash = add.timbreHashes[t];
     const std::string name(found.bytes.begin(), found.bytes.begin() + 10);
     const std::string sortKey = LowerAscii(name);
     // The timbre is looked up where the list's order keeps it (its name,
     // then its hash): a new one goes in beside it, one the library has
     // already gets this place.
     int64_t timbreId = 0;
-    bool nameFile = false;  // its searched text gets this file's name
+    std::string search;  // when the searched text is to name this file too: the new text
     auto q = st_->timbreByHash.Use();
     BindText(q, 1, sortKey);
     BindBlob(q, 2, hash);
     const int looked = sqlite3_step(q);
     if (looked == SQLITE_ROW) {
       timbreId = sqlite3_column_int64(q, 0);
-      nameFile = !HoldsFileName(ColumnText(q, 1), fileName);
+      search = ColumnText(q, 1);
+      if (HoldsFileName(search, fileName))
+        search.clear();
+      else
+        search += '\x1f' + fileName;
       sqlite3_reset(q);
       if (seen.insert(timbreId).second) ++result.knownTimbres;
     } else if (looked != SQLITE_DONE) {
@@ -152,9 +204,10 @@ bool Library::AddFile(const FileFacts& file, std::span<const uint8_t> contents,
     sqlite3_bind_int(p, 3, static_cast<int>(found.kind));
     sqlite3_bind_int64(p, 4, static_cast<int64_t>(found.at));
     if (!Done(p)) return fail("cannot be written");
-    if (nameFile) {
-      auto u = st_->updateSearch.Use();
+    if (!search.empty()) {
+      auto u = st_->setSearch.Use();
       sqlite3_bind_int64(u, 1, timbreId);
+      BindText(u, 2, search);
       if (!Done(u)) return fail("cannot be written");
     }
   }
@@ -170,7 +223,7 @@ bool Library::AddFile(const FileFacts& file, std::span<const uint8_t> contents,
     sqlite3_bind_int64(u, 1, old);
     if (!Done(u)) return fail("cannot be written");
   }
-  if (!Done(st_->commit.Use())) return fail("cannot be written");
+  if (!EndFile()) return fail("cannot be written");
   return true;
 }
 
@@ -181,11 +234,10 @@ bool Library::RemoveFiles(const std::string& path, int64_t& files, int64_t& timb
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   const std::string exact = folder;
   if (folder != "/") folder += '/';
-  if (!Done(st_->begin.Use())) return Fail(error, "cannot be written");
-  indexStale_ = true;
+  if (!BeginFile()) return Fail(error, "cannot be written");
   const auto fail = [&](const char* what) {
     Fail(error, what);
-    sqlite3_step(st_->rollback.Use());
+    UndoFile();
     return false;
   };
   std::vector<int64_t> ids;
@@ -220,7 +272,7 @@ bool Library::RemoveFiles(const std::string& path, int64_t& files, int64_t& timb
     sqlite3_bind_int64(u, 1, id);
     if (!Done(u)) return fail("cannot be written");
   }
-  if (!Done(st_->commit.Use())) return fail("cannot be written");
+  if (!EndFile()) return fail("cannot be written");
   files = static_cast<int64_t>(ids.size());
   return true;
 }

@@ -69,6 +69,7 @@ inline std::span<const uint8_t> ColumnBlob(sqlite3_stmt* s, int i) {
 struct Library::Statements {
   Statement fileByPath;       // id, size, mtime, hash of a path
   Statement fileTimbreCount;  // how many distinct timbres a file gave
+  Statement knownFiles;       // path, size, mtime and distinct timbres of every file
   Statement insertFile;       // path, name, size, mtime, hash
   Statement updateFile;       // size, mtime, hash of file id
   Statement fileTimbres;      // the distinct timbres of a file
@@ -78,6 +79,7 @@ struct Library::Statements {
   Statement insertTimbre;     // hash, name, bytes, sort key, searched text
   Statement insertPlace;      // timbre, file, kind, at
   Statement updateSearch;     // a timbre's searched text made anew from its files
+  Statement setSearch;        // a timbre's searched text, as given
   Statement deleteOrphan;     // a timbre, when no place is left
   Statement filesUnder;       // the ids of a path and of the files under it
   Statement dataVersion;      // PRAGMA data_version

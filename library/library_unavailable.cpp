@@ -42,9 +42,27 @@ bool Library::SameFacts(const FileFacts&, bool& same, int64_t& timbres, std::str
   return Fail(error, kNoSqlite);
 }
 
+bool Library::KnownFiles(std::unordered_map<std::string, KnownFile>& files, std::string& error) {
+  files.clear();
+  return Fail(error, kNoSqlite);
+}
+
 bool Library::AddFile(const FileFacts&, std::span<const uint8_t>, const std::vector<TimbreAt>&,
                       AddResult& result, std::string& error) {
   result = AddResult{};
+  return Fail(error, kNoSqlite);
+}
+
+bool Library::AddFile(const FileToAdd&, AddResult& result, std::string& error) {
+  result = AddResult{};
+  return Fail(error, kNoSqlite);
+}
+
+bool Library::BeginBatch(std::string& error) {
+  return Fail(error, kNoSqlite);
+}
+
+bool Library::EndBatch(std::string& error) {
   return Fail(error, kNoSqlite);
 }
 

@@ -2,9 +2,12 @@
 // end of the padding.
 #include "library/sha256.h"
 
-#include <immintrin.h>
-
 #include <cstring>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define TIMBRIST_SHA_NI 1
+#endif
 
 namespace {
 
@@ -57,11 +60,13 @@ void CompressPortable(uint32_t h[8], const uint8_t* block) {
   h[7] += k;
 }
 
-// One block with the processor's SHA extensions: two rounds an instruction on
-// the state as the pairs ABEF and CDGH, the message schedule four words at a
-// time (W[t] from W[t-16], W[t-15], W[t-7] and W[t-2]).
-__attribute__((target("sha,sse4.1,ssse3"))) void CompressShaNi(uint32_t h[8],
-                                                               const uint8_t* block) {
+#ifdef TIMBRIST_SHA_NI
+// Blocks with the processor's SHA extensions: two rounds an instruction on
+// the state as the pairs ABEF and CDGH, kept in registers from block to
+// block; the message schedule four words at a time (W[t] from W[t-16],
+// W[t-15], W[t-7] and W[t-2]).
+__attribute__((target("sha,sse4.1,ssse3"))) void CompressShaNi(uint32_t h[8], const uint8_t* blocks,
+                                                               size_t count) {
   const __m128i byteOrder = _mm_set_epi64x(0x0c0d0e0f08090a0bULL, 0x0405060700010203ULL);
   __m128i dcba = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&h[0]));
   __m128i hgfe = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&h[4]));
@@ -69,26 +74,28 @@ __attribute__((target("sha,sse4.1,ssse3"))) void CompressShaNi(uint32_t h[8],
   const __m128i efgh = _mm_shuffle_epi32(hgfe, 0x1B);
   __m128i abef = _mm_alignr_epi8(cdab, efgh, 8);
   __m128i cdgh = _mm_blend_epi16(efgh, cdab, 0xF0);
-  const __m128i abefBefore = abef, cdghBefore = cdgh;
-  __m128i w[4];
-  for (int i = 0; i < 4; ++i)
-    w[i] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i)),
-                            byteOrder);
-  for (int i = 0; i < 16; ++i) {
-    __m128i wk =
-        _mm_add_epi32(w[i % 4], _mm_loadu_si128(reinterpret_cast<const __m128i*>(&kRound[4 * i])));
-    cdgh = _mm_sha256rnds2_epu32(cdgh, abef, wk);
-    wk = _mm_shuffle_epi32(wk, 0x0E);
-    abef = _mm_sha256rnds2_epu32(abef, cdgh, wk);
-    if (i < 12) {
-      // Words 4(i+4)..4(i+4)+3 in the place of words 4i..4i+3.
-      __m128i next = _mm_sha256msg1_epu32(w[i % 4], w[(i + 1) % 4]);
-      next = _mm_add_epi32(next, _mm_alignr_epi8(w[(i + 3) % 4], w[(i + 2) % 4], 4));
-      w[i % 4] = _mm_sha256msg2_epu32(next, w[(i + 3) % 4]);
+  for (const uint8_t* block = blocks; block < blocks + 64 * count; block += 64) {
+    const __m128i abefBefore = abef, cdghBefore = cdgh;
+    __m128i w[4];
+    for (int i = 0; i < 4; ++i)
+      w[i] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i)),
+                              byteOrder);
+    for (int i = 0; i < 16; ++i) {
+      __m128i wk = _mm_add_epi32(w[i % 4],
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(&kRound[4 * i])));
+      cdgh = _mm_sha256rnds2_epu32(cdgh, abef, wk);
+      wk = _mm_shuffle_epi32(wk, 0x0E);
+      abef = _mm_sha256rnds2_epu32(abef, cdgh, wk);
+      if (i < 12) {
+        // Words 4(i+4)..4(i+4)+3 in the place of words 4i..4i+3.
+        __m128i next = _mm_sha256msg1_epu32(w[i % 4], w[(i + 1) % 4]);
+        next = _mm_add_epi32(next, _mm_alignr_epi8(w[(i + 3) % 4], w[(i + 2) % 4], 4));
+        w[i % 4] = _mm_sha256msg2_epu32(next, w[(i + 3) % 4]);
+      }
     }
+    abef = _mm_add_epi32(abef, abefBefore);
+    cdgh = _mm_add_epi32(cdgh, cdghBefore);
   }
-  abef = _mm_add_epi32(abef, abefBefore);
-  cdgh = _mm_add_epi32(cdgh, cdghBefore);
   const __m128i feba = _mm_shuffle_epi32(abef, 0x1B);
   const __m128i dchg = _mm_shuffle_epi32(cdgh, 0xB1);
   dcba = _mm_blend_epi16(feba, dchg, 0xF0);
@@ -97,13 +104,19 @@ __attribute__((target("sha,sse4.1,ssse3"))) void CompressShaNi(uint32_t h[8],
   _mm_storeu_si128(reinterpret_cast<__m128i*>(&h[4]), hgfe);
 }
 
-using CompressFunction = void (*)(uint32_t h[8], const uint8_t* block);
+#endif
+
+void CompressPortableBlocks(uint32_t h[8], const uint8_t* blocks, size_t count) {
+  for (size_t i = 0; i < count; ++i) CompressPortable(h, blocks + 64 * i);
+}
+
+using CompressFunction = void (*)(uint32_t h[8], const uint8_t* blocks, size_t count);
 
 Sha256Digest Digest(std::span<const uint8_t> bytes, CompressFunction Compress) {
   uint32_t h[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
                    0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
-  size_t whole = bytes.size() / 64 * 64;
-  for (size_t at = 0; at < whole; at += 64) Compress(h, bytes.data() + at);
+  const size_t whole = bytes.size() / 64 * 64;
+  if (whole) Compress(h, bytes.data(), whole / 64);
   // The rest, the bit 1, zeros and the length in bits: one or two blocks.
   uint8_t tail[128] = {};
   const size_t rest = bytes.size() - whole;
@@ -112,7 +125,7 @@ Sha256Digest Digest(std::span<const uint8_t> bytes, CompressFunction Compress) {
   const size_t tailBytes = rest < 56 ? 64 : 128;
   const uint64_t bits = uint64_t(bytes.size()) * 8;
   for (int i = 0; i < 8; ++i) tail[tailBytes - 1 - i] = static_cast<uint8_t>(bits >> (8 * i));
-  for (size_t at = 0; at < tailBytes; at += 64) Compress(h, tail + at);
+  Compress(h, tail, tailBytes / 64);
   Sha256Digest digest;
   for (int i = 0; i < 8; ++i)
     for (int j = 0; j < 4; ++j) digest[4 * i + j] = static_cast<uint8_t>(h[i] >> (24 - 8 * j));
@@ -122,14 +135,18 @@ Sha256Digest Digest(std::span<const uint8_t> bytes, CompressFunction Compress) {
 }  // namespace
 
 Sha256Digest Sha256(std::span<const uint8_t> bytes) {
+#ifdef TIMBRIST_SHA_NI
   static const CompressFunction compress =
       __builtin_cpu_supports("sha") && __builtin_cpu_supports("sse4.1") ? CompressShaNi
-                                                                        : CompressPortable;
+                                                                        : CompressPortableBlocks;
   return Digest(bytes, compress);
+#else
+  return Digest(bytes, CompressPortableBlocks);
+#endif
 }
 
 Sha256Digest Sha256Portable(std::span<const uint8_t> bytes) {
-  return Digest(bytes, CompressPortable);
+  return Digest(bytes, CompressPortableBlocks);
 }
 
 std::string DigestHex(const Sha256Digest& digest, size_t digits) {

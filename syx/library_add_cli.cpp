@@ -1,15 +1,22 @@
 // timbrist-syx library add: the files named and the folders walked, each read
-// and added in a transaction of its own, a line for each that gave something
-// or had a problem, and the total.
+// and hashed on one thread and added on another, whole or not at all (in
+// batches, see AddBatch), a line for each that gave something or had a
+// problem, and the total.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <filesystem>
+#include <mutex>
 #include <ostream>
 #include <set>
+#include <thread>
+#include <unordered_map>
 
 #include "files/file_timbres.h"
 #include "syx/library_cli.h"
@@ -154,6 +161,187 @@ class Progress {
   bool shown_ = false;
 };
 
+// One file of the run, as the reading thread makes it ready.
+struct Job {
+  std::string path;     // as the lines name it
+  std::string problem;  // why it cannot be added; empty when it can
+  bool known = false;   // the library has it with this size and time: nothing to do
+  int64_t knownTimbres = 0;
+  size_t unused = 0;  // what of the file the library does not keep
+  FileToAdd file;
+};
+
+// The reading thread's jobs for the writing one, in the order of the files.
+// The reader runs at most kAhead files ahead, so that a run of any length
+// holds few files at once.
+class JobQueue {
+ public:
+  static constexpr size_t kAhead = 256;
+
+  void Push(Job job) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return jobs_.size() < kAhead; });
+    jobs_.push_back(std::move(job));
+    changed_.notify_all();
+  }
+  // The next job; false once the reader is done and every job taken.
+  bool Pop(Job& job) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return !jobs_.empty() || done_; });
+    if (jobs_.empty()) return false;
+    job = std::move(jobs_.front());
+    jobs_.pop_front();
+    changed_.notify_all();
+    return true;
+  }
+  void Done() {
+    std::lock_guard lock(mutex_);
+    done_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<Job> jobs_;
+  bool done_ = false;
+};
+
+// The reading thread: each file looked at, read, its timbres found and
+// everything hashed, with no use of the library.
+void ReadFiles(const std::vector<Found>& files,
+               const std::unordered_map<std::string, KnownFile>& known, JobQueue& queue) {
+  std::vector<uint8_t> bytes;
+  for (const Found& f : files) {
+    Job job;
+    job.path = f.path;
+    job.problem = f.problem;
+    FileFacts& facts = job.file.facts;
+    if (job.problem.empty() && Facts(f.path, facts, job.problem)) {
+      const auto k = known.find(f.path);
+      if (k != known.end() && k->second.size == facts.size && k->second.mtimeNs == facts.mtimeNs) {
+        job.known = true;
+        job.knownTimbres = k->second.timbres;
+      } else if (ReadBytes(f.path, facts.size, bytes, job.problem) &&
+                 TimbresOfFile(f.path, bytes, job.file.timbres, job.unused, job.problem)) {
+        HashFileToAdd(job.file, bytes);
+      }
+    }
+    queue.Push(std::move(job));
+  }
+  queue.Done();
+}
+
+struct AddTotals {
+  int64_t read = 0, fresh = 0, known = 0, skipped = 0;
+};
+
+// The files added since the last commit, in one transaction of the library.
+// It is committed once it has run for kBatchTime: an add of many small files
+// then pays for a commit every quarter of a second instead of one a file, and
+// a run stopped at any moment loses at most that much of its work, the next
+// run reading those files again. The batch's lines are held back until its
+// commit, so that every line written tells of a file that is in the library.
+// When a file fails, the batch goes back with it, and its files are added
+// again each in a transaction of its own: only the file at fault is skipped.
+class AddBatch {
+ public:
+  static constexpr std::chrono::milliseconds kBatchTime{250};
+
+  AddBatch(Library& library, std::ostream& out, std::ostream& err, Progress& progress,
+           AddTotals& run)
+      : library_(library), out_(out), err_(err), progress_(progress), run_(run) {}
+
+  void Add(Job job) {
+    std::string error;
+    AddResult added;
+    if (!library_.InBatch()) {
+      if (!library_.BeginBatch(error)) return Skip(job, error);
+      began_ = std::chrono::steady_clock::now();
+    }
+    if (!library_.AddFile(job.file, added, error)) {
+      // The batch went back with the file: its files, this one too, again alone.
+      std::vector<Held> again = std::move(held_);
+      held_.clear();
+      again.push_back({std::move(job), {}, ""});
+      AddAlone(again);
+      return;
+    }
+    held_.push_back({std::move(job), added, ""});
+    if (std::chrono::steady_clock::now() - began_ >= kBatchTime) End();
+  }
+  void Skip(const Job& job, const std::string& error) {
+    const std::string line = SkipLine(job, error);
+    if (library_.InBatch()) {
+      held_.push_back({Job{}, {}, line});
+    } else {
+      ++run_.skipped;
+      Write(err_, line);
+    }
+  }
+  // Commits the batch and writes its lines; when the commit fails, its files
+  // are added again, each alone.
+  void End() {
+    std::string error;
+    if (!library_.InBatch()) return;
+    std::vector<Held> held = std::move(held_);
+    held_.clear();
+    if (!library_.EndBatch(error)) return AddAlone(held);
+    for (const Held& h : held) Report(h);
+  }
+
+ private:
+  struct Held {
+    Job job;
+    AddResult added;
+    std::string problem;  // the line of a file that could not be added
+  };
+
+  // The file's name, then why (the library's own errors name the library).
+  static std::string SkipLine(const Job& job, const std::string& error) {
+    return job.path + ": " + error + " (skipped)\n";
+  }
+  void AddAlone(std::vector<Held>& held) {
+    for (Held& h : held) {
+      std::string error;
+      if (h.problem.empty() && !library_.AddFile(h.job.file, h.added, error))
+        h.problem = SkipLine(h.job, error);
+      Report(h);
+    }
+  }
+  // A file in the library, or one that was skipped, counted and told.
+  void Report(const Held& h) {
+    if (!h.problem.empty()) {
+      ++run_.skipped;
+      return Write(err_, h.problem);
+    }
+    ++run_.read;
+    run_.fresh += h.added.newTimbres;
+    run_.known += h.added.knownTimbres;
+    const int64_t gave = h.added.newTimbres + h.added.knownTimbres;
+    if (h.added.unchanged || (gave == 0 && h.job.unused == 0)) return;
+    std::string line = h.job.path + ": " + std::to_string(gave) + " timbre" +
+                       (gave == 1 ? "" : "s") + ", " + std::to_string(h.added.newTimbres) + " new";
+    if (h.job.unused)
+      line += "; " + std::to_string(h.job.unused) + " thing" + (h.job.unused == 1 ? "" : "s") +
+              " not used (timbrist-syx import names each)";
+    Write(out_, line + "\n");
+  }
+  void Write(std::ostream& to, const std::string& line) {
+    progress_.Wipe();
+    to << line;
+    to.flush();
+  }
+
+  Library& library_;
+  std::ostream& out_;
+  std::ostream& err_;
+  Progress& progress_;
+  AddTotals& run_;
+  std::chrono::steady_clock::time_point began_;
+  std::vector<Held> held_;
+};
+
 }  // namespace
 
 bool LibraryReadsKind(const std::string& path) {
@@ -180,55 +368,34 @@ bool TimbresOfFile(const std::string& path, std::span<const uint8_t> bytes,
 int LibraryAdd(Library& library, const std::vector<std::string>& paths, std::ostream& out,
                std::ostream& err, bool terminal) {
   const std::vector<Found> files = FilesOf(paths);
+  // What the library has already, looked at before the files are read. When
+  // it cannot be read, every file is read and the library's own error comes
+  // with the first one it is given.
+  std::unordered_map<std::string, KnownFile> known;
+  std::string error;
+  library.KnownFiles(known, error);
   Progress progress(err, terminal, files.size());
-  int64_t read = 0, fresh = 0, known = 0, skipped = 0;
-  std::vector<uint8_t> bytes;
-  std::vector<TimbreAt> found;
-  for (size_t i = 0; i < files.size(); ++i) {
+  AddTotals run;
+  AddBatch batch(library, out, err, progress, run);
+  // One thread reads the files while this one writes them into the library.
+  JobQueue queue;
+  std::thread reader(ReadFiles, std::cref(files), std::cref(known), std::ref(queue));
+  Job job;
+  for (size_t i = 0; queue.Pop(job); ++i) {
     progress.Show(i);
-    const Found& f = files[i];
-    std::string error = f.problem;
-    FileFacts facts;
-    bool same = false;
-    int64_t timbres = 0;
-    AddResult added;
-    if (error.empty() && Facts(f.path, facts, error) &&
-        library.SameFacts(facts, same, timbres, error)) {
-      if (same) {
-        ++read;
-        known += timbres;
-        continue;
-      }
-      size_t unused = 0;
-      if (ReadBytes(f.path, facts.size, bytes, error) &&
-          TimbresOfFile(f.path, bytes, found, unused, error) &&
-          library.AddFile(facts, bytes, found, added, error)) {
-        ++read;
-        fresh += added.newTimbres;
-        known += added.knownTimbres;
-        const int64_t gave = added.newTimbres + added.knownTimbres;
-        if (added.unchanged || (gave == 0 && unused == 0)) continue;
-        progress.Wipe();
-        out << f.path << ": " << gave << " timbre" << (gave == 1 ? "" : "s") << ", "
-            << added.newTimbres << " new";
-        if (unused)
-          out << "; " << unused << " thing" << (unused == 1 ? "" : "s")
-              << " not used (timbrist-syx import names each)";
-        out << std::endl;
-        continue;
-      }
+    if (!job.problem.empty()) {
+      batch.Skip(job, job.problem);
+    } else if (job.known) {
+      ++run.read;
+      run.known += job.knownTimbres;
+    } else {
+      batch.Add(std::move(job));
     }
-    ++skipped;
-    progress.Wipe();
-    // The library's own errors begin with its path already.
-    if (error.rfind(library.Path() + ":", 0) == 0)
-      err << "timbrist-syx: " << error << "\n";
-    else
-      err << f.path << ": " << error << " (skipped)\n";
-    err.flush();
   }
+  reader.join();
+  batch.End();
   progress.Wipe();
-  out << read << " files read, " << fresh << " timbres new, " << known << " known, " << skipped
-      << " files skipped" << std::endl;
-  return skipped ? kSyxSomethingSkipped : kSyxAllUsed;
+  out << run.read << " files read, " << run.fresh << " timbres new, " << run.known << " known, "
+      << run.skipped << " files skipped" << std::endl;
+  return run.skipped ? kSyxSomethingSkipped : kSyxAllUsed;
 }

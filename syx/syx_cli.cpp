@@ -309,12 +309,15 @@ int Convert(const SyxArgs& args, std::ostream& out, std::ostream& err) {
   } else if (!ImportInput(c.in, input, {c.kind, c.slot, kMostNotesShown}, result, error)) {
     return Fail(err, c.in + ": " + error);
   }
-  // A file of another instrument's messages would give a line for each.
+  // A file of another instrument's messages would give a line for each. The
+  // report goes out in one write: the error stream writes every piece at once.
   const size_t shown = std::min(result.notes.size(), kMostNotesShown);
+  std::string report;
   for (size_t i = 0; i < shown; ++i)
-    err << c.in << ": " << Place(result.notes[i].offset) << result.notes[i].text << "\n";
+    report += c.in + ": " + Place(result.notes[i].offset) + result.notes[i].text + "\n";
   if (const size_t more = result.notes.size() - shown + result.notesNotMade)
-    err << c.in << ": and " << more << " more like these\n";
+    report += c.in + ": and " + std::to_string(more) + " more like these\n";
+  err << report;
   if (result.file.empty())
     return Fail(err, "nothing usable in " + c.in + "; " + c.out + " not written");
   if (!WriteWhole(c.out, result.file, error)) return Fail(err, c.out + ": " + error);

@@ -3,6 +3,7 @@
 #include "syx/library_cli.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <sstream>
@@ -118,8 +119,9 @@ TEST_F(LibraryCli, OnATerminalAProgressLineShowsFilesDoneOfFilesFound) {
     scratch.Write(name, librarytest::BankFile({Timbre(name, 1)}));
   ASSERT_EQ(LibraryMain({"library", "--library", Library(), "add", Path("m")}, out, err, true),
             kSyxAllUsed);
-  // Each shown over the last, and wiped before any other line.
-  EXPECT_EQ(err.str(), "\r0 of 3 files\r\033[K\r1 of 3 files\r\033[K\r2 of 3 files\r\033[K");
+  // Each shown over the last, and wiped before any other line (the files'
+  // lines come once they are in the library, here at the end).
+  EXPECT_EQ(err.str(), "\r0 of 3 files\r1 of 3 files\r2 of 3 files\r\033[K");
   EXPECT_EQ(OutLines().back(), "3 files read, 3 timbres new, 0 known, 0 files skipped");
   out.str("");
   err.str("");
@@ -196,6 +198,37 @@ TEST_F(LibraryCli, ABadFileIsSkippedAndTheRunGoesOn) {
     EXPECT_EQ(Run(c.args), kSyxNothingUsable) << c.says;
     EXPECT_NE(err.str().find(c.says), std::string::npos) << err.str();
   }
+}
+
+// The library itself refuses one file in the middle of a batch (a trigger
+// planted in the real file stands for a disk that fails): the batch goes back,
+// its other files go in again one by one, and only that file is skipped.
+TEST_F(LibraryCli, AFileTheLibraryRefusesIsSkippedAloneInItsBatch) {
+  for (const char* name : {"m/a.BNK", "m/b.BNK", "m/c.BNK", "m/d.BNK"})
+    scratch.Write(name, librarytest::BankFile({Timbre(name, 1), Timbre("Shared", 9)}));
+  scratch.Write("first.BNK", librarytest::BankFile({Timbre("First", 3)}));
+  ASSERT_EQ(Run({"add", Path("first.BNK")}), kSyxAllUsed) << err.str();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(Library().c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "CREATE TRIGGER refuse BEFORE INSERT ON places WHEN"
+                         " (SELECT name_lower FROM files WHERE id = NEW.file) = 'c.bnk'"
+                         " BEGIN SELECT RAISE(ABORT, 'disk failed'); END;",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+
+  EXPECT_EQ(Run({"add", Path("m")}), kSyxSomethingSkipped);
+  EXPECT_EQ(err.str(),
+            Kept("m/c.BNK") + ": " + Library() + ": cannot be written (disk failed) (skipped)\n");
+  EXPECT_EQ(OutLines(), (std::vector<std::string>{
+                            Kept("m/a.BNK") + ": 2 timbres, 2 new",
+                            Kept("m/b.BNK") + ": 2 timbres, 1 new",
+                            Kept("m/d.BNK") + ": 2 timbres, 1 new",
+                            "3 files read, 4 timbres new, 2 known, 1 files skipped",
+                        }));
+  ASSERT_EQ(Run({"info"}), kSyxAllUsed);
+  EXPECT_NE(out.str().find("timbres: 5\nfiles: 4\nplaces: 7\n"), std::string::npos) << out.str();
 }
 
 TEST_F(LibraryCli, LinksAreNotFollowedOutOfAFolder) {

@@ -1,5 +1,5 @@
-// A library add killed in the middle of its run: the library is as it was
-// before the file being added, every file in it whole, and a new run goes on.
+// A library add killed in the middle of its run: every file in the library
+// whole, every file the run said it added among them, and a new run goes on.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -17,7 +17,7 @@ namespace {
 using librarytest::Scratch;
 using librarytest::Timbre;
 
-constexpr int kBanks = 600;
+constexpr int kBanks = 1500;
 constexpr int kLinesBeforeKill = 40;
 
 // One number an SQL query gives.
@@ -49,11 +49,12 @@ TEST(LibraryKilled, ARunKilledInTheMiddleLeavesEveryFileWholeOrOut) {
   const std::string program = std::string(TIMBRIST_BINARY_DIR) + "/timbrist-syx";
   int pipe[2];
   ASSERT_EQ(::pipe(pipe), 0);
-  // A pipe of a few hundred lines: the adder runs on freely while the lines
-  // are read (so the kill finds it in the middle of a file's transaction,
-  // where it spends most of its time), but cannot get far enough ahead to
-  // finish the run however slow the reading is.
-  ::fcntl(pipe[1], F_SETPIPE_SZ, 16384);
+  // A pipe of about 850 lines: the adder runs on while the lines are read
+  // (it writes them a batch at a time, each once its files are in the
+  // library, so the kill finds it in the middle of a later batch, or waiting
+  // to write one's lines), but cannot write all 1500 lines and finish the run
+  // however slow the reading is.
+  ::fcntl(pipe[1], F_SETPIPE_SZ, 65536);
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::dup2(pipe[1], 1);
