@@ -21,6 +21,13 @@ constexpr size_t kHeaderBytes = 100;
 constexpr int kUserVersionAt = 60, kApplicationIdAt = 68;
 // A browser or a second adder waits this long for a writer's commit.
 constexpr int kBusyMs = 5000;
+// How long a writer's log grows before it is copied back into the file.
+constexpr int64_t kLogBytes = 64 << 20;
+// The page of a new library: a timbre's row is about 330 bytes and an add
+// writes pages all over the indexes, so pages of 16 KB (four times SQLite's
+// own) write the same rows in fewer, larger pieces; an add of many small
+// files takes a tenth less time. A library made with other pages keeps them.
+constexpr int kPageBytes = 16384;
 
 const char* const kSchema =
     // Each distinct timbre once: its SHA-256, name and bytes; the key of the
@@ -207,15 +214,16 @@ bool Library::Open(const std::string& path, Mode mode, std::string& error) {
   }
   // A commit in WAL mode then needs no flush to the disk (synchronous
   // NORMAL). A checkpoint copies back into the file every page changed since
-  // the last one and flushes both files; a file's transaction changes pages
-  // all over the indexes, so the log holds 16 000 pages (64 MB, about a
-  // thousand files of an add) before one: an add of 10 000 small files in
-  // 2.0 s rather than 2.5 s with 4 000 pages, 3.8 s with SQLite's 1 000. A log
-  // grown longer (a browser kept it from starting over) shrinks back to 64 MB.
+  // the last one and flushes both files; an add changes pages all over the
+  // indexes, so the log holds 64 MB before one rather than SQLite's 1 000
+  // pages (an add of 10 000 small files copied back once, not a dozen
+  // times). A log grown longer (a browser kept it from starting over) shrinks
+  // back to 64 MB.
   if (mode == Mode::kWrite &&
       (!Exec("PRAGMA journal_mode = WAL", error) || !Exec("PRAGMA synchronous = NORMAL", error) ||
-       !Exec("PRAGMA wal_autocheckpoint = 16000", error) ||
-       !Exec("PRAGMA journal_size_limit = 67108864", error))) {
+       !Exec(("PRAGMA wal_autocheckpoint = " + std::to_string(kLogBytes / PageSize())).c_str(),
+             error) ||
+       !Exec(("PRAGMA journal_size_limit = " + std::to_string(kLogBytes)).c_str(), error))) {
     Close();
     return false;
   }
@@ -233,10 +241,21 @@ bool Library::CreateSchema(std::string& error) {
   // The tables and the two marks in one transaction, in the main file itself
   // (WAL comes after): a file that has the marks has the tables.
   const std::string sql =
-      "BEGIN; PRAGMA application_id = " + std::to_string(kLibraryApplicationId) +
+      "PRAGMA page_size = " + std::to_string(kPageBytes) +
+      "; BEGIN; PRAGMA application_id = " + std::to_string(kLibraryApplicationId) +
       "; PRAGMA user_version = " + std::to_string(kLibraryVersion) + "; " + kSchema + " COMMIT;";
   if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK) return true;
   return Fail(error, "cannot be made");
+}
+
+int64_t Library::PageSize() {
+  sqlite3_stmt* s = nullptr;
+  int64_t bytes = 4096;
+  if (sqlite3_prepare_v2(db_, "PRAGMA page_size", -1, &s, nullptr) == SQLITE_OK &&
+      sqlite3_step(s) == SQLITE_ROW && sqlite3_column_int64(s, 0) > 0)
+    bytes = sqlite3_column_int64(s, 0);
+  sqlite3_finalize(s);
+  return bytes;
 }
 
 bool Library::Check(std::string& error) {

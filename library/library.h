@@ -182,6 +182,7 @@ class Library {
   bool Exec(const char* sql, std::string& error);
   bool Prepare();
   bool CreateSchema(std::string& error);
+  int64_t PageSize();
   bool RefreshIndex(std::string& error);
   // One file's transaction: its own, or the open batch's.
   bool BeginFile();

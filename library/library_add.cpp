@@ -170,9 +170,10 @@ bool Library::AddFile(const FileToAdd& add, AddResult& result, std::string& erro
     // already gets this place.
     int64_t timbreId = 0;
     std::string search;  // when the searched text is to name this file too: the new text
+    // (The values are bound in place: each lives until its statement's end.)
     auto q = st_->timbreByHash.Use();
-    BindText(q, 1, sortKey);
-    BindBlob(q, 2, hash);
+    BindTextInPlace(q, 1, sortKey);
+    BindBlobInPlace(q, 2, hash);
     const int looked = sqlite3_step(q);
     if (looked == SQLITE_ROW) {
       timbreId = sqlite3_column_int64(q, 0);
@@ -187,12 +188,13 @@ bool Library::AddFile(const FileToAdd& add, AddResult& result, std::string& erro
       return fail("cannot be read");
     } else {
       sqlite3_reset(q);
+      const std::string firstSearch = sortKey + '\x1f' + fileName;
       auto i = st_->insertTimbre.Use();
-      BindBlob(i, 1, hash);
-      BindText(i, 2, name);
-      BindBlob(i, 3, found.bytes);
-      BindText(i, 4, sortKey);
-      BindText(i, 5, sortKey + '\x1f' + fileName);
+      BindBlobInPlace(i, 1, hash);
+      BindTextInPlace(i, 2, name);
+      BindBlobInPlace(i, 3, found.bytes);
+      BindTextInPlace(i, 4, sortKey);
+      BindTextInPlace(i, 5, firstSearch);
       if (!Done(i)) return fail("cannot be written");
       timbreId = sqlite3_last_insert_rowid(db_);
       seen.insert(timbreId);
@@ -207,7 +209,7 @@ bool Library::AddFile(const FileToAdd& add, AddResult& result, std::string& erro
     if (!search.empty()) {
       auto u = st_->setSearch.Use();
       sqlite3_bind_int64(u, 1, timbreId);
-      BindText(u, 2, search);
+      BindTextInPlace(u, 2, search);
       if (!Done(u)) return fail("cannot be written");
     }
   }

@@ -54,6 +54,14 @@ inline void BindText(sqlite3_stmt* s, int i, std::string_view text) {
 inline void BindBlob(sqlite3_stmt* s, int i, std::span<const uint8_t> bytes) {
   sqlite3_bind_blob(s, i, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
 }
+// The same, for values that stay where they are until the statement is reset
+// (SQLite reads them in place instead of copying them).
+inline void BindTextInPlace(sqlite3_stmt* s, int i, std::string_view text) {
+  sqlite3_bind_text(s, i, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+}
+inline void BindBlobInPlace(sqlite3_stmt* s, int i, std::span<const uint8_t> bytes) {
+  sqlite3_bind_blob(s, i, bytes.data(), static_cast<int>(bytes.size()), SQLITE_STATIC);
+}
 inline std::string ColumnText(sqlite3_stmt* s, int i) {
   const unsigned char* text = sqlite3_column_text(s, i);
   return text ? std::string(reinterpret_cast<const char*>(text),

@@ -328,9 +328,11 @@ TEST_F(LibraryCli, ADamagedLibraryIsReportedAndLeftAsItIs) {
   }
   ASSERT_EQ(Run({"add", Path("m")}), kSyxAllUsed) << err.str();
   Bytes bytes = scratch.Read("lib.db");
-  ASSERT_GT(bytes.size(), 200u * 1024);
-  // A stretch in the middle overwritten, as a failing disk would.
-  std::fill(bytes.begin() + 100 * 1024, bytes.begin() + 104 * 1024, 0xA5);
+  // A page in the middle overwritten, as a failing disk would (the page's
+  // size is at byte 16 of the file, big-endian).
+  const size_t page = size_t{bytes[16]} << 8 | bytes[17];
+  ASSERT_GT(bytes.size(), 10 * page);
+  std::fill(bytes.begin() + 6 * page, bytes.begin() + 7 * page, 0xA5);
   scratch.Write("lib.db", bytes);
   scratch.Write("new.BNK", librarytest::BankFile({Timbre("New", 1)}));
   for (const std::vector<std::string>& args :
