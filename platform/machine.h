@@ -112,10 +112,27 @@ void MouseButtonsChanged(uint16_t buttons);
 // Where the driver's position (x, y) is in pixels of the picture.
 void MouseDriverToPixels(int x, int y, int& pixelX, int& pixelY);
 
+// `bytes` zero bytes that are not written to be so: the system hands a block
+// this large out as fresh pages, touched only where they are used (a PC, and
+// every run's fresh one, costs no time for the memory its program leaves
+// alone).
+struct ZeroedBytes {
+  explicit ZeroedBytes(size_t bytes);
+  ZeroedBytes(const ZeroedBytes& other);
+  ZeroedBytes& operator=(const ZeroedBytes& other);
+  ZeroedBytes(ZeroedBytes&&) noexcept = default;
+  ZeroedBytes& operator=(ZeroedBytes&&) noexcept = default;
+  uint8_t* data() const { return block.get(); }
+  size_t size() const { return count; }
+
+  std::unique_ptr<uint8_t, void (*)(void*)> block;
+  size_t count;
+};
+
 // The heap: one arena of kHeapBytes, handed out first-fit in 16-byte
 // paragraphs as DOS does; a free list of (offset, size) in address order.
 struct Heap {
-  std::vector<uint8_t> arena = std::vector<uint8_t>(kHeapBytes);
+  ZeroedBytes arena{kHeapBytes};
   std::vector<std::pair<uint32_t, uint32_t>> freeList = {{0u, kHeapBytes}};
   // How close a run came to running out: the smallest largest free block
   // after any allocation, the largest block asked for, and how many asks

@@ -4,6 +4,7 @@
 // that tell it and made into text only when it is shown.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -18,9 +19,13 @@ class NoteList {
   void Add(size_t offset, std::string text, bool skipped = true);
   // A message that is no data set for the module; skipped.
   void AddProblem(const SyxProblem& p) {
-    entries_.push_back(
-        {p.offset, p.length, Next(), kProblemText, p.fault, p.found, p.expected, true});
+    entries_.push_back({p.offset, static_cast<uint32_t>(std::min<size_t>(p.length, UINT32_MAX)),
+                        Next(), kProblemText, p.fault, p.found, p.expected, true});
   }
+  // Room for `notes` notes, where a stream may give about as many: the list
+  // then grows without copying what it holds (the room is touched only as
+  // it is used).
+  void Reserve(size_t notes) { entries_.reserve(notes); }
   // Notes that go before all the list holds where offsets are equal.
   void Prepend(const std::vector<SyxNote>& notes);
 
@@ -40,12 +45,12 @@ class NoteList {
 
  private:
   static constexpr uint32_t kProblemText = UINT32_MAX;
-  // 32 bytes: a file of thousands of foreign messages keeps as many.
+  // 24 bytes: a file of thousands of foreign messages keeps as many.
   struct Entry {
     size_t offset;
-    size_t length;  // of a problem's stretch
-    int32_t order;  // among notes of the same offset
-    uint32_t text;  // an index in texts_, or kProblemText: the problem's fields tell it
+    uint32_t length;  // of a problem's stretch (the input is 16 MiB at the most)
+    int32_t order;    // among notes of the same offset
+    uint32_t text;    // an index in texts_, or kProblemText: the problem's fields tell it
     SyxFault fault;
     uint8_t found, expected;
     bool skipped;

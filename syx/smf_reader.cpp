@@ -36,11 +36,7 @@ size_t ChannelDataBytes(uint8_t status) {
 
 // An exclusive event as its track gives it. Trivial, so that room for as
 // many as the file can hold is never touched but where events are written.
-struct Event {
-  uint64_t tick;
-  uint32_t statusAt, dataAt, count;
-  bool escape;
-};
+using Event = SmfExclusiveStream::Piece;
 
 class TrackReader {
  public:
@@ -368,7 +364,7 @@ bool ReadSmfExclusive(const uint8_t* bytes, size_t size, SmfExclusiveStream& out
   // length): room for as many as the file can hold, of which only the pages
   // the events fill are ever touched (default-initialised, not cleared: what
   // make_unique_for_overwrite does, which the web build's library lacks).
-  const std::unique_ptr<Event[]> events(new Event[size / 3 + 1]);
+  std::unique_ptr<Event[]> events(new Event[size / 3 + 1]);
   size_t eventCount = 0;
   std::vector<size_t> trackStart;  // where each track's events begin in `events`
   size_t at = kChunkHeader + headerLength;
@@ -411,18 +407,29 @@ bool ReadSmfExclusive(const uint8_t* bytes, size_t size, SmfExclusiveStream& out
   std::vector<Run> runs;
   for (size_t t = 0; t + 1 < trackStart.size(); ++t)
     if (trackStart[t] < trackStart[t + 1]) runs.push_back({trackStart[t], trackStart[t + 1]});
-  out.pieces.reserve(eventCount);
   size_t stream = 0;
-  for (size_t i = 0; i < eventCount; ++i) {
-    size_t earliest = 0;
-    for (size_t r = 1; r < runs.size(); ++r)
-      if (events[runs[r].next].tick < events[runs[earliest].next].tick) earliest = r;
-    Run& run = runs[earliest];
-    const Event& e = events[run.next];
-    out.pieces.push_back({stream, e.statusAt, e.dataAt, e.count, e.escape});
-    stream += e.count + !e.escape;
-    if (++run.next == run.end) runs.erase(runs.begin() + static_cast<ptrdiff_t>(earliest));
+  if (runs.size() <= 1) {
+    // The events of one track (as in most files): in order where they lie.
+    for (size_t i = 0; i < eventCount; ++i) {
+      events[i].stream = stream;
+      stream += events[i].count + !events[i].escape;
+    }
+    out.pieceBuffer = std::move(events);
+  } else {
+    out.pieceBuffer.reset(new Event[eventCount]);
+    for (size_t i = 0; i < eventCount; ++i) {
+      size_t earliest = 0;
+      for (size_t r = 1; r < runs.size(); ++r)
+        if (events[runs[r].next].stream < events[runs[earliest].next].stream) earliest = r;
+      Run& run = runs[earliest];
+      Event& e = out.pieceBuffer[i];
+      e = events[run.next];
+      e.stream = stream;
+      stream += e.count + !e.escape;
+      if (++run.next == run.end) runs.erase(runs.begin() + static_cast<ptrdiff_t>(earliest));
+    }
   }
+  out.pieces = {out.pieceBuffer.get(), eventCount};
   out.size = stream;
   out.events = eventCount;
   return true;

@@ -18,6 +18,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,13 +29,16 @@
 struct SmfExclusiveStream {
   // The exclusive events in the order of the stream: where each begins in
   // the stream, its status byte and its data bytes in the file.
+  // (No initial values: the reader's buffer of them is left as it is, to be
+  // touched only where events are found.)
   struct Piece {
-    size_t stream = 0;
-    uint32_t statusAt = 0, dataAt = 0, count = 0;
-    bool escape = false;  // an F7 event: only its data bytes are in the stream
+    uint64_t stream;  // while the file is read: the event's time in ticks
+    uint32_t statusAt, dataAt, count;
+    bool escape;  // an F7 event: only its data bytes are in the stream
   };
-  std::vector<Piece> pieces;
-  size_t size = 0;  // bytes of the stream
+  std::span<const Piece> pieces;
+  std::unique_ptr<Piece[]> pieceBuffer;  // what `pieces` lies in
+  size_t size = 0;                       // bytes of the stream
   int format = 0;
   int tracks = 0;     // track chunks read
   size_t events = 0;  // exclusive events found

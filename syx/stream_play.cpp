@@ -121,6 +121,9 @@ bool NoteIncomplete(const ModuleMemory& memory, ImageArea item, unsigned number,
 
 std::unique_ptr<StreamPlayer> PlayStream(const InputStream& in, bool bank) {
   auto player = std::make_unique<StreamPlayer>(bank);
+  // A MIDI file of another instrument's messages gives a note for each of
+  // its exclusive events.
+  if (in.midi) player->notes.Reserve(in.smf.pieces.size());
   in.Scan(*player);
   player->Finish();
   return player;

@@ -1,5 +1,7 @@
 // Memory blocks from the PC's fixed heap.
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 
 #include "platform/machine.h"
 
@@ -11,6 +13,20 @@ uint32_t Paragraphs(uint32_t bytes) {
   return (bytes + kParagraph - 1) / kParagraph * kParagraph;
 }
 }  // namespace
+
+ZeroedBytes::ZeroedBytes(size_t bytes)
+    : block(static_cast<uint8_t*>(std::calloc(bytes, 1)), std::free), count(bytes) {
+  if (!block) throw std::bad_alloc();
+}
+
+ZeroedBytes::ZeroedBytes(const ZeroedBytes& other) : ZeroedBytes(other.count) {
+  std::copy_n(other.data(), count, data());
+}
+
+ZeroedBytes& ZeroedBytes::operator=(const ZeroedBytes& other) {
+  if (this != &other) *this = ZeroedBytes(other);
+  return *this;
+}
 
 void* GetMem(uint32_t bytes) {
   Heap& heap = TheMachine().heap;
