@@ -305,7 +305,7 @@ void BM_ReadMidiEvents(benchmark::State& state) {
     std::vector<SyxNote> notes;
     std::string error;
     if (!ReadSmfExclusive(bytes.data(), bytes.size(), stream, notes, error)) std::abort();
-    benchmark::DoNotOptimize(stream.pieces.data());
+    benchmark::DoNotOptimize(stream.trackEvents.get());
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
 }

@@ -318,10 +318,13 @@ class TrackReader {
 size_t SmfExclusiveStream::FileOffset(size_t streamOffset, size_t fileSize) const {
   if (streamOffset == kWholeFile) return kWholeFile;
   if (streamOffset >= size) return fileSize;
-  const auto next =
-      std::upper_bound(pieces.begin(), pieces.end(), streamOffset,
-                       [](size_t offset, const Piece& piece) { return offset < piece.stream; });
-  const Piece& p = *(next - 1);
+  // The last piece that begins at or before the offset.
+  size_t low = 0, high = pieceCount;
+  while (high - low > 1) {
+    const size_t mid = low + (high - low) / 2;
+    (PieceAt(mid).stream <= streamOffset ? low : high) = mid;
+  }
+  const Piece& p = PieceAt(low);
   if (!p.escape && streamOffset == p.stream) return p.statusAt;
   return p.dataAt + (streamOffset - p.stream - !p.escape);
 }
@@ -329,8 +332,8 @@ size_t SmfExclusiveStream::FileOffset(size_t streamOffset, size_t fileSize) cons
 size_t SmfExclusiveStream::Walker::operator()(size_t streamOffset) {
   if (streamOffset == kWholeFile) return kWholeFile;
   if (streamOffset >= s_.size) return fileSize_;
-  while (piece_ + 1 < s_.pieces.size() && s_.pieces[piece_ + 1].stream <= streamOffset) ++piece_;
-  const Piece& p = s_.pieces[piece_];
+  while (piece_ + 1 < s_.PieceCount() && s_.PieceAt(piece_ + 1).stream <= streamOffset) ++piece_;
+  const Piece& p = s_.PieceAt(piece_);
   if (streamOffset < p.stream) return s_.FileOffset(streamOffset, fileSize_);  // out of order
   if (!p.escape && streamOffset == p.stream) return p.statusAt;
   return p.dataAt + (streamOffset - p.stream - !p.escape);
@@ -408,28 +411,26 @@ bool ReadSmfExclusive(const uint8_t* bytes, size_t size, SmfExclusiveStream& out
   for (size_t t = 0; t + 1 < trackStart.size(); ++t)
     if (trackStart[t] < trackStart[t + 1]) runs.push_back({trackStart[t], trackStart[t + 1]});
   size_t stream = 0;
-  if (runs.size() <= 1) {
-    // The events of one track (as in most files): in order where they lie.
-    for (size_t i = 0; i < eventCount; ++i) {
-      events[i].stream = stream;
-      stream += events[i].count + !events[i].escape;
-    }
-    out.pieceBuffer = std::move(events);
-  } else {
-    out.pieceBuffer.reset(new Event[eventCount]);
-    for (size_t i = 0; i < eventCount; ++i) {
+  if (runs.size() > 1) {
+    if (eventCount > UINT32_MAX) return error = "more exclusive events than can be ordered", false;
+    out.streamOrder.reset(new uint32_t[eventCount]);
+  }
+  for (size_t i = 0; i < eventCount; ++i) {
+    size_t e = i;  // the events of one track (as in most files) are in order where they lie
+    if (out.streamOrder) {
       size_t earliest = 0;
       for (size_t r = 1; r < runs.size(); ++r)
         if (events[runs[r].next].stream < events[runs[earliest].next].stream) earliest = r;
       Run& run = runs[earliest];
-      Event& e = out.pieceBuffer[i];
-      e = events[run.next];
-      e.stream = stream;
-      stream += e.count + !e.escape;
+      e = run.next;
+      out.streamOrder[i] = static_cast<uint32_t>(e);
       if (++run.next == run.end) runs.erase(runs.begin() + static_cast<ptrdiff_t>(earliest));
     }
+    events[e].stream = stream;
+    stream += events[e].count + !events[e].escape;
   }
-  out.pieces = {out.pieceBuffer.get(), eventCount};
+  out.trackEvents = std::move(events);
+  out.pieceCount = eventCount;
   out.size = stream;
   out.events = eventCount;
   return true;

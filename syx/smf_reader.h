@@ -19,7 +19,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -36,9 +35,18 @@ struct SmfExclusiveStream {
     uint32_t statusAt, dataAt, count;
     bool escape;  // an F7 event: only its data bytes are in the stream
   };
-  std::span<const Piece> pieces;
-  std::unique_ptr<Piece[]> pieceBuffer;  // what `pieces` lies in
-  size_t size = 0;                       // bytes of the stream
+  // The pieces in the order of the stream.
+  size_t PieceCount() const { return pieceCount; }
+  const Piece& PieceAt(size_t i) const {
+    return streamOrder ? trackEvents[streamOrder[i]] : trackEvents[i];
+  }
+  // The events as the tracks hold them, one track after the other; and where
+  // more than one track has any, the order they take in the stream (indices
+  // into `trackEvents`: a track's events are not copied to be merged).
+  std::unique_ptr<Piece[]> trackEvents;
+  std::unique_ptr<uint32_t[]> streamOrder;
+  size_t pieceCount = 0;
+  size_t size = 0;  // bytes of the stream
   int format = 0;
   int tracks = 0;     // track chunks read
   size_t events = 0;  // exclusive events found
@@ -75,7 +83,8 @@ void ScanSmfExclusive(const uint8_t* bytes, const SmfExclusiveStream& stream, Si
   using namespace syxscan;
   static constexpr uint8_t kStart = kExclusiveStart;
   SyxScanner<Sink> scanner(sink);
-  for (const SmfExclusiveStream::Piece& p : stream.pieces) {
+  for (size_t i = 0; i < stream.PieceCount(); ++i) {
+    const SmfExclusiveStream::Piece& p = stream.PieceAt(i);
     const uint8_t* data = bytes + p.dataAt;
     if (p.escape) {
       scanner.Feed(data, p.count, p.stream);

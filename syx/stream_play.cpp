@@ -123,7 +123,7 @@ std::unique_ptr<StreamPlayer> PlayStream(const InputStream& in, bool bank) {
   auto player = std::make_unique<StreamPlayer>(bank);
   // A MIDI file of another instrument's messages gives a note for each of
   // its exclusive events.
-  if (in.midi) player->notes.Reserve(in.smf.pieces.size());
+  if (in.midi) player->notes.Reserve(in.smf.PieceCount());
   in.Scan(*player);
   player->Finish();
   return player;
