@@ -9,8 +9,6 @@
 //    screen of 640 x 480 bytes; the counter "ms" is the time of a key.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -21,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_spawn.h"
 #include "library/library.h"
 #include "syx/syx_cli.h"
 #include "tests/midi/roland_messages.h"
@@ -148,18 +147,7 @@ void Cat(const fs::path& folder) {
       if (e.is_regular_file()) a.push_back(e.path().string());
     return a;
   }();
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  int status = 0;
-  if (posix_spawnp(&pid, "cat", &actions, nullptr, argv.data(), environ) != 0 ||
-      ::waitpid(pid, &status, 0) != pid || status != 0)
-    std::abort();
-  posix_spawn_file_actions_destroy(&actions);
+  if (benchspawn::RunQuietly(args) != 0) std::abort();
 }
 
 void RemoveLibrary(const std::string& file) {

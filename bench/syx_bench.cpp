@@ -7,9 +7,6 @@
 // bytes laid out. Writing them to disk (and the one line of summary) is left
 // out: that is the file system's time, not the import's.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -19,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_spawn.h"
 #include "syx/smf_reader.h"
 #include "syx/syx_cli.h"
 #include "syx/syx_import.h"
@@ -244,24 +242,6 @@ void BM_ImportOverReadRatio(benchmark::State& state) {
 }
 BENCHMARK(BM_ImportOverReadRatio)->DenseRange(0, 2);
 
-// A program run to its end, its output to /dev/null; its exit status.
-int Spawn(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  int status = -1;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0 ||
-      ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-    std::abort();
-  posix_spawn_file_actions_destroy(&actions);
-  return WEXITSTATUS(status);
-}
-
 // As a user sees it: `timbrist-syx import` of the file into a .BNK (started,
 // run and ended, the bank written) over cat reading the same file, in turn
 // in the same run. The counter "ratio" is the one over the other.
@@ -273,9 +253,10 @@ void BM_ImportCommandOverCatRatio(benchmark::State& state) {
   Clock::duration importing{}, catting{};
   for (auto _ : state) {
     const auto t0 = Clock::now();
-    if (Spawn({syx, "import", path, bank}) > 1) std::abort();  // 1: messages skipped
+    if (benchspawn::RunQuietly({syx, "import", path, bank}) > 1)
+      std::abort();  // 1: messages skipped
     const auto t1 = Clock::now();
-    if (Spawn({"cat", path}) != 0) std::abort();
+    if (benchspawn::RunQuietly({"cat", path}) != 0) std::abort();
     catting += Clock::now() - t1;
     importing += t1 - t0;
   }
