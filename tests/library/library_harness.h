@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "library/library.h"
+#include "tests/scratch_folder.h"
 
 namespace librarytest {
 
@@ -18,34 +19,7 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
 // A folder made for one test and removed after it.
-class Scratch {
- public:
-  Scratch() {
-    std::string templ = (fs::temp_directory_path() / "timbrist-library-XXXXXX").string();
-    dir_ = ::mkdtemp(templ.data());
-  }
-  ~Scratch() {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-  void Write(const std::string& name, const Bytes& bytes) const {
-    fs::create_directories(fs::path(Path(name)).parent_path());
-    std::ofstream(Path(name), std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-  }
-  Bytes Read(const std::string& name) const {
-    std::ifstream in(Path(name), std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-  }
-
- private:
-  fs::path dir_;
-};
+using Scratch = testfiles::ScratchFolder;
 
 // A timbre named `name` (padded to 10 characters), its other bytes from
 // `seed`, every one within 0..100.

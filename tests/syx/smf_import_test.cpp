@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "syx/syx_cli.h"
+#include "tests/scratch_folder.h"
 #include "tests/syx/midi_file_builder.h"
 #include "tests/syx/syx_harness.h"
 
@@ -22,22 +23,9 @@ using namespace syxtest::smf;
 
 class SmfImport : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("timbrist-smf-test-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-  void Write(const std::string& name, const Bytes& bytes) const {
-    std::ofstream(Path(name), std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  }
-  Bytes Read(const std::string& name) const {
-    std::ifstream in(Path(name), std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string Path(const std::string& name) const { return scratch_.Path(name); }
+  void Write(const std::string& name, const Bytes& bytes) const { scratch_.Write(name, bytes); }
+  Bytes Read(const std::string& name) const { return scratch_.Read(name); }
   int Import(const std::string& in, const std::string& outName) {
     out.str(""), err.str("");
     fs::remove(Path(outName));
@@ -47,7 +35,7 @@ class SmfImport : public ::testing::Test {
   std::ostringstream out, err;
 
  private:
-  fs::path dir_;
+  testfiles::ScratchFolder scratch_;
 };
 
 // Four timbres for timbre memory slots 1..4, and a part set-up message.

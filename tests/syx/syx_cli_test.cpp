@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/scratch_folder.h"
 #include "tests/syx/syx_harness.h"
 
 namespace {
@@ -22,22 +23,9 @@ using syxtest::operator+=;
 
 class SyxCli : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("timbrist-syx-test-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-  void Write(const std::string& name, const Bytes& bytes) const {
-    std::ofstream(Path(name), std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  }
-  Bytes Read(const std::string& name) const {
-    std::ifstream in(Path(name), std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string Path(const std::string& name) const { return scratch_.Path(name); }
+  void Write(const std::string& name, const Bytes& bytes) const { scratch_.Write(name, bytes); }
+  Bytes Read(const std::string& name) const { return scratch_.Read(name); }
   int Run(std::vector<std::string> args) {
     out.str(""), err.str("");
     for (std::string& a : args)
@@ -48,7 +36,7 @@ class SyxCli : public ::testing::Test {
   std::ostringstream out, err;
 
  private:
-  fs::path dir_;
+  testfiles::ScratchFolder scratch_;
 };
 
 TEST_F(SyxCli, ExitCodesAndWhatIsWritten) {
