@@ -62,14 +62,24 @@ page.nextInput = (fields, codePtr, keyPtr, textBytes) => {
   return e.kind;
 };
 
-// The picture at one canvas pixel a pixel, shown at whole multiples.
-page.draw = (ptr, width, height) => {
+// The picture at one canvas pixel a pixel, shown at whole multiples: the
+// whole picture's pixels lie at ptr, and `count` rectangles (x, y, w, h at
+// rects) say which of them have changed since the last picture.
+let pixelsOf = null;  // the ImageData over the program's memory, while that stays
+page.draw = (ptr, width, height, rects, count) => {
   if (canvas.width !== width || canvas.height !== height) {
     canvas.width = width; canvas.height = height;
     layout();
   }
-  const pixels = new Uint8ClampedArray(Module.HEAPU8.buffer, ptr, width * height * 4);
-  context.putImageData(new ImageData(pixels.slice(), width, height), 0, 0);
+  const buffer = Module.HEAPU8.buffer;
+  if (!pixelsOf || pixelsOf.buffer !== buffer || pixelsOf.ptr !== ptr ||
+      pixelsOf.image.width !== width || pixelsOf.image.height !== height) {
+    const pixels = new Uint8ClampedArray(buffer, ptr, width * height * 4);
+    pixelsOf = { buffer, ptr, image: new ImageData(pixels, width, height) };
+  }
+  const at = Module.HEAP32;
+  for (let i = 0, r = rects >> 2; i < count; ++i, r += 4)
+    context.putImageData(pixelsOf.image, 0, 0, at[r], at[r + 1], at[r + 2], at[r + 3]);
   if (page.frames++ === 0) {
     page.firstPicture = performance.now() - loadStart;
     page.firstPictureAt = performance.now();  // since the page was asked for

@@ -23,12 +23,14 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include "platform/bgi/monitor.h"
 #include "platform/dos/keys.h"
 #include "platform/hosts/close_question.h"
 #include "platform/hosts/host_web_keys.h"
+#include "platform/hosts/host_window_frame.h"
 
 namespace pc {
 
@@ -41,8 +43,8 @@ EM_ASYNC_JS(void, PageWait, (double ms), {
 EM_JS(int, PageNextInput, (int* fields, char* code, char* key, int textBytes), {
   return Module.timbrist.nextInput(fields, code, key, textBytes);
 });
-EM_JS(void, PageDraw, (const uint8_t* rgba, int width, int height), {
-  Module.timbrist.draw(rgba, width, height);
+EM_JS(void, PageDraw, (const uint8_t* rgba, int width, int height, const int* rects, int count), {
+  Module.timbrist.draw(rgba, width, height, rects, count);
 });
 EM_JS(void, PageSpeaker, (unsigned hz), {
   Module.timbrist.speaker(hz);
@@ -199,26 +201,45 @@ class WebHost final : public Host {
     if (real - lastFrame_ >= kFrameMicros && drawnAt_ <= real + kMaxLeadMicros) Render();
   }
 
-  // The monitor's picture into the page's canvas at one pixel a pixel.
+  // The monitor's picture into the page's canvas at one pixel a pixel. Only
+  // the rows drawing has changed are converted and handed over, so that a
+  // blinking cursor costs the page its own few pixels, not a whole picture.
   void Render() {
     lastFrame_ = Real();
     shown_ = MonitorGeneration();
     Display& picture = MonitorPicture(scratch_);
-    rgba_.resize(static_cast<size_t>(picture.width) * picture.height * 4);
-    uint8_t* out = rgba_.data();
-    for (uint8_t index : picture.pixels) {
-      const uint32_t rgb = picture.palette[index & 15];
-      *out++ = static_cast<uint8_t>(rgb >> 16);
-      *out++ = static_cast<uint8_t>(rgb >> 8);
-      *out++ = static_cast<uint8_t>(rgb);
-      *out++ = 0xFF;
+    const size_t pixels = static_cast<size_t>(picture.width) * picture.height;
+    const bool everything = &picture != lastPicture_ || pixels != rgba_.size() ||
+                            picture.width != lastWidth_ || picture.palette != lastPalette_;
+    lastPicture_ = &picture;
+    lastWidth_ = picture.width;
+    lastPalette_ = picture.palette;
+    rgba_.resize(pixels);
+    // Canvas pixels are the bytes R, G, B, A: one little-endian word each.
+    std::array<uint32_t, 16> colours;
+    for (size_t i = 0; i < colours.size(); ++i) {
+      const uint32_t rgb = picture.palette[i];
+      colours[i] = 0xFF000000u | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
     }
+    painted_.clear();
+    painter_.Paint(picture, everything, colours,
+                   FrameTarget{reinterpret_cast<uint8_t*>(rgba_.data()), picture.width * 4,
+                               FrameRect{0, 0, picture.width, picture.height}},
+                   painted_);
     picture.ForgetChanges();
-    PageDraw(rgba_.data(), picture.width, picture.height);
+    if (painted_.empty()) return;
+    static_assert(sizeof(FrameRect) == 4 * sizeof(int), "the page reads x, y, w, h");
+    PageDraw(reinterpret_cast<const uint8_t*>(rgba_.data()), picture.width, picture.height,
+             &painted_.front().x, static_cast<int>(painted_.size()));
   }
 
   Display scratch_;
-  std::vector<uint8_t> rgba_;
+  FramePainter painter_;
+  std::vector<uint32_t> rgba_;  // the canvas's pixels as the page last got them
+  std::vector<FrameRect> painted_;
+  const Display* lastPicture_ = nullptr;
+  int lastWidth_ = 0;
+  std::array<uint32_t, 16> lastPalette_ = {};
   uint64_t shown_ = ~uint64_t{0};
   uint64_t noted_ = ~uint64_t{0};
   uint64_t drawnAt_ = 0;
