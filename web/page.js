@@ -102,7 +102,11 @@ window.addEventListener("resize", layout);
 
 // The speaker: a quiet square wave through Web Audio, made at the first
 // key or click (a page may sound only after the user has done something).
-let audio = null, oscillator = null, gain = null;
+// A running audio context keeps the browser's audio thread and its audio
+// service busy even while it is silent: after kQuietMs of silence it is
+// suspended, and the next tone resumes it.
+const kQuietMs = 1000;
+let audio = null, oscillator = null, gain = null, audioAsleep = false, quietTimer = null;
 function openAudio() {
   if (audio) return;
   try {
@@ -113,12 +117,28 @@ function openAudio() {
     gain.gain.value = 0;
     oscillator.connect(gain).connect(audio.destination);
     oscillator.start();
+    quietFromNow();
   } catch (error) { audio = null; }
+}
+function quietFromNow() {
+  clearTimeout(quietTimer);
+  quietTimer = setTimeout(() => {
+    quietTimer = null;
+    audioAsleep = true;
+    audio.suspend().catch(() => {});
+  }, kQuietMs);
 }
 page.speaker = (hz) => {
   page.lastSpeaker = hz;
   if (!audio) return;
-  if (hz) oscillator.frequency.setValueAtTime(hz, audio.currentTime);
+  if (hz) {
+    clearTimeout(quietTimer);
+    quietTimer = null;
+    if (audioAsleep) { audioAsleep = false; audio.resume().catch(() => {}); }
+    oscillator.frequency.setValueAtTime(hz, audio.currentTime);
+  } else {
+    quietFromNow();
+  }
   gain.gain.setValueAtTime(hz ? 0.05 : 0, audio.currentTime);
 };
 
