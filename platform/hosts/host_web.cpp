@@ -62,8 +62,9 @@ EM_JS(void, PagePointer, (int visible), {
 
 constexpr uint64_t kMaxLeadMicros = 2000;
 constexpr uint64_t kIdleLeadMicros = 200'000;
-constexpr uint64_t kYieldMicros = 16'000;  // a busy program gives the page a turn this often
-constexpr uint64_t kFrameMicros = 16'000;  // about 60 pictures a second
+constexpr uint64_t kYieldMicros = 16'000;     // a busy program gives the page a turn this often
+constexpr uint64_t kFrameMicros = 16'000;     // about 60 pictures a second
+constexpr uint64_t kProbeMicros = 1'000'000;  // the unsaved-work probe of a waiting program
 
 uint64_t RealMicros() {
   return static_cast<uint64_t>(emscripten_get_now() * 1000.0);
@@ -182,10 +183,17 @@ class WebHost final : public Host {
         MouseButtonsChanged(static_cast<uint16_t>(fields[0]));
       }
     }
-    const uint8_t lost = UnsavedWorkNow();
-    if (lost != lostTold_) {
-      lostTold_ = lost;
-      PageUnsavedWork(lost, lost ? CloseQuestionText(lost).c_str() : "");
+    // The probe compares whole banks: asked at every turn while the program
+    // works or has just had input, once more when it waits again, and then
+    // once every kProbeMicros while it only waits.
+    if (!idling_ || unsettled_ || real - lastProbe_ >= kProbeMicros) {
+      lastProbe_ = real;
+      unsettled_ = !idling_;
+      const uint8_t lost = UnsavedWorkNow();
+      if (lost != lostTold_) {
+        lostTold_ = lost;
+        PageUnsavedWork(lost, lost ? CloseQuestionText(lost).c_str() : "");
+      }
     }
     const bool pointer = TheMachine().mouse.counter >= 0;
     if (pointer != pointerShown_) PagePointer(pointerShown_ = pointer);
@@ -249,6 +257,8 @@ class WebHost final : public Host {
   bool idling_ = false;
   bool pointerShown_ = true;
   uint8_t lostTold_ = 0;
+  bool unsettled_ = true;  // the program had not settled into waiting at the last probe
+  uint64_t lastProbe_ = 0;
   uint64_t start_ = 0, clock_ = 0, skew_ = 0;
 };
 
