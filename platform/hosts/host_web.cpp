@@ -64,6 +64,7 @@ constexpr uint64_t kMaxLeadMicros = 2000;
 constexpr uint64_t kIdleLeadMicros = 200'000;
 constexpr uint64_t kYieldMicros = 16'000;     // a busy program gives the page a turn this often
 constexpr uint64_t kFrameMicros = 16'000;     // about 60 pictures a second
+constexpr uint64_t kPassMicros = 1000;        // a pass of the program's idle loop (see KeyPressed)
 constexpr uint64_t kProbeMicros = 1'000'000;  // the unsaved-work probe of a waiting program
 
 uint64_t RealMicros() {
@@ -81,12 +82,12 @@ class WebHost final : public Host {
   bool IsHeadless() const override { return false; }
 
   uint64_t Now() override {
-    clock_ = std::max(clock_, Real());
+    clock_ = std::max(clock_, PassReal());
     return clock_;
   }
 
   void WaitUntil(uint64_t until) override {
-    uint64_t real = Real();
+    uint64_t real = PassReal();
     clock_ = std::max(clock_, real);
     inputArrived_ = false;
     // The page can only have queued input while it had the thread: the
@@ -96,6 +97,10 @@ class WebHost final : public Host {
     PresentWhenDue(real);
     clock_ = std::max(clock_, until);
     const uint64_t lead = Lead();
+    // The reading of the pass may be older than now: a wait that it finds
+    // within the lead is so with the real clock too; one beyond is looked at
+    // again with the real clock.
+    if (clock_ > real + lead) real = FreshReal();
     if (clock_ <= real + lead) {
       if (real - lastYield_ >= kYieldMicros) Yield(0);
       return;
@@ -110,7 +115,7 @@ class WebHost final : public Host {
         chunk = std::min(chunk, std::max<uint64_t>(due > real ? due - real : 0, 1000));
       }
       Yield(chunk);
-      real = Real();
+      real = FreshReal();
       Pump(real);
     }
   }
@@ -126,7 +131,7 @@ class WebHost final : public Host {
   // stands, and the next movement of the pointer brings it back under it.
   void WarpPointer(int, int) override {}
 
-  void Present() override { PresentWhenDue(Real()); }
+  void Present() override { PresentWhenDue(PassReal()); }
 
   // The lines the headless host writes into its log (midi-out, mpu-cmd,
   // beep, console, exit) go to the page, which keeps them for a test.
@@ -138,10 +143,26 @@ class WebHost final : public Host {
 
  private:
   uint64_t Real() const { return RealMicros() - start_ + skew_; }
+  // Every time kept (of a turn, a picture) is a fresh reading, so that a
+  // later reading, even the pass's, is never older than it.
+  uint64_t FreshReal() {
+    readAt_ = clock_;
+    return lastReal_ = Real();
+  }
+  // The real clock for the program's polls. While the program only waits and
+  // the PC's clock runs ahead of real time, the real clock is read once for
+  // each millisecond the PC's clock moves (a pass of the program's idle
+  // loop), not at each of the dozens of polls in that pass: each reading is a
+  // call out of the program into the page. The reading is never newer than
+  // real time, so the PC's clock still leads it by no more than the lead.
+  uint64_t PassReal() {
+    if (idling_ && clock_ >= lastReal_ && clock_ - readAt_ < kPassMicros) return lastReal_;
+    return FreshReal();
+  }
 
   void Yield(uint64_t micros) {
     PageWait(static_cast<double>(micros) / 1000.0);
-    lastYield_ = Real();
+    lastYield_ = FreshReal();
     pumpDue_ = true;
   }
 
@@ -213,7 +234,7 @@ class WebHost final : public Host {
   // the rows drawing has changed are converted and handed over, so that a
   // blinking cursor costs the page its own few pixels, not a whole picture.
   void Render() {
-    lastFrame_ = Real();
+    lastFrame_ = FreshReal();
     shown_ = MonitorGeneration();
     Display& picture = MonitorPicture(scratch_);
     const size_t pixels = static_cast<size_t>(picture.width) * picture.height;
@@ -260,6 +281,8 @@ class WebHost final : public Host {
   bool unsettled_ = true;  // the program had not settled into waiting at the last probe
   uint64_t lastProbe_ = 0;
   uint64_t start_ = 0, clock_ = 0, skew_ = 0;
+  uint64_t lastReal_ = 0,
+           readAt_ = 0;  // the last reading of the real clock, and the PC's time then
 };
 
 }  // namespace
