@@ -281,8 +281,8 @@ class WebHost final : public Host {
   bool unsettled_ = true;  // the program had not settled into waiting at the last probe
   uint64_t lastProbe_ = 0;
   uint64_t start_ = 0, clock_ = 0, skew_ = 0;
-  uint64_t lastReal_ = 0,
-           readAt_ = 0;  // the last reading of the real clock, and the PC's time then
+  // The last reading of the real clock, and the PC's time then.
+  uint64_t lastReal_ = 0, readAt_ = 0;
 };
 
 }  // namespace
