@@ -7,7 +7,11 @@
 
 const params = new URLSearchParams(location.search);
 const canvas = document.getElementById("screen");
-const context = canvas.getContext("2d");
+// Desynchronized: the canvas reaches the screen without a turn of the page's
+// own drawing, which costs the browser about half as much for each changed
+// picture (a blinking cursor is six of them a second); browsers without the
+// hint draw as before.
+const context = canvas.getContext("2d", { desynchronized: true });
 const messageBox = document.getElementById("message");
 const loadStart = performance.now();
 
@@ -62,14 +66,24 @@ page.nextInput = (fields, codePtr, keyPtr, textBytes) => {
   return e.kind;
 };
 
-// The picture at one canvas pixel a pixel, shown at whole multiples.
-page.draw = (ptr, width, height) => {
+// The picture at one canvas pixel a pixel, shown at whole multiples: the
+// whole picture's pixels lie at ptr, and `count` rectangles (x, y, w, h at
+// rects) say which of them have changed since the last picture.
+let pixelsOf = null;  // the ImageData over the program's memory, while that stays
+page.draw = (ptr, width, height, rects, count) => {
   if (canvas.width !== width || canvas.height !== height) {
     canvas.width = width; canvas.height = height;
     layout();
   }
-  const pixels = new Uint8ClampedArray(Module.HEAPU8.buffer, ptr, width * height * 4);
-  context.putImageData(new ImageData(pixels.slice(), width, height), 0, 0);
+  const buffer = Module.HEAPU8.buffer;
+  if (!pixelsOf || pixelsOf.buffer !== buffer || pixelsOf.ptr !== ptr ||
+      pixelsOf.image.width !== width || pixelsOf.image.height !== height) {
+    const pixels = new Uint8ClampedArray(buffer, ptr, width * height * 4);
+    pixelsOf = { buffer, ptr, image: new ImageData(pixels, width, height) };
+  }
+  const at = Module.HEAP32;
+  for (let i = 0, r = rects >> 2; i < count; ++i, r += 4)
+    context.putImageData(pixelsOf.image, 0, 0, at[r], at[r + 1], at[r + 2], at[r + 3]);
   if (page.frames++ === 0) {
     page.firstPicture = performance.now() - loadStart;
     page.firstPictureAt = performance.now();  // since the page was asked for
@@ -92,7 +106,11 @@ window.addEventListener("resize", layout);
 
 // The speaker: a quiet square wave through Web Audio, made at the first
 // key or click (a page may sound only after the user has done something).
-let audio = null, oscillator = null, gain = null;
+// A running audio context keeps the browser's audio thread and its audio
+// service busy even while it is silent: after kQuietMs of silence it is
+// suspended, and the next tone resumes it.
+const kQuietMs = 1000;
+let audio = null, oscillator = null, gain = null, audioAsleep = false, quietTimer = null;
 function openAudio() {
   if (audio) return;
   try {
@@ -103,12 +121,28 @@ function openAudio() {
     gain.gain.value = 0;
     oscillator.connect(gain).connect(audio.destination);
     oscillator.start();
+    quietFromNow();
   } catch (error) { audio = null; }
+}
+function quietFromNow() {
+  clearTimeout(quietTimer);
+  quietTimer = setTimeout(() => {
+    quietTimer = null;
+    audioAsleep = true;
+    audio.suspend().catch(() => {});
+  }, kQuietMs);
 }
 page.speaker = (hz) => {
   page.lastSpeaker = hz;
   if (!audio) return;
-  if (hz) oscillator.frequency.setValueAtTime(hz, audio.currentTime);
+  if (hz) {
+    clearTimeout(quietTimer);
+    quietTimer = null;
+    if (audioAsleep) { audioAsleep = false; audio.resume().catch(() => {}); }
+    oscillator.frequency.setValueAtTime(hz, audio.currentTime);
+  } else {
+    quietFromNow();
+  }
   gain.gain.setValueAtTime(hz ? 0.05 : 0, audio.currentTime);
 };
 

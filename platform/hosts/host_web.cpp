@@ -23,12 +23,14 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include "platform/bgi/monitor.h"
 #include "platform/dos/keys.h"
 #include "platform/hosts/close_question.h"
 #include "platform/hosts/host_web_keys.h"
+#include "platform/hosts/host_window_frame.h"
 
 namespace pc {
 
@@ -41,8 +43,8 @@ EM_ASYNC_JS(void, PageWait, (double ms), {
 EM_JS(int, PageNextInput, (int* fields, char* code, char* key, int textBytes), {
   return Module.timbrist.nextInput(fields, code, key, textBytes);
 });
-EM_JS(void, PageDraw, (const uint8_t* rgba, int width, int height), {
-  Module.timbrist.draw(rgba, width, height);
+EM_JS(void, PageDraw, (const uint8_t* rgba, int width, int height, const int* rects, int count), {
+  Module.timbrist.draw(rgba, width, height, rects, count);
 });
 EM_JS(void, PageSpeaker, (unsigned hz), {
   Module.timbrist.speaker(hz);
@@ -60,8 +62,10 @@ EM_JS(void, PagePointer, (int visible), {
 
 constexpr uint64_t kMaxLeadMicros = 2000;
 constexpr uint64_t kIdleLeadMicros = 200'000;
-constexpr uint64_t kYieldMicros = 16'000;  // a busy program gives the page a turn this often
-constexpr uint64_t kFrameMicros = 16'000;  // about 60 pictures a second
+constexpr uint64_t kYieldMicros = 16'000;     // a busy program gives the page a turn this often
+constexpr uint64_t kFrameMicros = 16'000;     // about 60 pictures a second
+constexpr uint64_t kPassMicros = 1000;        // a pass of the program's idle loop (see KeyPressed)
+constexpr uint64_t kProbeMicros = 1'000'000;  // the unsaved-work probe of a waiting program
 
 uint64_t RealMicros() {
   return static_cast<uint64_t>(emscripten_get_now() * 1000.0);
@@ -78,12 +82,12 @@ class WebHost final : public Host {
   bool IsHeadless() const override { return false; }
 
   uint64_t Now() override {
-    clock_ = std::max(clock_, Real());
+    clock_ = std::max(clock_, PassReal());
     return clock_;
   }
 
   void WaitUntil(uint64_t until) override {
-    uint64_t real = Real();
+    uint64_t real = PassReal();
     clock_ = std::max(clock_, real);
     inputArrived_ = false;
     // The page can only have queued input while it had the thread: the
@@ -93,6 +97,10 @@ class WebHost final : public Host {
     PresentWhenDue(real);
     clock_ = std::max(clock_, until);
     const uint64_t lead = Lead();
+    // The reading of the pass may be older than now: a wait that it finds
+    // within the lead is so with the real clock too; one beyond is looked at
+    // again with the real clock.
+    if (clock_ > real + lead) real = FreshReal();
     if (clock_ <= real + lead) {
       if (real - lastYield_ >= kYieldMicros) Yield(0);
       return;
@@ -107,7 +115,7 @@ class WebHost final : public Host {
         chunk = std::min(chunk, std::max<uint64_t>(due > real ? due - real : 0, 1000));
       }
       Yield(chunk);
-      real = Real();
+      real = FreshReal();
       Pump(real);
     }
   }
@@ -123,7 +131,7 @@ class WebHost final : public Host {
   // stands, and the next movement of the pointer brings it back under it.
   void WarpPointer(int, int) override {}
 
-  void Present() override { PresentWhenDue(Real()); }
+  void Present() override { PresentWhenDue(PassReal()); }
 
   // The lines the headless host writes into its log (midi-out, mpu-cmd,
   // beep, console, exit) go to the page, which keeps them for a test.
@@ -135,10 +143,26 @@ class WebHost final : public Host {
 
  private:
   uint64_t Real() const { return RealMicros() - start_ + skew_; }
+  // Every time kept (of a turn, a picture) is a fresh reading, so that a
+  // later reading, even the pass's, is never older than it.
+  uint64_t FreshReal() {
+    readAt_ = clock_;
+    return lastReal_ = Real();
+  }
+  // The real clock for the program's polls. While the program only waits and
+  // the PC's clock runs ahead of real time, the real clock is read once for
+  // each millisecond the PC's clock moves (a pass of the program's idle
+  // loop), not at each of the dozens of polls in that pass: each reading is a
+  // call out of the program into the page. The reading is never newer than
+  // real time, so the PC's clock still leads it by no more than the lead.
+  uint64_t PassReal() {
+    if (idling_ && clock_ >= lastReal_ && clock_ - readAt_ < kPassMicros) return lastReal_;
+    return FreshReal();
+  }
 
   void Yield(uint64_t micros) {
     PageWait(static_cast<double>(micros) / 1000.0);
-    lastYield_ = Real();
+    lastYield_ = FreshReal();
     pumpDue_ = true;
   }
 
@@ -180,10 +204,17 @@ class WebHost final : public Host {
         MouseButtonsChanged(static_cast<uint16_t>(fields[0]));
       }
     }
-    const uint8_t lost = UnsavedWorkNow();
-    if (lost != lostTold_) {
-      lostTold_ = lost;
-      PageUnsavedWork(lost, lost ? CloseQuestionText(lost).c_str() : "");
+    // The probe compares whole banks: asked at every turn while the program
+    // works or has just had input, once more when it waits again, and then
+    // once every kProbeMicros while it only waits.
+    if (!idling_ || unsettled_ || real - lastProbe_ >= kProbeMicros) {
+      lastProbe_ = real;
+      unsettled_ = !idling_;
+      const uint8_t lost = UnsavedWorkNow();
+      if (lost != lostTold_) {
+        lostTold_ = lost;
+        PageUnsavedWork(lost, lost ? CloseQuestionText(lost).c_str() : "");
+      }
     }
     const bool pointer = TheMachine().mouse.counter >= 0;
     if (pointer != pointerShown_) PagePointer(pointerShown_ = pointer);
@@ -199,26 +230,45 @@ class WebHost final : public Host {
     if (real - lastFrame_ >= kFrameMicros && drawnAt_ <= real + kMaxLeadMicros) Render();
   }
 
-  // The monitor's picture into the page's canvas at one pixel a pixel.
+  // The monitor's picture into the page's canvas at one pixel a pixel. Only
+  // the rows drawing has changed are converted and handed over, so that a
+  // blinking cursor costs the page its own few pixels, not a whole picture.
   void Render() {
-    lastFrame_ = Real();
+    lastFrame_ = FreshReal();
     shown_ = MonitorGeneration();
     Display& picture = MonitorPicture(scratch_);
-    rgba_.resize(static_cast<size_t>(picture.width) * picture.height * 4);
-    uint8_t* out = rgba_.data();
-    for (uint8_t index : picture.pixels) {
-      const uint32_t rgb = picture.palette[index & 15];
-      *out++ = static_cast<uint8_t>(rgb >> 16);
-      *out++ = static_cast<uint8_t>(rgb >> 8);
-      *out++ = static_cast<uint8_t>(rgb);
-      *out++ = 0xFF;
+    const size_t pixels = static_cast<size_t>(picture.width) * picture.height;
+    const bool everything = &picture != lastPicture_ || pixels != rgba_.size() ||
+                            picture.width != lastWidth_ || picture.palette != lastPalette_;
+    lastPicture_ = &picture;
+    lastWidth_ = picture.width;
+    lastPalette_ = picture.palette;
+    rgba_.resize(pixels);
+    // Canvas pixels are the bytes R, G, B, A: one little-endian word each.
+    std::array<uint32_t, 16> colours;
+    for (size_t i = 0; i < colours.size(); ++i) {
+      const uint32_t rgb = picture.palette[i];
+      colours[i] = 0xFF000000u | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
     }
+    painted_.clear();
+    painter_.Paint(picture, everything, colours,
+                   FrameTarget{reinterpret_cast<uint8_t*>(rgba_.data()), picture.width * 4,
+                               FrameRect{0, 0, picture.width, picture.height}},
+                   painted_);
     picture.ForgetChanges();
-    PageDraw(rgba_.data(), picture.width, picture.height);
+    if (painted_.empty()) return;
+    static_assert(sizeof(FrameRect) == 4 * sizeof(int), "the page reads x, y, w, h");
+    PageDraw(reinterpret_cast<const uint8_t*>(rgba_.data()), picture.width, picture.height,
+             &painted_.front().x, static_cast<int>(painted_.size()));
   }
 
   Display scratch_;
-  std::vector<uint8_t> rgba_;
+  FramePainter painter_;
+  std::vector<uint32_t> rgba_;  // the canvas's pixels as the page last got them
+  std::vector<FrameRect> painted_;
+  const Display* lastPicture_ = nullptr;
+  int lastWidth_ = 0;
+  std::array<uint32_t, 16> lastPalette_ = {};
   uint64_t shown_ = ~uint64_t{0};
   uint64_t noted_ = ~uint64_t{0};
   uint64_t drawnAt_ = 0;
@@ -228,7 +278,11 @@ class WebHost final : public Host {
   bool idling_ = false;
   bool pointerShown_ = true;
   uint8_t lostTold_ = 0;
+  bool unsettled_ = true;  // the program had not settled into waiting at the last probe
+  uint64_t lastProbe_ = 0;
   uint64_t start_ = 0, clock_ = 0, skew_ = 0;
+  // The last reading of the real clock, and the PC's time then.
+  uint64_t lastReal_ = 0, readAt_ = 0;
 };
 
 }  // namespace

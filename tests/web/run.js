@@ -61,6 +61,35 @@ test("with the simulated module in the page, the session's MIDI bytes are the he
   check(await page.evaluate(() => timbristPage.exitCode) === 0, "the page's run ended with 0");
 });
 
+// ---- The speaker ---------------------------------------------------------------------
+
+// A key the system page does not take beeps. The page's audio sleeps while
+// the program is quiet (a running audio context keeps the browser busy) and
+// wakes for the beep.
+test("the speaker's audio sleeps while the program is quiet and wakes for its beep", async ({ context, url }) => {
+  const headless = h.runHeadless(timbrist, "wait 1000\nkey Enter\nwait 3000\nkey i\nwait 3000\nscreenshot system-page\nkey z\nwait 500\nkey Q\nkey Y\n", { args: ["--no-notice", "--module", "sim"] });
+  check(headless.log.some((l) => / beep$/.test(l)), "the headless host beeps for the key");
+  const page = await h.openPage(context, url + "?no-notice&module=sim");
+  await page.firstPicture;
+  for (const k of ["Enter", "i"]) await page.keyboard.press(k);
+  const differs = await h.canvasEquals(page, path.join(headless.screens, "system-page.png"), 30000, { x: 0, y: 0, w: 640, h: 280 });
+  check(!differs, "the system page: " + differs);
+  const asleep = () => page.waitForFunction(() => audio && audio.state === "suspended" && !timbristPage.lastSpeaker);
+  await asleep();
+  await page.evaluate(() => {
+    window.heard = { tones: [], states: [] };
+    const speaker = timbristPage.speaker;
+    timbristPage.speaker = (hz) => { heard.tones.push(hz); speaker(hz); };
+    audio.addEventListener("statechange", () => heard.states.push(audio.state));
+  });
+  await page.keyboard.press("z");
+  await page.waitForFunction(() => heard.tones.includes(0) && heard.states.includes("running"));
+  await asleep();
+  const heard = await page.evaluate(() => heard);
+  check(heard.tones.some((hz) => hz > 0), "the page sounded no tone: " + JSON.stringify(heard.tones));
+  check(heard.states.join(" ").endsWith("running suspended"), "the audio went " + heard.states.join(", "));
+});
+
 // ---- Drive C: ----------------------------------------------------------------------
 
 async function dropFile(page, name, bytes) {
