@@ -5,6 +5,8 @@
 
 #include <dlfcn.h>
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 namespace pc {
@@ -32,6 +34,7 @@ JackCalls JackCalls::Loaded() {
   Lookup(calls.portByName, "jack_port_by_name");
   Lookup(calls.portConnections, "jack_port_get_all_connections");
   Lookup(calls.free, "jack_free");
+  Lookup(calls.onProcess, "jack_set_process_callback");
   return calls;
 }
 
@@ -48,6 +51,7 @@ bool JackWatch::Open(const std::string& clientName, const JackCalls& calls) {
   calls_.onPortRegistration(client_, &JackWatch::OnPortRegistration, news_);
   calls_.onXrun(client_, &JackWatch::OnXrun, news_);
   calls_.onPortConnect(client_, &JackWatch::OnPortConnect, news_);
+  if (calls_.onProcess) calls_.onProcess(client_, &JackWatch::OnProcess, news_);
   if (calls_.activate(client_) != 0) {
     calls_.close(client_);
     client_ = nullptr;
@@ -97,6 +101,23 @@ void JackWatch::OnPortConnect(uint32_t, uint32_t, int connected, void* news) {
 int JackWatch::OnXrun(void* news) {
   static_cast<JackNews*>(news)->xruns.fetch_add(1);
   return 0;
+}
+
+// JACK's real-time thread, every cycle: one count, nothing else.
+int JackWatch::OnProcess(uint32_t, void* news) {
+  static_cast<JackNews*>(news)->cycles.fetch_add(1, std::memory_order_release);
+  return 0;
+}
+
+bool JackWatch::CyclesPassed(int cycles, int timeoutMs) const {
+  if (!client_ || !calls_.onProcess || !ServerAlive()) return true;
+  const uint64_t from = news_->cycles.load(std::memory_order_acquire);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (news_->cycles.load(std::memory_order_acquire) - from < static_cast<uint64_t>(cycles)) {
+    if (std::chrono::steady_clock::now() >= end || !ServerAlive()) return false;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));  // the next look at the count
+  }
+  return true;
 }
 
 bool JackWatch::TakePortsLeft() {

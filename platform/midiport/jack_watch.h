@@ -28,6 +28,8 @@ struct JackCalls {
   void* (*portByName)(void* client, const char* name) = nullptr;
   const char** (*portConnections)(const void* client, const void* port) = nullptr;
   void (*free)(void* pointer) = nullptr;
+  // Optional: without it the watch counts no cycles (CyclesPassed waits for none).
+  int (*onProcess)(void* client, int (*callback)(uint32_t, void*), void* arg) = nullptr;
   // The JACK library's own, or all empty where none is loaded.
   static JackCalls Loaded();
 };
@@ -39,6 +41,7 @@ struct JackNews {
   std::atomic<bool> shutDown{false};
   std::atomic<bool> portsLeft{true};
   std::atomic<long> xruns{0};
+  std::atomic<uint64_t> cycles{0};  // process cycles the server has run the client in
 };
 
 class JackWatch {
@@ -64,12 +67,18 @@ class JackWatch {
   bool TakePortsLeft();
   // The cycles the server has missed (xruns) since the watch was opened.
   long Xruns() const { return news_->xruns.load(); }
+  // Waits until the server has begun `cycles` more process cycles (at most
+  // `timeoutMs`): every client's process callback that was under way when
+  // the wait began has returned by then. True when they have passed, or when
+  // the watch counts no cycles.
+  bool CyclesPassed(int cycles, int timeoutMs) const;
 
  private:
   static void OnShutdown(void* news);
   static void OnPortRegistration(uint32_t port, int registered, void* news);
   static void OnPortConnect(uint32_t a, uint32_t b, int connected, void* news);
   static int OnXrun(void* news);
+  static int OnProcess(uint32_t frames, void* news);
   JackCalls calls_;
   void* client_ = nullptr;
   JackNews* news_ = new JackNews;

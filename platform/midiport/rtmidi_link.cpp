@@ -246,6 +246,7 @@ class RtMidiLink final : public MidiLink {
       KeepAside(in_, mail_);
       return;
     }
+    ClosePorts();
     // Destroying a port object closes its client, which ends the MIDI
     // system's calls into the mailbox (taking the callback away first would
     // race with a call under way).
@@ -357,8 +358,7 @@ class RtMidiLink final : public MidiLink {
 
   void Shutdown() override {
     if (ServerGone()) return;
-    if (in_->isPortOpen()) in_->closePort();
-    if (out_->isPortOpen()) out_->closePort();
+    ClosePorts();
   }
 
  private:
@@ -369,6 +369,19 @@ class RtMidiLink final : public MidiLink {
     bool open = false;
     std::string ours;  // JACK: the full name of our port connected to it
   };
+
+  // Our ports closed. RtMidi's JACK port objects free what their process
+  // callbacks read (the output's ring buffers) as soon as they are destroyed,
+  // while a cycle that began before its port was closed may still be reading
+  // it: the ports are closed first and the objects outlive two more cycles,
+  // after which every callback finds its port closed and returns at once.
+  // (A virtual port counts as open for this too: closing one that is not
+  // open does nothing.)
+  void ClosePorts() {
+    in_->closePort();
+    out_->closePort();
+    if (api_ == RtMidi::UNIX_JACK && watch_) watch_->CyclesPassed(2, 500);
+  }
 
   bool ServerGone() const {
     return api_ == RtMidi::UNIX_JACK && (!watch_ || !watch_->ServerAlive());

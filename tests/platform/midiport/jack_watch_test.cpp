@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -18,6 +20,8 @@ struct FakeClient {
   void* xrunArg = nullptr;
   void (*connect)(uint32_t, uint32_t, int, void*) = nullptr;
   void* connectArg = nullptr;
+  int (*process)(uint32_t, void*) = nullptr;
+  void* processArg = nullptr;
   bool closed = false;
 };
 FakeClient fake;
@@ -46,6 +50,9 @@ pc::JackCalls FakeCalls() {
   };
   calls.portConnections = [](const void*, const void*) -> const char** { return nullptr; };
   calls.free = [](void*) {};
+  calls.onProcess = [](void*, int (*callback)(uint32_t, void*), void* arg) {
+    return fake.process = callback, fake.processArg = arg, 0;
+  };
   return calls;
 }
 
@@ -91,6 +98,32 @@ TEST(JackWatch, TheClientsCallbacksOutliveAWatchWhoseServerHasGone) {
       fake.shutdown(fake.shutdownArg);
     }
   }
+}
+
+// A wait for cycles ends once the server's real-time thread has begun that
+// many more (a thread of the test's runs them, one after another); without
+// the server's process calls there is nothing to wait for.
+TEST(JackWatch, AWaitForCyclesEndsWhenTheServerHasRunThem) {
+  fake = FakeClient{};
+  pc::JackWatch watch;
+  ASSERT_TRUE(watch.Open("Timbrist-watch", FakeCalls()));
+  ASSERT_NE(fake.process, nullptr) << "the watch counts cycles";
+  std::atomic<bool> stop{false};
+  std::thread server([&] {
+    while (!stop.load()) {
+      fake.process(256, fake.processArg);
+      std::this_thread::yield();
+    }
+  });
+  EXPECT_TRUE(watch.CyclesPassed(2, 60'000)) << "the cycles were run";
+  stop.store(true);
+  server.join();
+
+  pc::JackCalls without = FakeCalls();
+  without.onProcess = nullptr;
+  pc::JackWatch uncounted;
+  ASSERT_TRUE(uncounted.Open("Timbrist-watch", without));
+  EXPECT_TRUE(uncounted.CyclesPassed(2, 60'000)) << "no cycles to wait for";
 }
 
 }  // namespace
