@@ -304,6 +304,29 @@ TEST(JackEndToEnd, TheModulesPortsAreListedOnTheSystemChosen) {
   }
 }
 
+// A link closed while its output still has messages for the server to take:
+// the port objects go only once no process cycle can still be reading what
+// they free (RtMidi's output frees its ring buffers before it closes its
+// client). On a server of 16-frame periods (a cycle every 0.33 ms), links
+// made and closed one after another ended this process by a segmentation
+// fault in about one run of this length in three when a virtual link's
+// ports were left for RtMidi's destructors to close.
+TEST(JackEndToEnd, LinksClosedWithMessagesUnderWayEndCleanly) {
+  JackRig rig;
+  if (!rig.Installed()) GTEST_SKIP() << "jackd is not installed (Debian: jackd2)";
+  ASSERT_TRUE(rig.Start({}, "16"));
+  const pc::MidiMessage note = {0x90, 60, 100};
+  for (int i = 0; i < 300; ++i) {
+    std::string why;
+    std::unique_ptr<pc::MidiLink> link = pc::OpenVirtualMidiPorts("closing", why);
+    ASSERT_TRUE(link) << why;
+    for (int n = 0; n < 50; ++n) link->Send(note, 0);
+    link.reset();
+  }
+  EXPECT_EQ(rig.module.Stop(), 0);
+  EXPECT_EQ(rig.jack.Stop(), 0);
+}
+
 // The server ending or the module's process killed (its ports leave the
 // server with it) is the card's MIDI cable pulled: the card stays present, a
 // message sent meanwhile goes nowhere without blocking, a request gets no
