@@ -6,7 +6,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <sstream>
 #include <string>
 
@@ -87,12 +86,12 @@ wait 300
 screenshot quit
 )";
 
-// The bands of the screen that tell those screens apart (inside boxes with
-// a plain background): the notice's text, the command line, the status
-// box's channel, bank 2's names in the TIMBRE menu.
-const xvfbtest::Band kNoticeText{180, 320, 140, 575};
-const xvfbtest::Band kCommandLine{292, 306, 312, 622};
-const xvfbtest::Band kStatusChannel{316, 328, 60, 76};
+// Beside the bands that tell the first screens apart, bank 2's names in the
+// TIMBRE menu.
+using xvfbtest::kCommandLine;
+using xvfbtest::kNoticeText;
+using xvfbtest::kStatusChannel;
+using xvfbtest::Step;
 const xvfbtest::Band kBankNames{44, 245, 521, 600};
 
 // The module's process killed in the SYSTEM menu is a pulled MIDI cable: the
@@ -116,21 +115,13 @@ TEST(JackSession, TheModuleKilledInTheSystemMenuAndStartedAgainGivesItsBank) {
       reference.Run(kReferenceScript, {"--module", "sim", "--module-init", init});
   ASSERT_EQ(drawn.code, 3) << drawn.Text();
   auto shot = [&](const char* name) { return reference.File(std::string(name) + ".png").string(); };
-  struct Step {
-    const char *before, *after;
-    xvfbtest::Band band;
-  };
-  for (const Step& step :
-       {Step{"page1", "page2", kNoticeText}, Step{"page2", "initialize", kCommandLine},
-        Step{"initialize", "system", kCommandLine}, Step{"system", "down", kStatusChannel},
-        Step{"down", "timbre", kCommandLine}, Step{"timbre", "got", kBankNames},
-        Step{"got", "save", kCommandLine}, Step{"save", "name", kCommandLine},
-        Step{"name", "saved", kCommandLine}, Step{"saved", "back", kCommandLine},
-        Step{"back", "quit", kCommandLine}})
-    EXPECT_GT(xvfbtest::Difference(xvfbtest::ShotBand(shot(step.before), step.band),
-                                   xvfbtest::ShotBand(shot(step.after), step.band)),
-              3 * xvfbtest::kSameScreen)
-        << step.before << " and " << step.after << " look alike in their band";
+  xvfbtest::ExpectEachStepTellsApart(
+      shot, {Step{"page1", "page2", kNoticeText}, Step{"page2", "initialize", kCommandLine},
+             Step{"initialize", "system", kCommandLine}, Step{"system", "down", kStatusChannel},
+             Step{"down", "timbre", kCommandLine}, Step{"timbre", "got", kBankNames},
+             Step{"got", "save", kCommandLine}, Step{"save", "name", kCommandLine},
+             Step{"name", "saved", kCommandLine}, Step{"saved", "back", kCommandLine},
+             Step{"back", "quit", kCommandLine}});
 
   ASSERT_TRUE(rig.Start({"--arrivals", arrivals, "--module-init", init})) << "JACK and mt32sim up";
   xvfbtest::Xvfb x;
@@ -143,12 +134,6 @@ TEST(JackSession, TheModuleKilledInTheSystemMenuAndStartedAgainGivesItsBank) {
   auto shows = [&](const char* name, const xvfbtest::Band& band) {
     return program.Shows(shot(name), band);
   };
-  auto waitFor = [](const std::function<bool()>& until, int seconds) {
-    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-         !until() && std::chrono::steady_clock::now() < end;)
-      SleepMs(20);  // the next look
-    return until();
-  };
 
   // The notice's two pages (10 s each; a key typed meanwhile waits for the
   // page's end), the information screen, then I: the built-in set-up, sent
@@ -159,7 +144,7 @@ TEST(JackSession, TheModuleKilledInTheSystemMenuAndStartedAgainGivesItsBank) {
   program.Xdotool("key Return");
   ASSERT_TRUE(shows("initialize", kCommandLine)) << "the INITIALIZE menu";
   program.Xdotool("key i");
-  ASSERT_TRUE(waitFor([&] { return ProgramChangesReceived(arrivals) == 8; }, 20))
+  ASSERT_TRUE(xvfbtest::WaitUntil([&] { return ProgramChangesReceived(arrivals) == 8; }, 20))
       << "the set-up sent";
   ASSERT_TRUE(shows("system", kCommandLine)) << "the SYSTEM menu";
 
@@ -186,7 +171,7 @@ TEST(JackSession, TheModuleKilledInTheSystemMenuAndStartedAgainGivesItsBank) {
   program.Xdotool("key t");
   ASSERT_TRUE(shows("timbre", kCommandLine)) << "the TIMBRE menu";
   program.Xdotool("key Right key g");
-  ASSERT_TRUE(waitFor([&] { return TimbreRequestsReceived(arrivals) == 64; }, 60))
+  ASSERT_TRUE(xvfbtest::WaitUntil([&] { return TimbreRequestsReceived(arrivals) == 64; }, 60))
       << "the whole bank asked for";
   ASSERT_TRUE(shows("got", kBankNames)) << "bank 2's names as the module holds them";
   // S, S, a name, Enter: bank 2 saved.

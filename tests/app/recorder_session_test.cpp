@@ -10,7 +10,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <sstream>
 #include <string>
 
@@ -76,12 +75,10 @@ wait 400
 screenshot quit
 )";
 
-// The bands of the screen that tell those screens apart (inside boxes with
-// a plain background): the notice's text, the command line, the status
-// box's channel.
-const xvfbtest::Band kNoticeText{180, 320, 140, 575};
-const xvfbtest::Band kCommandLine{292, 306, 312, 622};
-const xvfbtest::Band kStatusChannel{316, 328, 60, 76};
+using xvfbtest::kCommandLine;
+using xvfbtest::kNoticeText;
+using xvfbtest::kStatusChannel;
+using xvfbtest::Step;
 
 TEST(RecorderSession, AWindowSessionPlayedHeadlessSendsTheSameMessagesAndShowsTheSameScreen) {
   jacktest::JackRig rig;
@@ -97,19 +94,11 @@ TEST(RecorderSession, AWindowSessionPlayedHeadlessSendsTheSameMessagesAndShowsTh
   const session::Outcome drawn = reference.Run(kReferenceScript, {"--module", "sim"});
   ASSERT_EQ(drawn.code, 3) << drawn.Text();
   auto shot = [&](const char* name) { return reference.File(std::string(name) + ".png").string(); };
-  struct Step {
-    const char *before, *after;
-    xvfbtest::Band band;
-  };
-  for (const Step& step :
-       {Step{"page1", "page2", kNoticeText}, Step{"page2", "initialize", kCommandLine},
-        Step{"initialize", "system", kCommandLine}, Step{"system", "down", kStatusChannel},
-        Step{"down", "master", kCommandLine}, Step{"master", "back", kCommandLine},
-        Step{"back", "quit", kCommandLine}})
-    EXPECT_GT(xvfbtest::Difference(xvfbtest::ShotBand(shot(step.before), step.band),
-                                   xvfbtest::ShotBand(shot(step.after), step.band)),
-              3 * xvfbtest::kSameScreen)
-        << step.before << " and " << step.after << " look alike in their band";
+  xvfbtest::ExpectEachStepTellsApart(
+      shot, {Step{"page1", "page2", kNoticeText}, Step{"page2", "initialize", kCommandLine},
+             Step{"initialize", "system", kCommandLine}, Step{"system", "down", kStatusChannel},
+             Step{"down", "master", kCommandLine}, Step{"master", "back", kCommandLine},
+             Step{"back", "quit", kCommandLine}});
 
   ASSERT_TRUE(rig.Start({"--arrivals", arrivals})) << "JACK and mt32sim up";
   std::string why;
@@ -127,14 +116,8 @@ TEST(RecorderSession, AWindowSessionPlayedHeadlessSendsTheSameMessagesAndShowsTh
   auto shows = [&](const char* name, const xvfbtest::Band& band) {
     return program.Shows(shot(name), band);
   };
-  auto waitFor = [](const std::function<bool()>& until, int seconds) {
-    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-         !until() && std::chrono::steady_clock::now() < end;)
-      SleepMs(20);  // the next look
-    return until();
-  };
   auto arrived = [&](const std::string& message) {
-    return waitFor([&] { return Contains(Arrivals(arrivals), message); }, 20);
+    return xvfbtest::WaitUntil([&] { return Contains(Arrivals(arrivals), message); }, 20);
   };
 
   // Through the notice (two pages of 10 s; a key typed meanwhile waits for
@@ -146,7 +129,7 @@ TEST(RecorderSession, AWindowSessionPlayedHeadlessSendsTheSameMessagesAndShowsTh
   program.Xdotool("key Return");
   ASSERT_TRUE(shows("initialize", kCommandLine)) << "the INITIALIZE menu";
   program.Xdotool("key i");
-  ASSERT_TRUE(waitFor([&] { return ProgramChanges(Arrivals(arrivals)) == 8; }, 20))
+  ASSERT_TRUE(xvfbtest::WaitUntil([&] { return ProgramChanges(Arrivals(arrivals)) == 8; }, 20))
       << "the set-up sent";
   ASSERT_TRUE(shows("system", kCommandLine)) << "the SYSTEM menu";
 
@@ -172,7 +155,7 @@ TEST(RecorderSession, AWindowSessionPlayedHeadlessSendsTheSameMessagesAndShowsTh
   program.Xdotool("mousemove --window " + window + " 460 202 sleep 0.3 mousedown 1 sleep 0.3 " +
                   "mousemove --window " + window + " 460 195 sleep 0.3 mousemove --window " +
                   window + " 460 186 sleep 0.3 mouseup 1");
-  ASSERT_TRUE(waitFor(
+  ASSERT_TRUE(xvfbtest::WaitUntil(
       [&] {
         for (const std::string& m : Arrivals(arrivals))
           if (m.rfind("F0 41 10 16 12 10 00 03 ", 0) == 0) return true;
@@ -182,7 +165,8 @@ TEST(RecorderSession, AWindowSessionPlayedHeadlessSendsTheSameMessagesAndShowsTh
       << "the drag changed the reverb level";
   const fs::path windowShot = s.File("take-1.png");
   program.Xdotool("key F12");
-  EXPECT_TRUE(waitFor([&] { return !golden::LoadPng(windowShot.string()).rgb.empty(); }, 20))
+  EXPECT_TRUE(
+      xvfbtest::WaitUntil([&] { return !golden::LoadPng(windowShot.string()).rgb.empty(); }, 20))
       << "F12 wrote the window's screen beside the recording";
   program.Xdotool("key Escape");
   ASSERT_TRUE(shows("back", kCommandLine)) << "the SYSTEM menu";
@@ -204,7 +188,7 @@ TEST(RecorderSession, AWindowSessionPlayedHeadlessSendsTheSameMessagesAndShowsTh
   EXPECT_EQ(played.code, 0) << played.Text();
   const std::vector<std::string> out = played.Lines("midi-out");
   // The last messages the window's program sent reach mt32sim.
-  waitFor([&] { return Arrivals(arrivals).size() >= out.size(); }, 20);
+  xvfbtest::WaitUntil([&] { return Arrivals(arrivals).size() >= out.size(); }, 20);
   keyboard.reset();
   const std::vector<std::string> sent = Arrivals(arrivals);
   EXPECT_EQ(rig.module.Stop(), 0);

@@ -6,9 +6,12 @@
 // band with repeats taken out, which the stretch leaves as they are.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -72,9 +75,45 @@ inline double Difference(const ColumnColours& a, const ColumnColours& b) {
 // rows there either way). Different screens differ in a far greater share.
 constexpr double kSameScreen = 0.04;
 
+// The bands that tell the program's first screens apart (inside boxes with a
+// plain background): the notice's text, the command line, the status box's
+// channel.
+inline constexpr Band kNoticeText{180, 320, 140, 575};
+inline constexpr Band kCommandLine{292, 306, 312, 622};
+inline constexpr Band kStatusChannel{316, 328, 60, 76};
+
+// Two screenshots of a reference run, one after the other, and the band in
+// which the later one shows what the window is waited for.
+struct Step {
+  const char *before, *after;
+  Band band;
+};
+
+// Each step's two screenshots differ in its band, so that a wait for the
+// later screen cannot end on the earlier one; `shot` names a screenshot's
+// file.
+template <class ShotFile>
+void ExpectEachStepTellsApart(const ShotFile& shot, std::initializer_list<Step> steps) {
+  for (const Step& step : steps)
+    EXPECT_GT(
+        Difference(ShotBand(shot(step.before), step.band), ShotBand(shot(step.after), step.band)),
+        3 * kSameScreen)
+        << step.before << " and " << step.after << " look alike in their band";
+}
+
+// Waits until `until` holds, looking again every 20 ms; false when it still
+// does not after `seconds`.
+template <class Until>
+bool WaitUntil(const Until& until, int seconds) {
+  for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+       !until() && std::chrono::steady_clock::now() < end;)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the next look
+  return until();
+}
+
 // Waits until the window's band shows what the screenshot's does; false
-// when it has not
-// after `seconds`, the last resort for a program that does not react.
+// when it has not after `seconds`, the last resort for a program that does
+// not react.
 inline bool WaitForScreen(const std::string& display, const std::string& window,
                           const std::string& png, const Band& band, int seconds = 60) {
   const ColumnColours want = ShotBand(png, band);

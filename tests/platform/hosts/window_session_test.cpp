@@ -106,12 +106,10 @@ wait 1000
 screenshot exit
 )";
 
-// The bands of the screen that tell those screens apart, inside boxes with a
-// plain background (the dithered one around them changes its pattern where
-// the window's stretch repeats a row): the notice's text box, the command
-// line, and part 1's program number in the parts list.
-const Band kNoticeText{180, 320, 140, 575};
-const Band kCommandLine{292, 306, 312, 622};
+// Beside the bands that tell the first screens apart (xvfbtest's), part 1's
+// program number in the parts list, inside a box with a plain background
+// (the dithered one around it changes its pattern where the window's
+// stretch repeats a row).
 const Band kPartOneProgram{30, 40, 120, 184};
 
 // Through the notice and INITIALIZE to the SYSTEM menu (no MIDI port: DEMO
@@ -131,19 +129,11 @@ TEST(WindowHost, TheMenusAnswerClicksAndClosingTheWindowAsksFirst) {
   ASSERT_EQ(reference.code, 3) << reference.LogText();
   auto shot = [&](const char* name) { return shots + "/" + name + ".png"; };
   // Each wait below is for a screen that its band tells from the one before.
-  struct Step {
-    const char *before, *after;
-    Band band;
-  };
-  for (const Step& step :
-       {Step{"page1", "page2", kNoticeText}, Step{"page2", "initialize", kCommandLine},
-        Step{"initialize", "system", kCommandLine}, Step{"system", "editor", kCommandLine},
-        Step{"system", "back", kPartOneProgram}, Step{"editor", "back", kCommandLine},
-        Step{"back", "exit", kCommandLine}})
-    EXPECT_GT(
-        Difference(ShotBand(shot(step.before), step.band), ShotBand(shot(step.after), step.band)),
-        3 * kSameScreen)
-        << step.before << " and " << step.after << " look alike in their band";
+  ExpectEachStepTellsApart(
+      shot, {Step{"page1", "page2", kNoticeText}, Step{"page2", "initialize", kCommandLine},
+             Step{"initialize", "system", kCommandLine}, Step{"system", "editor", kCommandLine},
+             Step{"system", "back", kPartOneProgram}, Step{"editor", "back", kCommandLine},
+             Step{"back", "exit", kCommandLine}});
 
   Xvfb server;
   ASSERT_TRUE(server.Start()) << "Xvfb did not start";
